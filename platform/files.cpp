@@ -1,0 +1,391 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace files {
+
+namespace {
+
+bool gFailWrites = false;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::vector<std::string> SplitComponents(std::string_view path) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : path) {
+    if (IsSeparator(c)) {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  return parts;
+}
+
+bool HostExists(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+bool HostIsDir(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HostIsFile(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Case-insensitive and raw-byte ordering of Windows-1252 names.
+bool NameLess(const std::string& a, const std::string& b) {
+  std::string ua = text::UpperCp1252(a), ub = text::UpperCp1252(b);
+  if (ua != ub) return ua < ub;
+  return a < b;
+}
+
+// Names of a folder on disk (UTF-8), without "." and "..", unsorted.
+std::vector<std::string> ListHostDir(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  return names;
+}
+
+// Appends one Windows-1252 component to a Linux folder path, finding it without case.
+std::string JoinComponent(const std::string& dir, const std::string& component) {
+  std::string utf8 = text::Cp1252ToUtf8(component);
+  std::string exact = dir + "/" + utf8;
+  if (component == "." || component == ".." || HostExists(exact)) return exact;
+  std::vector<std::string> matches;
+  for (const auto& name : ListHostDir(dir))
+    if (text::EqualNoCase(text::Utf8ToCp1252(name), component)) matches.push_back(name);
+  if (matches.empty()) return exact;
+  std::sort(matches.begin(), matches.end(), [](const std::string& a, const std::string& b) {
+    return NameLess(text::Utf8ToCp1252(a), text::Utf8ToCp1252(b));
+  });
+  return dir + "/" + matches.front();
+}
+
+// Removes "." and ".." from a Linux absolute path without touching the disk.
+std::string Normalise(const std::string& p) {
+  std::vector<std::string> parts;
+  std::string cur;
+  auto flush = [&] {
+    if (cur.empty() || cur == ".") {
+    } else if (cur == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else {
+      parts.push_back(cur);
+    }
+    cur.clear();
+  };
+  for (char c : p) {
+    if (c == '/') flush();
+    else cur += c;
+  }
+  flush();
+  std::string out;
+  for (const auto& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+std::string HostCwd() {
+  char buf[4096];
+  if (!::getcwd(buf, sizeof buf)) return "/";
+  return buf;
+}
+
+// The Linux root of a drive letter.
+std::string DriveHostRoot(char letter) {
+  unsigned char up = text::UpperAsciiChar(static_cast<unsigned char>(letter));
+  if (up == 'Z') return "";
+  return DriveRoot() + "/" + static_cast<char>(text::LowerCp1252Char(up));
+}
+
+// The drive the current folder lies on: a letter of the drive root, or 'Z'.
+char CurrentDrive() {
+  std::string cwd = HostCwd(), root = DriveRoot();
+  if (cwd.size() > root.size() + 1 && cwd.compare(0, root.size() + 1, root + "/") == 0) {
+    char letter = cwd[root.size() + 1];
+    if (letter >= 'a' && letter <= 'y' &&
+        (cwd.size() == root.size() + 2 || cwd[root.size() + 2] == '/'))
+      return static_cast<char>(letter - 32);
+  }
+  return 'Z';
+}
+
+bool WriteAll(int fd, std::string_view content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DriveRoot() {
+  if (const char* r = std::getenv("BRELVIN_ROOT"); r && *r) {
+    std::string s = r;
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+  }
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/brelvin";
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : "") + "/.local/share/brelvin";
+}
+
+std::string HostPath(std::string_view windowsPath) {
+  std::string base;
+  std::string_view rest = windowsPath;
+  bool hasDrive = rest.size() >= 2 && rest[1] == ':' &&
+                  ((rest[0] >= 'a' && rest[0] <= 'z') || (rest[0] >= 'A' && rest[0] <= 'Z'));
+  if (hasDrive) {
+    char letter = rest[0];
+    rest.remove_prefix(2);
+    bool sameDrive = text::UpperAsciiChar(static_cast<unsigned char>(letter)) ==
+                     static_cast<unsigned char>(CurrentDrive());
+    base = (!rest.empty() && IsSeparator(rest[0])) || !sameDrive ? DriveHostRoot(letter)
+                                                                  : HostCwd();
+  } else if (!rest.empty() && IsSeparator(rest[0])) {
+    base = DriveHostRoot(CurrentDrive());
+  } else {
+    base = HostCwd();
+  }
+  std::string path = base == "/" ? "" : base;
+  for (const auto& component : SplitComponents(rest)) {
+    if (component == ".") continue;
+    if (component == "..") {
+      path = Normalise(path + "/..");
+      if (path == "/") path.clear();
+      continue;
+    }
+    path = JoinComponent(path, component);
+  }
+  return path.empty() ? "/" : path;
+}
+
+std::string WindowsPath(std::string_view hostPath) {
+  std::string p = Normalise(std::string(hostPath));
+  std::string root = DriveRoot();
+  std::string drive = "Z:";
+  if (p.size() > root.size() + 1 && p.compare(0, root.size() + 1, root + "/") == 0) {
+    char letter = p[root.size() + 1];
+    if (letter >= 'a' && letter <= 'y' && (p.size() == root.size() + 2 || p[root.size() + 2] == '/')) {
+      drive = std::string(1, static_cast<char>(letter - 32)) + ":";
+      p = p.substr(root.size() + 2);
+    }
+  }
+  std::string out = drive;
+  for (char c : text::Utf8ToCp1252(p)) out += c == '/' ? '\\' : c;
+  if (out.size() == 2) out += '\\';
+  return out;
+}
+
+std::string CurrentFolder() { return WindowsPath(HostCwd()); }
+
+bool SetCurrentFolder(std::string_view windowsPath) {
+  std::string p = HostPath(windowsPath);
+  return HostIsDir(p) && ::chdir(p.c_str()) == 0;
+}
+
+bool FileExists(std::string_view windowsPath) { return HostIsFile(HostPath(windowsPath)); }
+bool FolderExists(std::string_view windowsPath) { return HostIsDir(HostPath(windowsPath)); }
+
+bool CreateFolder(std::string_view windowsPath) {
+  std::string p = HostPath(windowsPath);
+  if (HostIsDir(p)) return true;
+  return ::mkdir(p.c_str(), 0777) == 0;
+}
+
+bool RemoveFile(std::string_view windowsPath) {
+  std::string p = HostPath(windowsPath);
+  return HostIsFile(p) && ::unlink(p.c_str()) == 0;
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  // "x.*" also matches "x": the dot before a final "*" is optional, as in DOS.
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      WildcardMatch(pattern.substr(0, pattern.size() - 2), name))
+    return true;
+  std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' ||
+                text::UpperCp1252Char(static_cast<unsigned char>(pattern[p])) ==
+                    text::UpperCp1252Char(static_cast<unsigned char>(name[n])))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool FindFirst(std::string_view pattern, uint32_t attributes, SearchHandle& handle,
+               TSearchRec& found) {
+  handle = SearchHandle{};
+  std::size_t cut = pattern.find_last_of("\\/");
+  std::string folder, mask;
+  if (cut == std::string_view::npos) {
+    bool drive = pattern.size() >= 2 && pattern[1] == ':';
+    folder = drive ? std::string(pattern.substr(0, 2)) : ".";
+    mask = std::string(pattern.substr(drive ? 2 : 0));
+  } else {
+    folder = std::string(pattern.substr(0, cut + 1));
+    mask = std::string(pattern.substr(cut + 1));
+  }
+  std::string dir = HostPath(folder);
+  if (!HostIsDir(dir)) return false;
+  std::vector<std::string> names = ListHostDir(dir);
+  if (dir != "/") {
+    names.push_back(".");
+    names.push_back("..");
+  }
+  for (const auto& utf8 : names) {
+    std::string full = (dir == "/" ? "" : dir) + "/" + utf8;
+    struct stat st;
+    if (::stat(full.c_str(), &st) != 0) continue;
+    TSearchRec rec;
+    rec.Name = text::Utf8ToCp1252(utf8);
+    bool dot = rec.Name == "." || rec.Name == "..";
+    if (S_ISDIR(st.st_mode)) rec.Attr |= AttrDirectory;
+    if (rec.Name[0] == '.' && !dot) rec.Attr |= AttrHidden;
+    if (::access(full.c_str(), W_OK) != 0) rec.Attr |= AttrReadOnly;
+    if (S_ISREG(st.st_mode)) rec.Attr |= AttrArchive;
+    rec.Size = S_ISREG(st.st_mode) ? st.st_size : 0;
+    rec.Time = st.st_mtime;
+    uint32_t special = rec.Attr & (AttrHidden | AttrDirectory | AttrSysFile);
+    if ((special & ~attributes) != 0) continue;
+    if (!WildcardMatch(mask, rec.Name)) continue;
+    handle.entries.push_back(rec);
+  }
+  std::stable_sort(handle.entries.begin(), handle.entries.end(),
+                   [](const TSearchRec& a, const TSearchRec& b) { return NameLess(a.Name, b.Name); });
+  return FindNext(handle, found);
+}
+
+bool FindNext(SearchHandle& handle, TSearchRec& found) {
+  if (handle.next >= handle.entries.size()) return false;
+  found = handle.entries[handle.next++];
+  return true;
+}
+
+std::optional<std::string> ReadFile(std::string_view windowsPath) {
+  std::string p = HostPath(windowsPath);
+  if (!HostIsFile(p)) return std::nullopt;
+  FILE* f = std::fopen(p.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string content;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return std::nullopt;
+  return content;
+}
+
+std::vector<std::string> SplitLines(std::string_view content) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t lf = content.find('\n', start);
+    std::size_t end = lf == std::string_view::npos ? content.size() : lf;
+    std::size_t cut = end > start && content[end - 1] == '\r' ? end - 1 : end;
+    lines.emplace_back(content.substr(start, cut - start));
+    if (lf == std::string_view::npos) break;
+    start = lf + 1;
+  }
+  return lines;
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPath) {
+  auto content = ReadFile(windowsPath);
+  if (!content) return std::nullopt;
+  return SplitLines(*content);
+}
+
+std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& line : lines) out += line + "\r\n";
+  return out;
+}
+
+bool SafeReplace(std::string_view windowsPath, std::string_view content) {
+  if (gFailWrites) return false;
+  std::string target = HostPath(windowsPath);
+  std::size_t slash = target.find_last_of('/');
+  std::string dir = slash == 0 ? "/" : target.substr(0, slash);
+  std::string tmp = dir + "/.brelvin-XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  struct stat st;
+  mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666 & ~0022;
+  bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+  ok = ::fchmod(fd, mode) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::rename(tmp.c_str(), target.c_str()) == 0) return true;
+  ::unlink(tmp.c_str());
+  return false;
+}
+
+bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
+              bool failIfExists) {
+  std::string from = HostPath(fromWindowsPath), to = HostPath(toWindowsPath);
+  struct stat a, b;
+  if (::stat(from.c_str(), &a) != 0 || !S_ISREG(a.st_mode)) return false;
+  if (::stat(to.c_str(), &b) == 0) {
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) return false;
+    if (failIfExists) return false;
+  }
+  auto content = ReadFile(fromWindowsPath);
+  return content && SafeReplace(toWindowsPath, *content);
+}
+
+std::string MakeTempFile(std::string_view prefix) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/" + std::string(prefix) + "XXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return "";
+  ::close(fd);
+  return tmpl;
+}
+
+void SimulateWriteFailure(bool on) { gFailWrites = on; }
+void ResetFilesForTests() { gFailWrites = false; }
+
+}  // namespace files

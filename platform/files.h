@@ -1,0 +1,90 @@
+// Windows-form paths inside the system, mapped to the Linux tree at this boundary.
+//
+// Drive X: is $BRELVIN_ROOT/x, Z: is '/'. '\' and '/' both separate components. A component
+// that does not exist exactly is found case-insensitively (Windows-1252 folding, first in
+// sorted order). Names are Windows-1252 inside and UTF-8 on disk.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace files {
+
+// $BRELVIN_ROOT, else $XDG_DATA_HOME/brelvin, else ~/.local/share/brelvin (no trailing '/').
+std::string DriveRoot();
+
+// The Linux path (UTF-8) of a Windows-form path. A relative path is taken from the current
+// folder; a path with a drive but no root ("c:foo") from that drive's root.
+std::string HostPath(std::string_view windowsPath);
+// The Windows form of a Linux path: "C:\..." inside the drive root, "Z:\..." elsewhere.
+std::string WindowsPath(std::string_view hostPath);
+
+// The current folder in Windows form; setting it fails when the folder does not exist.
+std::string CurrentFolder();
+bool SetCurrentFolder(std::string_view windowsPath);
+
+bool FileExists(std::string_view windowsPath);    // a file, not a folder
+bool FolderExists(std::string_view windowsPath);
+bool CreateFolder(std::string_view windowsPath);  // one level; true if it exists afterwards
+bool RemoveFile(std::string_view windowsPath);
+
+// DOS wildcard match, case-insensitive: '*' also matches dots, "*.*" matches every name,
+// and a trailing ".*" also matches names without an extension ("ab*.*" matches "ab").
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// File attributes in the DOS sense.
+enum : uint32_t {
+  AttrReadOnly = 0x01,
+  AttrHidden = 0x02,
+  AttrSysFile = 0x04,
+  AttrVolumeId = 0x08,
+  AttrDirectory = 0x10,
+  AttrArchive = 0x20,
+  AttrAnyFile = 0x3F,
+};
+
+struct TSearchRec {
+  std::string Name;  // Windows-1252, no folder
+  uint32_t Attr = 0;
+  int64_t Size = 0;
+  int64_t Time = 0;  // seconds since the epoch
+};
+
+// Find first / find next over the folder of `pattern` (its last component is the wildcard).
+// Ordinary files always match; hidden (a name starting with '.'), directory and read-only
+// entries only when their attribute is asked for, as with the DOS search. "." and ".." are
+// reported for directories, as the DOS search does. Results are sorted case-insensitively,
+// raw bytes breaking ties. Returns false when nothing (more) matches.
+struct SearchHandle {
+  std::vector<TSearchRec> entries;
+  std::size_t next = 0;
+};
+bool FindFirst(std::string_view pattern, uint32_t attributes, SearchHandle& handle,
+               TSearchRec& found);
+bool FindNext(SearchHandle& handle, TSearchRec& found);
+
+// Whole-file reads and writes, byte-exact.
+std::optional<std::string> ReadFile(std::string_view windowsPath);
+// Lines end at LF; one CR before it is dropped; a last line without LF counts.
+std::vector<std::string> SplitLines(std::string_view content);
+std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPath);
+// Lines joined with CR LF after each.
+std::string JoinLinesCrLf(const std::vector<std::string>& lines);
+
+// Writes through a temporary file in the same folder and a rename, so that a failure leaves
+// the old file whole. False on any failure (nothing changed then).
+bool SafeReplace(std::string_view windowsPath, std::string_view content);
+// Copies a file; refuses (false) to copy a file onto itself.
+bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
+              bool failIfExists);
+// A new empty temporary file (mkstemp); its Linux path, or empty on failure.
+std::string MakeTempFile(std::string_view prefix);
+
+// Test hook: pretend that writes fail (a full disk), without touching the file system.
+void SimulateWriteFailure(bool on);
+void ResetFilesForTests();
+
+}  // namespace files

@@ -1,0 +1,121 @@
+#include "platform/messages.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace messages {
+
+namespace {
+
+// A missed wake-up costs at most this long.
+constexpr int kWaitCapMs = 20;
+
+std::mutex gMutex;
+std::deque<Message> gQueue;
+std::atomic<bool> gWakePending{false};
+std::atomic<uint32_t> gWakeEvent{0};
+std::function<void(const Message&)> gHandler;
+std::function<void()> gNativePump;
+std::vector<std::function<void()>> gIdleTasks;
+
+uint32_t WakeEvent() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    gWakeEvent = SDL_RegisterEvents(1);
+  });
+  return gWakeEvent;
+}
+
+void RunNative() {
+  WakeEvent();
+  for (const auto& task : gIdleTasks) task();
+  if (gNativePump) {
+    gNativePump();
+  } else {
+    // Nobody owns the window events yet: only our wake-ups can be in SDL's queue.
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+  }
+  gWakePending = false;
+}
+
+bool TakeOne(Message& m) {
+  std::lock_guard lock(gMutex);
+  if (gQueue.empty()) return false;
+  m = gQueue.front();
+  gQueue.pop_front();
+  return true;
+}
+
+}  // namespace
+
+void Post(const Message& m) {
+  uint32_t wake = WakeEvent();
+  {
+    std::lock_guard lock(gMutex);
+    gQueue.push_back(m);
+  }
+  if (!gWakePending.exchange(true) && wake != static_cast<uint32_t>(-1)) {
+    SDL_Event e{};
+    e.type = wake;
+    SDL_PushEvent(&e);
+  }
+}
+
+void SetHandler(std::function<void(const Message&)> handler) { gHandler = std::move(handler); }
+void SetNativePump(std::function<void()> pump) { gNativePump = std::move(pump); }
+void AddIdleTask(std::function<void()> task) { gIdleTasks.push_back(std::move(task)); }
+
+bool Pending() {
+  std::lock_guard lock(gMutex);
+  return !gQueue.empty();
+}
+
+void PumpAll() {
+  RunNative();
+  // Messages posted while handling wait for the next pump, so a handler that posts cannot
+  // keep this loop going for ever.
+  std::size_t count;
+  {
+    std::lock_guard lock(gMutex);
+    count = gQueue.size();
+  }
+  Message m;
+  for (std::size_t i = 0; i < count && TakeOne(m); ++i)
+    if (gHandler) gHandler(m);
+}
+
+void WaitMessage() {
+  RunNative();
+  if (Pending()) return;
+  SDL_WaitEventTimeout(nullptr, kWaitCapMs);
+}
+
+void PauseMs(uint32_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  PumpAll();
+}
+
+uint64_t NowMs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void ResetForTests() {
+  std::lock_guard lock(gMutex);
+  gQueue.clear();
+  gHandler = nullptr;
+  gNativePump = nullptr;
+  gIdleTasks.clear();
+}
+
+}  // namespace messages

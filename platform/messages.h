@@ -1,0 +1,69 @@
+// The one message queue of the program, on SDL events.
+//
+// Any thread may post; only the main thread pumps. The window layer turns SDL's own events
+// into posted messages through the native pump it installs; the console's window procedure
+// receives every message through the handler it installs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace messages {
+
+enum : uint32_t {
+  WM_CREATE = 0x0001,
+  WM_DESTROY = 0x0002,
+  WM_SIZE = 0x0005,
+  WM_SETFOCUS = 0x0007,
+  WM_KILLFOCUS = 0x0008,
+  WM_PAINT = 0x000F,
+  WM_CLOSE = 0x0010,
+  WM_QUIT = 0x0012,
+  WM_KEYDOWN = 0x0100,
+  WM_KEYUP = 0x0101,
+  WM_CHAR = 0x0102,
+  WM_SYSKEYDOWN = 0x0104,
+  WM_SYSKEYUP = 0x0105,
+  WM_SYSCHAR = 0x0106,
+  WM_MOUSEMOVE = 0x0200,
+  WM_LBUTTONDOWN = 0x0201,
+  WM_RBUTTONDOWN = 0x0204,
+  WM_USER = 0x0400,
+  MM_MCINOTIFY = 953,
+  MM_WOM_DONE = 957,
+  SpeechStopMessage = WM_USER + 99,
+  SpeechBusyMessage = 2980,
+};
+
+// Modifier snapshot taken when a key arrived.
+enum : uint8_t { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
+
+struct Message {
+  uint32_t msg = 0;
+  uintptr_t wParam = 0;
+  intptr_t lParam = 0;
+  uint8_t mods = 0;
+};
+
+// Thread-safe; wakes a waiting main thread.
+void Post(const Message& m);
+inline void Post(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0, uint8_t mods = 0) {
+  Post(Message{msg, wParam, lParam, mods});
+}
+
+// The window procedure; messages pumped while none is installed are dropped.
+void SetHandler(std::function<void(const Message&)> handler);
+// Called at the start of every pump and wait to turn native (SDL) events into messages.
+void SetNativePump(std::function<void()> pump);
+// Internal work that every pump and wait keeps going (video frames, children, media ends).
+void AddIdleTask(std::function<void()> task);
+
+bool Pending();             // a posted message is waiting
+void PumpAll();             // removes and handles every waiting message
+void WaitMessage();         // blocks until something arrives (capped), consumes nothing
+void PauseMs(uint32_t ms);  // sleeps, then pumps
+uint64_t NowMs();           // monotonic clock
+
+void ResetForTests();
+
+}  // namespace messages

@@ -1,0 +1,34 @@
+// Private-profile settings files and the registry file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+// Reads a key of an INI file with the Windows private-profile rules: section and key match
+// without case, blanks around key and value are trimmed, one pair of surrounding quotes is
+// removed, the first section and the first key win, a key present with an empty value gives
+// "", the value is cut to bufferSize - 1 characters. The file is read afresh on every call;
+// a missing file, section or key gives the default (also cut to bufferSize - 1).
+std::string ReadProfileString(std::string_view windowsPath, std::string_view section,
+                              std::string_view key, std::string_view defaultValue,
+                              std::size_t bufferSize);
+// Whether the key is present (empty or not) in the file's section.
+bool ProfileKeyPresent(std::string_view windowsPath, std::string_view section,
+                       std::string_view key);
+
+// The family settings file in the Windows folder.
+inline constexpr std::string_view kWindowsFolder = "C:\\WINDOWS";
+std::string FamilySettingsPath();
+
+// The registry: REGISTRY.REG in the Windows folder, in the registry export syntax
+// ("REGEDIT4", [HKEY_LOCAL_MACHINE\KEY\PATH], @="text", "name"="text", "name"=dword:1f).
+// Key paths and names match without case; name "" is the default value. A missing file,
+// key or value, or a value of the other type, fails.
+std::optional<std::string> RegistryReadString(std::string_view keyPath, std::string_view name);
+std::optional<uint32_t> RegistryReadDword(std::string_view keyPath, std::string_view name);
+
+}  // namespace settings

@@ -1,0 +1,42 @@
+// The program's test mode: a key script in place of the keyboard, and a trace of events.
+//
+// BRELVIN_TEST_INPUT names the key script, BRELVIN_TEST_TRACE the trace file. Without them
+// nothing here has any effect.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testmode {
+
+// Exit status when the key script is used up and the program waits for a key again.
+inline constexpr int kEndOfInputStatus = 86;
+
+bool Active();       // either variable is set
+bool InputActive();  // a key script replaces the keyboard
+
+struct ScriptEvent {
+  enum Kind { Text, Key, Shot } kind = Text;
+  std::string text;      // Text: Windows-1252 characters; Shot: the picture's name
+  uint32_t vk = 0;       // Key: virtual-key code
+  uint8_t mods = 0;      // Key: messages::ModShift / ModCtrl / ModAlt
+};
+
+// One line of a key script; nothing for empty lines, comments and lines that are not events.
+std::optional<ScriptEvent> ParseScriptLine(std::string_view utf8Line);
+// The next event of the key script, read on first use; nothing when it is used up.
+std::optional<ScriptEvent> NextScriptEvent();
+
+// Appends "kind text" (text in Windows-1252, written as UTF-8), or just "kind".
+void Trace(std::string_view kind, std::string_view text = {});
+// The "keywait" record: cursor (1-based) and the 25 rows, trailing blanks removed.
+void TraceKeyWait(int col, int row, const std::vector<std::string>& rows);
+// Where "shot:" pictures go: BRELVIN_TEST_SHOTS, else the current folder.
+std::string ShotPath(std::string_view name);
+
+void ResetForTests();
+
+}  // namespace testmode

@@ -1,0 +1,73 @@
+#include "platform/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+class MessagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    messages::ResetForTests();
+    messages::SetHandler([this](const messages::Message& m) { seen.push_back(m.msg); });
+  }
+  void TearDown() override { messages::ResetForTests(); }
+  std::vector<uint32_t> seen;
+};
+
+TEST_F(MessagesTest, PumpDeliversInOrder) {
+  messages::Post(messages::MM_WOM_DONE, 1);
+  messages::Post(messages::SpeechBusyMessage);
+  messages::Post(messages::MM_WOM_DONE, 2);
+  EXPECT_TRUE(messages::Pending());
+  messages::PumpAll();
+  EXPECT_EQ(seen, (std::vector<uint32_t>{messages::MM_WOM_DONE, messages::SpeechBusyMessage,
+                                         messages::MM_WOM_DONE}));
+  EXPECT_FALSE(messages::Pending());
+}
+
+TEST_F(MessagesTest, WaitConsumesNothing) {
+  messages::Post(messages::SpeechStopMessage);
+  messages::WaitMessage();
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(messages::Pending());
+  messages::PumpAll();
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(MessagesTest, PostFromAnotherThreadWakesAWaiter) {
+  std::thread poster([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    messages::Post(messages::MM_WOM_DONE, 7);
+  });
+  uint64_t start = messages::NowMs();
+  while (!messages::Pending() && messages::NowMs() - start < 5000) messages::WaitMessage();
+  poster.join();
+  EXPECT_TRUE(messages::Pending());
+  messages::PumpAll();
+  EXPECT_EQ(seen, std::vector<uint32_t>{messages::MM_WOM_DONE});
+}
+
+TEST_F(MessagesTest, HandlerPostsWaitForTheNextPump) {
+  messages::SetHandler([this](const messages::Message& m) {
+    seen.push_back(m.msg);
+    messages::Post(m.msg);  // would loop for ever if handled in the same pump
+  });
+  messages::Post(messages::WM_USER);
+  messages::PumpAll();
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(messages::Pending());
+}
+
+TEST_F(MessagesTest, IdleTasksRunInEveryPumpAndWait) {
+  int runs = 0;
+  messages::AddIdleTask([&] { ++runs; });
+  messages::PumpAll();
+  messages::Post(messages::WM_USER);
+  messages::WaitMessage();
+  EXPECT_EQ(runs, 2);
+}
+
+}  // namespace
