@@ -1,0 +1,74 @@
+// The sound layer: one SDL audio device for the whole run and our own small mixer.
+//
+// Channels mixed into the device: the wave-out device emulation (PCM blocks of any format,
+// one done notice per block), a looping sound from memory (tones), and a sample stream for
+// the speech engines. In test mode, and while the device cannot be opened, every block
+// completes at once and nothing waits for real time to pass.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace audio {
+
+// Results in the style of the multimedia calls.
+enum : int {
+  MMSYSERR_NOERROR = 0,
+  MMSYSERR_INVALHANDLE = 5,
+  MMSYSERR_NODRIVER = 6,
+  MMSYSERR_ALLOCATED = 4,
+  WAVERR_BADFORMAT = 32,
+  WAVERR_STILLPLAYING = 33,
+};
+
+struct PcmFormat {
+  uint32_t samplesPerSec = 0;
+  uint16_t bitsPerSample = 0;  // 8 (unsigned) or 16 (signed little-endian)
+  uint16_t channels = 0;       // 1 or 2
+};
+
+// The block header of the wave-out emulation (the caller owns it and its data, which must
+// stay valid until its done notice has been handled).
+struct WaveHeader {
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  uintptr_t user = 0;
+  bool prepared = false;
+  bool done = false;
+};
+
+// The handle the done notices carry as wParam.
+inline constexpr uintptr_t kWaveOutHandle = 1;
+
+// Wave-out device emulation. Every block written gets exactly one MM_WOM_DONE message
+// (wParam kWaveOutHandle, lParam the header's address), in the order written.
+int WaveOutOpen(const PcmFormat& format);
+int WaveOutPrepareHeader(WaveHeader& header);
+int WaveOutWrite(WaveHeader& header);
+int WaveOutUnprepareHeader(WaveHeader& header);
+// Stops playback; the done notices of all pending blocks are posted before it returns.
+int WaveOutReset();
+int WaveOutClose();
+bool WaveOutIsOpen();
+
+// A RIFF/WAVE image played from memory, looping, asynchronously (one at a time).
+bool PlayLoopingImage(const std::string& image);
+void StopLooping();
+bool LoopingPlays();
+
+// Sample stream of the speech engines: 16-bit signed mono at the given rate.
+void StreamStart(uint32_t samplesPerSec);
+void StreamWrite(const int16_t* samples, std::size_t count);
+void StreamClear();
+bool StreamPlaying();  // samples written and not yet played
+// Frames of the stream heard so far since StreamStart (for measuring latency).
+uint64_t StreamFramesPlayed();
+
+// Whether blocks complete at once (test mode, or no device could be opened).
+bool Immediate();
+// Test hook: the next device opens use this value instead of the test-mode rule.
+void SetImmediateForTests(bool immediate);
+void ResetForTests();
+
+}  // namespace audio
