@@ -69,7 +69,10 @@ SDL_AudioDeviceID gDevice = 0;
 std::optional<bool> gImmediateOverride;
 
 bool gWaveOpen = false;
+PcmFormat gWaveFormat;
 Resampler gWaveResampler;
+bool gRecording = false;
+std::vector<RecordedBlock> gRecorded;
 std::deque<PendingBlock> gWaveBlocks;
 
 std::vector<int16_t> gLoop;
@@ -186,6 +189,7 @@ int WaveOutOpen(const PcmFormat& format) {
   EnsureDevice();
   if (gWaveOpen) return MMSYSERR_ALLOCATED;
   gWaveOpen = true;
+  gWaveFormat = format;
   gWaveResampler = Resampler{format};
   return MMSYSERR_NOERROR;
 }
@@ -202,6 +206,9 @@ int WaveOutWrite(WaveHeader& header) {
   std::lock_guard lock(gLock);
   if (!gWaveOpen) return MMSYSERR_INVALHANDLE;
   header.done = false;
+  if (gRecording)
+    gRecorded.push_back({gWaveFormat, std::string(reinterpret_cast<const char*>(header.data),
+                                                  header.length)});
   if (ImmediateLocked()) {
     PostDone(&header);
     return MMSYSERR_NOERROR;
@@ -305,6 +312,14 @@ bool Immediate() {
   return ImmediateLocked();
 }
 
+void RecordWritesForTests(bool on) {
+  std::lock_guard lock(gLock);
+  gRecording = on;
+  gRecorded.clear();
+}
+
+const std::vector<RecordedBlock>& RecordedWritesForTests() { return gRecorded; }
+
 void SetImmediateForTests(bool immediate) {
   std::lock_guard lock(gLock);
   gImmediateOverride = immediate;
@@ -318,6 +333,8 @@ void ResetForTests() {
   gLoop.clear();
   gStream.clear();
   gStreamFramesPlayed = 0;
+  gRecording = false;
+  gRecorded.clear();
 }
 
 }  // namespace audio
