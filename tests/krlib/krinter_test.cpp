@@ -167,3 +167,59 @@ TEST(Krinter, ContextSymbols) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string VoiceData(const std::string& name) {
+  return files::WindowsPath(std::string(BRELVIN_SOURCE_DIR) + "/data/som/" + name);
+}
+
+// The recorded voice's own rules and exceptions: what common words become.
+TEST(KrinterRealRules, CommonWords) {
+  krinter::ResetForTests();
+  ASSERT_TRUE(krinter::LoadTranslatorRules(VoiceData("regras.rgr")));
+  ASSERT_TRUE(krinter::LoadTranslatorExceptions(VoiceData("portug.exc")));
+  ExpectUnits({
+      {"casa", "[ k/A/ z/a]"},
+      {"casas", "[ k/A/ z/a/s]"},
+      {std::string("ação"_w), "[a/ s/A~u]"},
+      {"porta", "[ p/O/ r/ t/a]"},
+      {"quando", "[ ku/A~/ d/u]"},
+      {std::string("também"_w), "[ t/a~/ b/E~i]"},
+      {"homem", "[/O^/ m/e~i]"},
+      {"exame", "[e^/ z/A/ m/i]"},
+      {std::string("táxi"_w), "[ t/A/ ks/i]"},
+      {"filho", "[ f/I/ lh/u]"},
+      {"ninho", "[ n/I/ nh/u]"},
+      {"guerra", "[ g/E/ rr/a]"},
+      {"gente", "[ j/E~/ tchi]"},
+      {"cidade", "[ s/i/ d/A/ dji]"},
+      {"leite", "[ l/E^/i/ tchi]"},
+      {"futebol", "[ f/u/ t/e^/ b/O/u]"},
+      {"escola", "[i/s/ k/O/ l/a]"},
+      {"esse", "[E^/ s/i]"},
+      {"estar", "[i/s/ t/A/ r]"},
+      {"qual", "[ ku/A/u]"},
+      {std::string("mãe"_w), "[ m/A~i]"},
+      {std::string("põe"_w), "[ p/O~i]"},
+      {"hoje", "[/O^/ j/i]"},
+      {"chuva", "[ x/U/ v/a]"},
+      {"janela", "[ j/a/ n/E/ l/a]"},
+      {"carro", "[ k/A/ rr/u]"},
+      {"rato", "[ rr/A/ t/u]"},
+      {"honra", "[/O~/ rr/a]"},
+      {"brasil", "[ b/r/a/ z/I/u]"},
+      {std::string("pássaro"_w), "[ p/A/ s/a/ r/u]"},
+      {"pequeno", "[ p/e^/ k/E^/ n/u]"},
+      {"seguinte", "[ s/e^/ g/I~/ tchi]"},
+      {"aqui", "[a/ k/I]"},
+      {"zero", "[ z/E/ r/u]"},
+      {std::string("fácil"_w), "[ f/A/ s/i/u]"},
+      {std::string("canção"_w), "[ k/a~/ s/A~u]"},
+      {"bem", "[ b/e~i]"},
+      {"digno", "[ dj/I/ gi/ n/u]"},
+      {"ok km", "[o^/ k/e^/i][ /_k][ /_m]"},  // the vowels counted are those of "ok",
+  });
+}
+
+}  // namespace
