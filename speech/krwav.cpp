@@ -44,8 +44,8 @@ int OpenWaveDevice() {
   if (gDeviceOpen) return audio::MMSYSERR_NOERROR;
   audio::PcmFormat f{static_cast<uint32_t>(gFormat.rate), static_cast<uint16_t>(gFormat.bits),
                      static_cast<uint16_t>(gFormat.channels)};
-  KrCrt::WaveDoneHook.installed = true;
-  KrCrt::WaveDoneHook.proc = WaveOutDoneHandler;
+  KrCrt::WaveDoneHook.Installed = true;
+  KrCrt::WaveDoneHook.Proc = WaveOutDoneHandler;
   int result = audio::MMSYSERR_ALLOCATED;
   for (int attempt = 0; attempt < 100; ++attempt) {
     result = audio::WaveOutOpen(f);
@@ -168,8 +168,8 @@ void WaveOutDoneHandler(uintptr_t, uintptr_t, intptr_t lParam) {
       case 7: message = "Unable to allocate or lock memory."; break;
       case 33: message = "The data block pointed to by the pwh parameter is still in queue"; break;
     }
-    if (message) KrCrt::ConsoleWrite(message);
-    KrCrt::ConsoleReadLine();
+    if (message) KrCrt::ConsoleOutput(message);
+    KrCrt::ConsoleInput();
   }
   if (gQueued > 0) --gQueued;
 }
