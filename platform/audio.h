@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace audio {
 
@@ -64,6 +65,14 @@ void StreamClear();
 bool StreamPlaying();  // samples written and not yet played
 // Frames of the stream heard so far since StreamStart (for measuring latency).
 uint64_t StreamFramesPlayed();
+
+// The fake backend of tests: every block written is also recorded with its format.
+struct RecordedBlock {
+  PcmFormat format;
+  std::string bytes;
+};
+void RecordWritesForTests(bool on);
+const std::vector<RecordedBlock>& RecordedWritesForTests();
 
 // Whether blocks complete at once (test mode, or no device could be opened).
 bool Immediate();

@@ -1,0 +1,340 @@
+#include "platform/audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/messages.h"
+#include "platform/testmode.h"
+
+namespace audio {
+
+namespace {
+
+constexpr int kDeviceRate = 44100;
+constexpr int kDeviceChannels = 2;
+constexpr int kDeviceFrames = 512;
+
+// Converts PCM of any supported format to the device's stereo 16-bit frames, resampling
+// linearly. The position between input frames carries over from block to block, so that a
+// sound cut into blocks plays as one.
+struct Resampler {
+  PcmFormat format;
+  double position = 0;  // in input frames, relative to the next block's first frame
+  int16_t last[2] = {0, 0};
+
+  void Convert(const uint8_t* data, std::size_t bytes, std::vector<int16_t>& out) {
+    if (format.samplesPerSec == 0 || format.channels == 0) return;
+    std::size_t width = format.bitsPerSample == 16 ? 2 : 1;
+    std::size_t frameBytes = width * format.channels;
+    std::size_t frames = bytes / frameBytes;
+    auto sample = [&](std::size_t frame, int channel) -> int16_t {
+      const uint8_t* p = data + frame * frameBytes + (channel % format.channels) * width;
+      if (width == 2) return static_cast<int16_t>(p[0] | (p[1] << 8));
+      return static_cast<int16_t>((p[0] - 128) << 8);
+    };
+    double step = static_cast<double>(format.samplesPerSec) / kDeviceRate;
+    // Frame -1 is the last frame of the previous block.
+    while (position < static_cast<double>(frames) - 1 + 1e-9 && frames > 0) {
+      auto base = static_cast<long>(position < 0 ? -1 : position);
+      double frac = position - static_cast<double>(base);
+      for (int c = 0; c < 2; ++c) {
+        double a = base < 0 ? last[c] : sample(static_cast<std::size_t>(base), c);
+        double b = sample(static_cast<std::size_t>(base + 1), c);
+        out.push_back(static_cast<int16_t>(a + (b - a) * frac));
+      }
+      position += step;
+    }
+    if (frames > 0) {
+      for (int c = 0; c < 2; ++c) last[c] = sample(frames - 1, c);
+      position -= static_cast<double>(frames);
+    }
+  }
+};
+
+struct PendingBlock {
+  WaveHeader* header;
+  std::vector<int16_t> samples;
+  std::size_t played = 0;
+};
+
+std::mutex gLock;
+bool gDeviceTried = false;
+SDL_AudioDeviceID gDevice = 0;
+std::optional<bool> gImmediateOverride;
+
+bool gWaveOpen = false;
+PcmFormat gWaveFormat;
+Resampler gWaveResampler;
+bool gRecording = false;
+std::vector<RecordedBlock> gRecorded;
+std::deque<PendingBlock> gWaveBlocks;
+
+std::vector<int16_t> gLoop;
+std::size_t gLoopPos = 0;
+
+std::deque<int16_t> gStream;
+Resampler gStreamResampler;
+uint64_t gStreamFramesPlayed = 0;
+
+void PostDone(WaveHeader* header) {
+  header->done = true;
+  messages::Post(messages::MM_WOM_DONE, kWaveOutHandle, reinterpret_cast<intptr_t>(header));
+}
+
+int16_t Clamp(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+void MixWave(int32_t* mix, std::size_t count) {
+  std::size_t i = 0;
+  while (i < count && !gWaveBlocks.empty()) {
+    PendingBlock& b = gWaveBlocks.front();
+    std::size_t n = std::min(count - i, b.samples.size() - b.played);
+    for (std::size_t k = 0; k < n; ++k) mix[i + k] += b.samples[b.played + k];
+    i += n;
+    b.played += n;
+    if (b.played >= b.samples.size()) {
+      PostDone(b.header);
+      gWaveBlocks.pop_front();
+    }
+  }
+}
+
+void Callback(void*, Uint8* stream, int len) {
+  std::size_t count = static_cast<std::size_t>(len) / sizeof(int16_t);
+  std::vector<int32_t> mix(count, 0);
+  std::lock_guard lock(gLock);
+  MixWave(mix.data(), count);
+  if (!gLoop.empty())
+    for (std::size_t i = 0; i < count; ++i) {
+      mix[i] += gLoop[gLoopPos];
+      gLoopPos = (gLoopPos + 1) % gLoop.size();
+    }
+  std::size_t fromStream = std::min(count, gStream.size());
+  for (std::size_t i = 0; i < fromStream; ++i) mix[i] += gStream[i];
+  gStream.erase(gStream.begin(), gStream.begin() + static_cast<long>(fromStream));
+  gStreamFramesPlayed += fromStream / kDeviceChannels;
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  for (std::size_t i = 0; i < count; ++i) out[i] = Clamp(mix[i]);
+}
+
+// Opens the one device on first use; a failure leaves the layer in immediate mode.
+void EnsureDevice() {
+  if (gDeviceTried) return;
+  gDeviceTried = true;
+  if (testmode::Active() && !gImmediateOverride) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{}, have{};
+  want.freq = kDeviceRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = kDeviceChannels;
+  want.samples = kDeviceFrames;
+  want.callback = Callback;
+  gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (gDevice != 0) SDL_PauseAudioDevice(gDevice, 0);
+}
+
+bool ImmediateLocked() {
+  if (gImmediateOverride) return *gImmediateOverride || gDevice == 0;
+  return gDevice == 0;
+}
+
+struct ParsedImage {
+  PcmFormat format;
+  const uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+
+uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+std::optional<ParsedImage> ParseImage(const std::string& image) {
+  const auto* p = reinterpret_cast<const uint8_t*>(image.data());
+  std::size_t n = image.size();
+  if (n < 20 || SDL_strncasecmp(image.data(), "RIFF", 4) != 0 ||
+      SDL_strncasecmp(image.data() + 12, "fmt ", 4) != 0)
+    return std::nullopt;
+  std::size_t fmtLen = Le32(p + 16);
+  if (fmtLen < 16 || 20 + fmtLen > n) return std::nullopt;
+  ParsedImage r;
+  r.format.channels = Le16(p + 22);
+  r.format.samplesPerSec = Le32(p + 24);
+  r.format.bitsPerSample = Le16(p + 34);
+  for (std::size_t at = 20 + fmtLen; at + 8 <= n;) {
+    std::size_t len = Le32(p + at + 4);
+    if (SDL_strncasecmp(image.data() + at, "data", 4) == 0) {
+      r.data = p + at + 8;
+      r.size = std::min(len, n - at - 8);
+      return r;
+    }
+    at += 8 + len;
+  }
+  return std::nullopt;
+}
+
+bool FormatSupported(const PcmFormat& f) {
+  return f.samplesPerSec >= 100 && f.samplesPerSec <= 384000 &&
+         (f.bitsPerSample == 8 || f.bitsPerSample == 16) && (f.channels == 1 || f.channels == 2);
+}
+
+}  // namespace
+
+int WaveOutOpen(const PcmFormat& format) {
+  if (!FormatSupported(format)) return WAVERR_BADFORMAT;
+  std::lock_guard lock(gLock);
+  EnsureDevice();
+  if (gWaveOpen) return MMSYSERR_ALLOCATED;
+  gWaveOpen = true;
+  gWaveFormat = format;
+  gWaveResampler = Resampler{format};
+  return MMSYSERR_NOERROR;
+}
+
+int WaveOutPrepareHeader(WaveHeader& header) {
+  std::lock_guard lock(gLock);
+  if (!gWaveOpen) return MMSYSERR_INVALHANDLE;
+  header.prepared = true;
+  header.done = false;
+  return MMSYSERR_NOERROR;
+}
+
+int WaveOutWrite(WaveHeader& header) {
+  std::lock_guard lock(gLock);
+  if (!gWaveOpen) return MMSYSERR_INVALHANDLE;
+  header.done = false;
+  if (gRecording)
+    gRecorded.push_back({gWaveFormat, std::string(reinterpret_cast<const char*>(header.data),
+                                                  header.length)});
+  if (ImmediateLocked()) {
+    PostDone(&header);
+    return MMSYSERR_NOERROR;
+  }
+  PendingBlock b{&header, {}, 0};
+  gWaveResampler.Convert(header.data, header.length, b.samples);
+  gWaveBlocks.push_back(std::move(b));
+  return MMSYSERR_NOERROR;
+}
+
+int WaveOutUnprepareHeader(WaveHeader& header) {
+  std::lock_guard lock(gLock);
+  if (!gWaveOpen) return MMSYSERR_INVALHANDLE;
+  if (header.prepared && !header.done) return WAVERR_STILLPLAYING;
+  header.prepared = false;
+  return MMSYSERR_NOERROR;
+}
+
+int WaveOutReset() {
+  std::lock_guard lock(gLock);
+  if (!gWaveOpen) return MMSYSERR_INVALHANDLE;
+  for (auto& b : gWaveBlocks) PostDone(b.header);
+  gWaveBlocks.clear();
+  return MMSYSERR_NOERROR;
+}
+
+int WaveOutClose() {
+  std::lock_guard lock(gLock);
+  if (!gWaveOpen) return MMSYSERR_INVALHANDLE;
+  if (!gWaveBlocks.empty()) return WAVERR_STILLPLAYING;
+  gWaveOpen = false;
+  return MMSYSERR_NOERROR;
+}
+
+bool WaveOutIsOpen() {
+  std::lock_guard lock(gLock);
+  return gWaveOpen;
+}
+
+bool PlayLoopingImage(const std::string& image) {
+  auto parsed = ParseImage(image);
+  if (!parsed || !FormatSupported(parsed->format)) return false;
+  Resampler r{parsed->format};
+  std::vector<int16_t> samples;
+  r.Convert(parsed->data, parsed->size, samples);
+  std::lock_guard lock(gLock);
+  EnsureDevice();
+  gLoop = std::move(samples);
+  gLoopPos = 0;
+  return true;
+}
+
+void StopLooping() {
+  std::lock_guard lock(gLock);
+  gLoop.clear();
+  gLoopPos = 0;
+}
+
+bool LoopingPlays() {
+  std::lock_guard lock(gLock);
+  return !gLoop.empty();
+}
+
+void StreamStart(uint32_t samplesPerSec) {
+  std::lock_guard lock(gLock);
+  EnsureDevice();
+  gStream.clear();
+  gStreamResampler = Resampler{PcmFormat{samplesPerSec, 16, 1}};
+  gStreamFramesPlayed = 0;
+}
+
+void StreamWrite(const int16_t* samples, std::size_t count) {
+  std::vector<int16_t> out;
+  std::lock_guard lock(gLock);
+  if (ImmediateLocked()) {
+    gStreamFramesPlayed += count;
+    return;
+  }
+  gStreamResampler.Convert(reinterpret_cast<const uint8_t*>(samples), count * 2, out);
+  gStream.insert(gStream.end(), out.begin(), out.end());
+}
+
+void StreamClear() {
+  std::lock_guard lock(gLock);
+  gStream.clear();
+}
+
+bool StreamPlaying() {
+  std::lock_guard lock(gLock);
+  return !gStream.empty();
+}
+
+uint64_t StreamFramesPlayed() {
+  std::lock_guard lock(gLock);
+  return gStreamFramesPlayed;
+}
+
+bool Immediate() {
+  std::lock_guard lock(gLock);
+  EnsureDevice();
+  return ImmediateLocked();
+}
+
+void RecordWritesForTests(bool on) {
+  std::lock_guard lock(gLock);
+  gRecording = on;
+  gRecorded.clear();
+}
+
+const std::vector<RecordedBlock>& RecordedWritesForTests() { return gRecorded; }
+
+void SetImmediateForTests(bool immediate) {
+  std::lock_guard lock(gLock);
+  gImmediateOverride = immediate;
+  if (!immediate && gDeviceTried && gDevice == 0) gDeviceTried = false;
+}
+
+void ResetForTests() {
+  std::lock_guard lock(gLock);
+  gWaveBlocks.clear();
+  gWaveOpen = false;
+  gLoop.clear();
+  gStream.clear();
+  gStreamFramesPlayed = 0;
+  gRecording = false;
+  gRecorded.clear();
+}
+
+}  // namespace audio
