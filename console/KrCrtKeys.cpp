@@ -1,12 +1,14 @@
 // The console's key queue, its key codes and the Braille chord keyboard.
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "console/KrCrt.h"
 #include "console/KrCrtInternal.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
+#include "platform/text.h"
 #include "platform/window.h"
 
 namespace KrCrt {
