@@ -1,0 +1,176 @@
+#include "platform/launcher.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <set>
+
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/testmode.h"
+#include "platform/text.h"
+
+extern char** environ;
+
+namespace launcher {
+
+namespace {
+
+std::set<pid_t> gChildren;
+pid_t gLastChild = 0;
+bool gReaperInstalled = false;
+
+void Reap() {
+  for (auto it = gChildren.begin(); it != gChildren.end();) {
+    int status;
+    if (::waitpid(*it, &status, WNOHANG) == *it) it = gChildren.erase(it);
+    else ++it;
+  }
+}
+
+bool IsWindowsAbsolute(std::string_view s) {
+  return s.size() >= 3 && s[1] == ':' && (s[2] == '\\' || s[2] == '/') &&
+         ((s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z'));
+}
+
+bool IsUrl(std::string_view s) {
+  for (std::string_view scheme : {"http://", "https://", "www.", "mailto:", "ftp://"})
+    if (s.size() >= scheme.size() && text::EqualNoCase(s.substr(0, scheme.size()), scheme))
+      return true;
+  return false;
+}
+
+// The Linux form of one argument: Windows absolute paths are mapped, the rest is UTF-8.
+std::string HostArgument(std::string_view arg) {
+  if (IsWindowsAbsolute(arg)) return files::HostPath(arg);
+  return text::Cp1252ToUtf8(arg);
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// A program given without a folder is looked for along PATH.
+std::string FindProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? name : "";
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t colon = dirs.find(':', start);
+    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (IsExecutableFile(candidate)) return candidate;
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return "";
+}
+
+int Spawn(const std::string& program, const std::vector<std::string>& args,
+          const std::string& folder) {
+  std::vector<char*> argv;
+  std::string arg0 = program;
+  argv.push_back(arg0.data());
+  std::vector<std::string> copies = args;
+  for (auto& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid;
+  int err = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) return err == EACCES ? kAccessDenied : kNotFound;
+  if (!gReaperInstalled) {
+    gReaperInstalled = true;
+    messages::AddIdleTask(Reap);
+  }
+  gChildren.insert(pid);
+  gLastChild = pid;
+  return kStarted;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view line) {
+  std::vector<std::string> args;
+  std::string cur;
+  bool inArg = false, quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '\\') {
+      std::size_t n = 0;
+      while (i < line.size() && line[i] == '\\') ++n, ++i;
+      if (i < line.size() && line[i] == '"') {
+        cur.append(n / 2, '\\');
+        if (n % 2) cur += '"';
+        else quoted = !quoted;
+      } else {
+        cur.append(n, '\\');
+        --i;
+      }
+      inArg = true;
+    } else if (c == '"') {
+      quoted = !quoted;
+      inArg = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (inArg) args.push_back(cur);
+      cur.clear();
+      inArg = false;
+    } else {
+      cur += c;
+      inArg = true;
+    }
+  }
+  if (inArg) args.push_back(cur);
+  return args;
+}
+
+int ShellOpen(std::string_view file, std::string_view parameters, std::string_view folder) {
+  std::string_view trimmed = text::Trim(file);
+  if (testmode::Active()) {
+    std::string record(trimmed);
+    if (!parameters.empty()) record += " " + std::string(parameters);
+    testmode::Trace("launch", record);
+    return kStarted;
+  }
+  std::string name = trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"'
+                         ? std::string(trimmed.substr(1, trimmed.size() - 2))
+                         : std::string(trimmed);
+  if (name.empty()) return kNotFound;
+  std::string dir = folder.empty() ? "" : files::HostPath(folder);
+  std::vector<std::string> args;
+  for (const auto& a : SplitCommandLine(parameters)) args.push_back(HostArgument(a));
+  std::string opener = FindProgram("xdg-open");
+  if (IsUrl(name)) return opener.empty() ? kNoAssociation : Spawn(opener, {text::Cp1252ToUtf8(name)}, dir);
+  bool bare = name.find_first_of("\\/:") == std::string::npos;
+  bool relative = !IsWindowsAbsolute(name) && name[0] != '\\' && name[0] != '/';
+  // A name relative to the working folder is found there first, then along PATH.
+  std::string host = files::HostPath(relative && !folder.empty() ? std::string(folder) + "\\" + name : name);
+  if (IsExecutableFile(host)) return Spawn(host, args, dir);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) {
+    std::string onPath = bare ? FindProgram(text::Cp1252ToUtf8(name)) : "";
+    return onPath.empty() ? kNotFound : Spawn(onPath, args, dir);
+  }
+  if (opener.empty()) return kNoAssociation;
+  return Spawn(opener, {host}, dir);
+}
+
+bool LastChildRunning() {
+  Reap();
+  return gLastChild != 0 && gChildren.count(gLastChild) > 0;
+}
+
+void ResetForTests() {
+  Reap();
+  gLastChild = 0;
+}
+
+}  // namespace launcher

@@ -1,0 +1,37 @@
+// Starting programs and opening documents, never through a shell.
+//
+// A program is started with posix_spawn and an argument vector split by the Windows
+// command-line rules; a document, folder or web address goes to xdg-open as one argument.
+// Arguments that are Windows absolute paths are handed over as Linux paths. Children are
+// reaped in the message pumps. In test mode the request is written to the trace and
+// nothing is started.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace launcher {
+
+// Results follow the shell convention: above 32 success; otherwise
+enum : int {
+  kNotFound = 2,
+  kAccessDenied = 5,
+  kNoAssociation = 31,
+  kStarted = 42,
+};
+
+// Opens `file` (a program, a document, a folder or a web address) with `parameters`, in the
+// working folder `folder` (Windows form; empty: the current folder).
+int ShellOpen(std::string_view file, std::string_view parameters, std::string_view folder);
+
+// The Windows command-line rules: blanks separate, double quotes group, backslashes before
+// a quote escape it.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+// Whether the last program started by ShellOpen is still running.
+bool LastChildRunning();
+
+void ResetForTests();
+
+}  // namespace launcher

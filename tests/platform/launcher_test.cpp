@@ -1,0 +1,52 @@
+#include "platform/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/messages.h"
+#include "support/temp_root.h"
+
+namespace {
+
+using testsupport::TempRoot;
+
+TEST(Launcher, SplitsByWindowsRules) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"a b  c", {"a", "b", "c"}},
+      {"\"c:\\meus docs\\x.txt\" -x", {"c:\\meus docs\\x.txt", "-x"}},
+      {"a\\\\\"b c\"", {"a\\b c"}},
+      {"a\\\"b", {"a\"b"}},
+      {"a\\b", {"a\\b"}},
+      {"\"\"", {""}},
+      {"  ", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(launcher::SplitCommandLine(c.line), c.args) << c.line;
+}
+
+TEST(Launcher, ArgumentsReachTheProgramUninterpreted) {
+  TempRoot root;
+  root.Write("c/bin/echoargs", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$PWD/out.txt\"\n");
+  ::chmod((root.path() + "/c/bin/echoargs").c_str(), 0755);
+  root.Write("c/work/.keep", "");
+  int r = launcher::ShellOpen("  \"c:\\bin\\echoargs\" ", "\"a b\" $(rm -rf x);ls c:\\work\\doc.txt",
+                              "c:\\work");
+  EXPECT_GT(r, 32);
+  uint64_t start = messages::NowMs();
+  while (launcher::LastChildRunning() && messages::NowMs() - start < 5000) messages::PauseMs(10);
+  EXPECT_FALSE(launcher::LastChildRunning());
+  EXPECT_EQ(root.Read("c/work/out.txt"),
+            "a b\n$(rm\n-rf\nx);ls\n" + root.path() + "/c/work/doc.txt\n");
+}
+
+TEST(Launcher, MissingFileIsNotFound) {
+  TempRoot root;
+  EXPECT_EQ(launcher::ShellOpen("c:\\nada\\prog.exe", "", ""), launcher::kNotFound);
+  EXPECT_EQ(launcher::ShellOpen("", "", ""), launcher::kNotFound);
+  EXPECT_EQ(launcher::ShellOpen("no-such-program-brelvin", "", ""), launcher::kNotFound);
+}
+
+}  // namespace
