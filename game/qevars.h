@@ -21,7 +21,6 @@ struct TSlots {
   std::array<std::unique_ptr<T>, N> Items;
   std::unique_ptr<T>& operator[](int i) { return Items.at(Index(i)); }
   const std::unique_ptr<T>& operator[](int i) const { return Items.at(Index(i)); }
-  static constexpr int Size = N;
 
  private:
   static std::size_t Index(int i) {
