@@ -163,7 +163,7 @@ struct TReader {
     std::size_t end = Content.find('\n', Next);
     if (end == std::string_view::npos) end = Content.size();
     Last = Content.substr(Next, end - Next);
-    if (!Last.empty() && Last.back() == '\r' && end < Content.size()) Last.remove_suffix(1);
+    if (!Last.empty() && Last.back() == '\r') Last.remove_suffix(1);
     Next = end + 1;
     ++Result.LineNumber;
   }
@@ -193,10 +193,11 @@ std::optional<int32_t> NumberInRange(std::string_view s, int32_t low, int32_t hi
   return n;
 }
 
-// The flags of a slide are not upper-cased: "sim" is false there.
-bool SlideFlag(std::string_view v) { return !v.empty() && (v[0] == 'S' || v[0] == '1'); }
+// The slide flags and the bold flag are not upper-cased: "sim" is false there.
+bool StartsWithSOr1(std::string_view v) { return !v.empty() && (v[0] == 'S' || v[0] == '1'); }
 
-bool PlaceFlag(std::string_view v) { return !v.empty() && text::UpperAsciiChar(v[0]) == 'S'; }
+// The terminal flag is upper-cased: "sim" is true there.
+bool StartsWithS(std::string_view v) { return !v.empty() && text::UpperAsciiChar(v[0]) == 'S'; }
 
 // What a section makes of one key line.
 enum class TField { Taken, Unknown, Bad };
@@ -252,7 +253,7 @@ void ReadFont(std::string_view v) {
       rest.remove_prefix(comma + 1);
     }
   }
-  f.Bold = SlideFlag(rest);
+  f.Bold = StartsWithSOr1(rest);
 }
 
 bool ReadGeneralData(TReader& r) {
@@ -315,7 +316,7 @@ bool ReadPlace(TReader& r) {
   bool ok = ReadSection(r, [&](std::string_view key, std::string_view v) {
     if (std::string* field = PlaceText(*place, key)) *field = std::string(v);
     else if (key == kPoints) place->Points = StrToIntOrZero(v);
-    else if (key == kEndsGame) place->EndsGame = PlaceFlag(v);
+    else if (key == kEndsGame) place->EndsGame = StartsWithS(v);
     else if (key == kSlideCount) return Count(v, qevars::MaxSlides, place->SlideCount);
     else return Known(key == kScript || key == kScriptEnd);
     return TField::Taken;
@@ -357,7 +358,7 @@ bool ReadSlide(TReader& r) {
   qevars::InitSlide(*slide);
   bool ok = ReadSection(r, [&](std::string_view key, std::string_view v) {
     if (std::string* field = SlideText(*slide, key)) *field = std::string(v);
-    else if (bool* flag = SlideFlagField(*slide, key)) *flag = SlideFlag(v);
+    else if (bool* flag = SlideFlagField(*slide, key)) *flag = StartsWithSOr1(v);
     else if (!key.empty() && key.front() >= '0' && key.front() <= '9')
       slide->Text.emplace_back(v);
     else return TField::Unknown;
