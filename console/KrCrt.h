@@ -1,0 +1,122 @@
+// The console: an 80 x 25 text screen in its own window, its keyboard queue and Braille chord
+// keyboard, tones, clipboard, magnifier, a picture over the text, date and time.
+//
+// Coordinates in calls are 1-based. Texts are Windows-1252 bytes. The console window is created
+// by the first output, clear, colour change or key test.
+//
+// Deviations from the classic interface, all forced by the platform:
+// - ConsoleWindow is the window layer's handle of the window (nonzero while it exists); the
+//   messages of platform/messages.h carry no window handle, so it is set at creation.
+// - The key handlers take the modifier snapshot that came with the key message.
+// - The standard text files are the routines ConsoleOutput and ConsoleInput.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace KrCrt {
+
+inline constexpr int ScreenWidth = 80;
+inline constexpr int ScreenHeight = 25;
+
+// The current text window in 0-based screen cells, bounds included.
+struct TTextWindow {
+  int Left = 0, Top = 0, Right = ScreenWidth - 1, Bottom = ScreenHeight - 1;
+};
+
+// A completion-notice hook: while Installed, Proc receives the message's window handle and
+// parameters (MM_WOM_DONE: lParam is the address of the audio::WaveHeader that finished).
+struct TMessageHook {
+  bool Installed = false;
+  void (*Proc)(uintptr_t Window, uintptr_t WParam, intptr_t LParam) = nullptr;
+};
+
+// ---- shared console state ----
+extern uintptr_t ConsoleWindow;
+extern uint8_t TextAttribute;      // background x 16 + foreground
+extern TTextWindow TextWindow;
+extern bool BreakEnabled;          // Ctrl+Break ends the program; Alt keys go to the system
+extern bool TextPaintSuppressed;   // repaints leave the text cells alone
+extern bool FocusReport;           // focus changes are queued as keys 222 / 223
+extern TMessageHook WaveDoneHook;  // MM_WOM_DONE (957)
+extern TMessageHook MciNotifyHook; // MM_MCINOTIFY (953)
+
+inline constexpr uint8_t KeyFocusGained = 222;
+inline constexpr uint8_t KeyFocusLost = 223;
+
+// ---- screen and text output ----
+void EnsureConsoleWindow();
+void WriteChars(const char* Text, uint16_t Count);
+void WriteOneChar(char Ch);
+void MoveCursor(int Col, int Row);
+int CursorCol();
+int CursorRow();
+void ClearWindow();
+void ClearLineEnd();
+void SetForegroundColor(uint8_t Color);
+void SetBackgroundColor(uint8_t Color);
+// The window is clamped to the screen (1 <= X1 <= X2 <= 80, 1 <= Y1 <= Y2 <= 25).
+void SetTextWindow(uint8_t X1, uint8_t Y1, uint8_t X2, uint8_t Y2);
+// A cell off the screen (or before the window exists) reads as a blank with attribute 0.
+char ReadCellChar(int Col, int Row);
+uint8_t ReadCellAttr(int Col, int Row);
+// Red in the low byte, green in the next, blue in the third.
+int32_t PaletteColor(uint8_t Index);
+void SetConsoleCaption(std::string_view Text);
+
+// The standard text output: the text is drawn at once, then pending messages are handled.
+void ConsoleOutput(std::string_view Text);
+// The standard text input: one line typed with echo, returned with its CR LF.
+std::string ConsoleInput();
+
+// ---- message pumps ----
+bool KeyWaiting();
+void PumpConsoleMessages();
+void PumpAllMessages();
+void PauseMs(uint16_t Ms);
+
+// ---- ending ----
+[[noreturn]] void TerminateConsole();     // exit code 255
+[[noreturn]] void CloseConsoleAndHalt();  // exit code 0
+
+// ---- keyboard ----
+char ReadKeyChar();
+// The name other modules were promised for the key read.
+inline char ReadKey() { return ReadKeyChar(); }
+// The Shift / Ctrl / Alt snapshot (messages::ModShift ...) of the byte ReadKeyChar returned
+// last.
+uint8_t LastKeyModifiers();
+void PushKey(char Key);
+void SetBrailleMode(int Mode);
+int BrailleMode();
+void OnConsoleKeyDown(uint32_t VirtualKey, uint8_t Mods);
+void OnConsoleChar(uint8_t Ch, uint8_t Mods);
+bool OnConsoleKeyUp(uint32_t VirtualKey, uint8_t Mods);
+void OnConsoleSetFocus();
+void OnConsoleKillFocus();
+
+// ---- tones, clipboard, pictures, date and time ----
+void StartTone(uint16_t Frequency);
+void StopTone();
+// The looping wave image StartTone plays for a frequency (empty below 2 Hz).
+std::string MakeToneImage(uint16_t Frequency);
+void CopyTextToClipboard(const char* Text);
+void PasteTextFromClipboard(char* Buf, int Size);
+bool LoadPictureFile(std::string_view FileName);
+void DrawPicture(int X, int Y);
+void ClearPicture();
+void GetTodayDate(uint16_t& Year, uint16_t& Month, uint16_t& Day, uint16_t& Weekday);
+void GetNowTime(uint16_t& Hour, uint16_t& Minute, uint16_t& Second, uint16_t& Hundredths);
+
+// ---- for tests of every module ----
+struct TScreenSnapshot {
+  std::array<std::string, ScreenHeight> Chars;  // 80 bytes each
+  std::array<std::string, ScreenHeight> Attrs;  // 80 attribute bytes each
+};
+TScreenSnapshot SnapshotScreen();
+// Destroys the window and puts every piece of console state back to program start.
+void ResetForTests();
+
+}  // namespace KrCrt

@@ -1,0 +1,551 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/bitmapfont.h"
+#include "platform/keys.h"
+#include "platform/messages.h"
+#include "platform/testmode.h"
+#include "platform/text.h"
+
+namespace window {
+
+namespace {
+
+SDL_Window* gWindow = nullptr;
+SDL_Surface* gFrame = nullptr;
+bool gCloseEnabled = true;
+bool gCaretShown = false;
+Rect gCaret;
+
+TTF_Font* gFont = nullptr;
+FontMetrics gMetrics;
+std::array<SDL_Surface*, 256> gGlyphs{};
+
+bool EnsureVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (testmode::Active() && !std::getenv("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  // Interrupts end the program the ordinary way, not through a close request.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+SDL_Rect ToSdl(Rect r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
+
+uint32_t MapRgb(uint32_t rgb) {
+  return SDL_MapRGB(gFrame->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// The framebuffer never shrinks, so nothing drawn is lost when the window gets smaller.
+void GrowFrame(int w, int h) {
+  if (gFrame && gFrame->w >= w && gFrame->h >= h) return;
+  int nw = std::max(w, gFrame ? gFrame->w : 0), nh = std::max(h, gFrame ? gFrame->h : 0);
+  SDL_Surface* grown = SDL_CreateRGBSurfaceWithFormat(0, nw, nh, 32, SDL_PIXELFORMAT_RGB888);
+  if (!grown) return;
+  SDL_FillRect(grown, nullptr, SDL_MapRGB(grown->format, 0, 0, 0));
+  if (gFrame) {
+    SDL_BlitSurface(gFrame, nullptr, grown, nullptr);
+    SDL_FreeSurface(gFrame);
+  }
+  gFrame = grown;
+}
+
+// ---- keys ----
+
+uint8_t Mods(uint16_t sdlMods) {
+  uint8_t m = 0;
+  if (sdlMods & KMOD_SHIFT) m |= messages::ModShift;
+  if (sdlMods & KMOD_CTRL) m |= messages::ModCtrl;
+  // Right Alt is AltGr on the keyboards this program is used with.
+  if (sdlMods & KMOD_LALT) m |= messages::ModAlt;
+  return m;
+}
+
+uint32_t KeypadVk(SDL_Keycode k, bool numLock) {
+  static constexpr SDL_Keycode pad[10] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_KP_3,
+                                          SDLK_KP_4, SDLK_KP_5, SDLK_KP_6, SDLK_KP_7,
+                                          SDLK_KP_8, SDLK_KP_9};
+  static constexpr uint32_t nav[10] = {keys::VK_INSERT, keys::VK_END,  keys::VK_DOWN,
+                                       keys::VK_NEXT,   keys::VK_LEFT, 0x0C,
+                                       keys::VK_RIGHT,  keys::VK_HOME, keys::VK_UP,
+                                       keys::VK_PRIOR};
+  for (int i = 0; i < 10; ++i)
+    if (pad[i] == k) return numLock ? keys::VK_NUMPAD0 + i : nav[i];
+  if (k == SDLK_KP_PERIOD) return numLock ? keys::VK_DECIMAL : keys::VK_DELETE;
+  return 0;
+}
+
+uint32_t VirtualKey(const SDL_Keysym& ks) {
+  SDL_Keycode k = ks.sym;
+  if (k >= SDLK_a && k <= SDLK_z) return keys::VK_A + static_cast<uint32_t>(k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return keys::VK_0 + static_cast<uint32_t>(k - SDLK_0);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return keys::VK_F1 + static_cast<uint32_t>(k - SDLK_F1);
+  switch (k) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return keys::VK_RETURN;
+    case SDLK_ESCAPE: return keys::VK_ESCAPE;
+    case SDLK_TAB: return keys::VK_TAB;
+    case SDLK_BACKSPACE: return keys::VK_BACK;
+    case SDLK_SPACE: return keys::VK_SPACE;
+    case SDLK_UP: return keys::VK_UP;
+    case SDLK_DOWN: return keys::VK_DOWN;
+    case SDLK_LEFT: return keys::VK_LEFT;
+    case SDLK_RIGHT: return keys::VK_RIGHT;
+    case SDLK_HOME: return keys::VK_HOME;
+    case SDLK_END: return keys::VK_END;
+    case SDLK_PAGEUP: return keys::VK_PRIOR;
+    case SDLK_PAGEDOWN: return keys::VK_NEXT;
+    case SDLK_INSERT: return keys::VK_INSERT;
+    case SDLK_DELETE: return keys::VK_DELETE;
+    // Break is Ctrl+Pause on PC keyboards.
+    case SDLK_PAUSE: return (ks.mod & KMOD_CTRL) ? keys::VK_CANCEL : keys::VK_PAUSE;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return keys::VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return keys::VK_CONTROL;
+    case SDLK_LALT: return keys::VK_MENU;
+    case SDLK_CAPSLOCK: return keys::VK_CAPITAL;
+    case SDLK_KP_MULTIPLY: return keys::VK_MULTIPLY;
+    case SDLK_KP_PLUS: return keys::VK_ADD;
+    case SDLK_KP_MINUS: return keys::VK_SUBTRACT;
+    case SDLK_KP_DIVIDE: return keys::VK_DIVIDE;
+    default: return KeypadVk(k, (ks.mod & KMOD_NUM) != 0);
+  }
+}
+
+// Alt without Ctrl makes the system key messages, as do F10 and the Alt key itself.
+bool IsSystemKey(uint32_t vk, uint8_t mods) {
+  bool alt = (mods & messages::ModAlt) && !(mods & messages::ModCtrl);
+  return alt || vk == keys::VK_F1 + 9 || vk == keys::VK_MENU;
+}
+
+void PostKeyDown(uint32_t vk, uint8_t mods) {
+  messages::Post(IsSystemKey(vk, mods) ? messages::WM_SYSKEYDOWN : messages::WM_KEYDOWN, vk, 0,
+                 mods);
+}
+
+void PostKeyUp(uint32_t vk, uint8_t mods) {
+  messages::Post(IsSystemKey(vk, mods) ? messages::WM_SYSKEYUP : messages::WM_KEYUP, vk, 0, mods);
+}
+
+// Printable characters come with SDL's text events; the control characters are made here.
+void PostKey(const SDL_KeyboardEvent& e) {
+  uint32_t vk = VirtualKey(e.keysym);
+  if (vk == 0) return;
+  uint8_t mods = Mods(e.keysym.mod);
+  if (e.type == SDL_KEYUP) {
+    PostKeyUp(vk, mods);
+    return;
+  }
+  PostKeyDown(vk, mods);
+  uint8_t ch = KeyChar(vk, mods);
+  if (ch != 0 && ch < 32) messages::Post(messages::WM_CHAR, ch, 0, mods);
+}
+
+void PostText(const char* utf8) {
+  uint8_t mods = Mods(SDL_GetModState());
+  if ((mods & messages::ModAlt) && !(mods & messages::ModCtrl)) return;
+  for (char c : text::Utf8ToCp1252(utf8))
+    messages::Post(messages::WM_CHAR, static_cast<unsigned char>(c), 0, mods);
+}
+
+intptr_t MousePos(int x, int y) {
+  return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
+                               static_cast<uint32_t>(x & 0xFFFF));
+}
+
+void PostWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: messages::Post(messages::WM_SETFOCUS); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: messages::Post(messages::WM_KILLFOCUS); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      GrowFrame(e.data1, e.data2);
+      messages::Post(messages::WM_PAINT);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED: messages::Post(messages::WM_PAINT); break;
+    case SDL_WINDOWEVENT_CLOSE:
+      if (gCloseEnabled) messages::Post(messages::WM_CLOSE);
+      break;
+    default: break;
+  }
+}
+
+void NativePump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_KEYDOWN: case SDL_KEYUP: PostKey(e.key); break;
+      case SDL_TEXTINPUT: PostText(e.text.text); break;
+      case SDL_WINDOWEVENT: PostWindowEvent(e.window); break;
+      case SDL_MOUSEMOTION:
+        messages::Post(messages::WM_MOUSEMOVE, 0, MousePos(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_RIGHT)
+          messages::Post(e.type == SDL_MOUSEBUTTONDOWN ? messages::WM_RBUTTONDOWN : WM_RBUTTONUP,
+                         0, MousePos(e.button.x, e.button.y));
+        break;
+      default: break;
+    }
+  }
+}
+
+// ---- fonts ----
+
+void DropGlyphs() {
+  for (auto& g : gGlyphs) {
+    SDL_FreeSurface(g);
+    g = nullptr;
+  }
+}
+
+std::string MatchFontFile(const std::string& family, bool bold, bool exactFamily) {
+  if (!FcInit()) return {};
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (!pattern) return {};
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  std::string file;
+  if (match) {
+    FcChar8* found = nullptr;
+    FcChar8* matchedFamily = nullptr;
+    bool familyOk = !exactFamily ||
+                    (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+                     text::EqualNoCase(reinterpret_cast<const char*>(matchedFamily), family));
+    if (familyOk && FcPatternGetString(match, FC_FILE, 0, &found) == FcResultMatch)
+      file = reinterpret_cast<const char*>(found);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return file;
+}
+
+std::string FontFile(std::string_view faceCp1252, bool bold) {
+  std::string face = text::Cp1252ToUtf8(text::Trim(faceCp1252));
+  std::string file;
+  if (!face.empty() && !text::EqualNoCase(face, "Lucida Console"))
+    file = MatchFontFile(face, bold, true);
+  if (file.empty()) file = MatchFontFile("DejaVu Sans Mono", bold, false);
+  return file;
+}
+
+// Opens the font so that its height is as near the requested cell height as SDL_ttf allows.
+bool OpenTtf(const std::string& file, int height) {
+  if (file.empty() || (!TTF_WasInit() && TTF_Init() != 0)) return false;
+  gFont = TTF_OpenFont(file.c_str(), height);
+  if (!gFont) return false;
+  int natural = TTF_FontHeight(gFont);
+  if (natural > 0 && natural != height)
+    TTF_SetFontSize(gFont, std::max(1, height * height / natural));
+  return true;
+}
+
+SDL_Surface* NewCellSurface() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, gMetrics.cellWidth, gMetrics.cellHeight, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+  if (s) SDL_FillRect(s, nullptr, 0);
+  return s;
+}
+
+SDL_Surface* TtfGlyph(unsigned char c) {
+  SDL_Surface* rendered =
+      TTF_RenderGlyph32_Blended(gFont, text::Cp1252ToCodePoint(c), SDL_Color{255, 255, 255, 255});
+  if (!rendered) return nullptr;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(rendered);
+  SDL_Surface* cell = NewCellSurface();
+  if (argb && cell) SDL_SoftStretchLinear(argb, nullptr, cell, nullptr);
+  SDL_FreeSurface(argb);
+  return cell;
+}
+
+SDL_Surface* BitmapGlyph(unsigned char c) {
+  SDL_Surface* cell = NewCellSurface();
+  if (!cell) return nullptr;
+  const uint8_t* rows = bitmapfont::Glyph(c);
+  SDL_LockSurface(cell);
+  for (int y = 0; y < cell->h; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(cell->pixels) + y * cell->pitch);
+    uint8_t bits = rows[y * bitmapfont::kHeight / cell->h];
+    for (int x = 0; x < cell->w; ++x)
+      if (bits & (0x80 >> (x * bitmapfont::kWidth / cell->w))) line[x] = 0xFFFFFFFF;
+  }
+  SDL_UnlockSurface(cell);
+  return cell;
+}
+
+SDL_Surface* GlyphFor(unsigned char c) {
+  if (!gGlyphs[c]) {
+    gGlyphs[c] = gFont ? TtfGlyph(c) : BitmapGlyph(c);
+    if (gGlyphs[c]) SDL_SetSurfaceBlendMode(gGlyphs[c], SDL_BLENDMODE_BLEND);
+  }
+  return gGlyphs[c];
+}
+
+void CloseFont() {
+  DropGlyphs();
+  if (gFont) TTF_CloseFont(gFont);
+  gFont = nullptr;
+}
+
+}  // namespace
+
+bool Create(std::string_view caption, int width, int height) {
+  if (gWindow) return true;
+  if (!EnsureVideo()) return false;
+  gWindow = SDL_CreateWindow(text::Cp1252ToUtf8(caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                             SDL_WINDOWPOS_UNDEFINED, width, height,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!gWindow) return false;
+  GrowFrame(width, height);
+  messages::SetNativePump(NativePump);
+  SDL_StartTextInput();
+  SDL_ShowWindow(gWindow);
+  return true;
+}
+
+void Maximize() {
+  if (!gWindow) return;
+  SDL_MaximizeWindow(gWindow);
+  int w, h;
+  SDL_GetWindowSize(gWindow, &w, &h);
+  GrowFrame(w, h);
+}
+
+void Destroy() {
+  if (!gWindow) return;
+  SDL_StopTextInput();
+  messages::SetNativePump(nullptr);
+  SDL_DestroyWindow(gWindow);
+  gWindow = nullptr;
+  SDL_FreeSurface(gFrame);
+  gFrame = nullptr;
+  gCaretShown = false;
+}
+
+bool Exists() { return gWindow != nullptr; }
+uintptr_t Handle() { return gWindow ? SDL_GetWindowID(gWindow) : 0; }
+
+void SetCaption(std::string_view caption) {
+  if (gWindow) SDL_SetWindowTitle(gWindow, text::Cp1252ToUtf8(caption).c_str());
+}
+
+void SetSizeLimits(int minW, int minH, int maxW, int maxH) {
+  if (!gWindow) return;
+  SDL_SetWindowMinimumSize(gWindow, minW, minH);
+  SDL_SetWindowMaximumSize(gWindow, maxW, maxH);
+}
+
+void SetCloseEnabled(bool enabled) { gCloseEnabled = enabled; }
+bool CloseEnabled() { return gCloseEnabled; }
+
+Rect ScreenBounds() {
+  SDL_Rect r{0, 0, 1024, 768};
+  if (EnsureVideo()) SDL_GetDisplayBounds(gWindow ? SDL_GetWindowDisplayIndex(gWindow) : 0, &r);
+  return Rect{r.x, r.y, r.w, r.h};
+}
+
+Rect UsableArea() {
+  SDL_Rect r{0, 0, 1024, 768};
+  if (EnsureVideo())
+    SDL_GetDisplayUsableBounds(gWindow ? SDL_GetWindowDisplayIndex(gWindow) : 0, &r);
+  return Rect{r.x, r.y, r.w, r.h};
+}
+
+Rect WindowRect() {
+  Rect r;
+  if (gWindow) {
+    SDL_GetWindowPosition(gWindow, &r.x, &r.y);
+    SDL_GetWindowSize(gWindow, &r.w, &r.h);
+  }
+  return r;
+}
+
+bool Focused() {
+  return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void LoadFont(std::string_view face, int height, int width, int weight) {
+  CloseFont();
+  height = std::abs(height);
+  if (height == 0) height = bitmapfont::kHeight;
+  if (OpenTtf(FontFile(face, weight >= 600), height)) {
+    int advance = 0;
+    TTF_GlyphMetrics32(gFont, '0', nullptr, nullptr, nullptr, nullptr, &advance);
+    gMetrics.cellHeight = std::max(1, TTF_FontHeight(gFont));
+    gMetrics.ascent = TTF_FontAscent(gFont);
+    gMetrics.cellWidth = width > 0 ? width : std::max(1, advance);
+  } else {
+    gMetrics.cellHeight = height;
+    gMetrics.cellWidth = width > 0 ? width : height / 2;
+    gMetrics.ascent = height * 3 / 4;
+  }
+  gMetrics.overhang = 0;
+}
+
+FontMetrics Metrics() { return gMetrics; }
+bool UsingBitmapFont() { return gFont == nullptr; }
+
+void FillRect(Rect r, uint32_t rgb) {
+  if (!gFrame) return;
+  SDL_Rect sr = ToSdl(r);
+  SDL_FillRect(gFrame, &sr, MapRgb(rgb));
+}
+
+void DrawCells(int x, int y, std::string_view cells, uint32_t fg, uint32_t bg) {
+  if (!gFrame) return;
+  int cw = gMetrics.cellWidth, ch = gMetrics.cellHeight;
+  FillRect(Rect{x, y, cw * static_cast<int>(cells.size()), ch}, bg);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    auto c = static_cast<unsigned char>(cells[i]);
+    if (c == ' ') continue;
+    SDL_Surface* glyph = GlyphFor(c);
+    if (!glyph) continue;
+    SDL_SetSurfaceColorMod(glyph, (fg >> 16) & 0xFF, (fg >> 8) & 0xFF, fg & 0xFF);
+    SDL_Rect dst{x + static_cast<int>(i) * cw, y, cw, ch};
+    SDL_BlitSurface(glyph, nullptr, gFrame, &dst);
+  }
+}
+
+void ScrollRect(Rect r, int dy) {
+  if (!gFrame || dy == 0) return;
+  SDL_Rect clip{0, 0, gFrame->w, gFrame->h}, area = ToSdl(r);
+  if (!SDL_IntersectRect(&clip, &area, &area)) return;
+  SDL_LockSurface(gFrame);
+  auto* base = static_cast<uint8_t*>(gFrame->pixels);
+  auto row = [&](int y) { return base + y * gFrame->pitch + area.x * 4; };
+  std::size_t bytes = static_cast<std::size_t>(area.w) * 4;
+  if (dy < 0) {
+    for (int y = area.y; y - dy < area.y + area.h; ++y) std::memmove(row(y), row(y - dy), bytes);
+  } else {
+    for (int y = area.y + area.h - 1; y - dy >= area.y; --y)
+      std::memmove(row(y), row(y - dy), bytes);
+  }
+  SDL_UnlockSurface(gFrame);
+}
+
+void StretchImage(const Image& image, Rect src, Rect dst) {
+  if (!gFrame || image.width <= 0 || image.height <= 0) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, 32,
+      image.width * 4, SDL_PIXELFORMAT_RGB888);
+  if (!s) return;
+  SDL_Rect sr = ToSdl(src), dr = ToSdl(dst);
+  if (sr.w == dr.w && sr.h == dr.h)
+    SDL_BlitSurface(s, &sr, gFrame, &dr);
+  else
+    SDL_BlitScaled(s, &sr, gFrame, &dr);
+  SDL_FreeSurface(s);
+}
+
+void DrawImage(const Image& image, int x, int y) {
+  StretchImage(image, Rect{0, 0, image.width, image.height},
+               Rect{x, y, image.width, image.height});
+}
+
+Image Capture(Rect r) {
+  Image img;
+  img.width = std::max(0, r.w);
+  img.height = std::max(0, r.h);
+  img.pixels.assign(static_cast<std::size_t>(img.width) * img.height, 0);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      img.pixels[static_cast<std::size_t>(y) * img.width + x] = PixelAt(r.x + x, r.y + y);
+  return img;
+}
+
+uint32_t PixelAt(int x, int y) {
+  if (!gFrame || x < 0 || y < 0 || x >= gFrame->w || y >= gFrame->h) return 0;
+  auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(gFrame->pixels) +
+                                                 y * gFrame->pitch);
+  uint8_t r, g, b;
+  SDL_GetRGB(line[x], gFrame->format, &r, &g, &b);
+  return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+}
+
+void SetCaret(bool shown, Rect r) {
+  gCaretShown = shown;
+  gCaret = r;
+  Present();
+}
+
+void Present() {
+  if (!gWindow || !gFrame) return;
+  SDL_Surface* screen = SDL_GetWindowSurface(gWindow);
+  if (!screen) return;
+  SDL_Rect part{0, 0, std::min(screen->w, gFrame->w), std::min(screen->h, gFrame->h)};
+  SDL_BlitSurface(gFrame, &part, screen, nullptr);
+  if (gCaretShown && screen->format->BytesPerPixel == 4) {
+    SDL_Rect c = ToSdl(gCaret), all{0, 0, screen->w, screen->h};
+    if (SDL_IntersectRect(&c, &all, &c)) {
+      SDL_LockSurface(screen);
+      for (int y = c.y; y < c.y + c.h; ++y) {
+        auto* line =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + y * screen->pitch);
+        for (int x = c.x; x < c.x + c.w; ++x) line[x] ^= 0x00FFFFFF;
+      }
+      SDL_UnlockSurface(screen);
+    }
+  }
+  SDL_UpdateWindowSurface(gWindow);
+}
+
+bool SaveBmp(const std::string& hostPath) {
+  return gFrame && SDL_SaveBMP(gFrame, hostPath.c_str()) == 0;
+}
+
+bool SetClipboardText(std::string_view cp1252) {
+  return EnsureVideo() && SDL_SetClipboardText(text::Cp1252ToUtf8(cp1252).c_str()) == 0;
+}
+
+std::optional<std::string> ClipboardText() {
+  if (!EnsureVideo() || !SDL_HasClipboardText()) return std::nullopt;
+  char* utf8 = SDL_GetClipboardText();
+  if (!utf8) return std::nullopt;
+  std::string text = text::Utf8ToCp1252(utf8);
+  SDL_free(utf8);
+  return text;
+}
+
+uint8_t KeyChar(uint32_t vk, uint8_t mods) {
+  bool ctrl = mods & messages::ModCtrl, alt = mods & messages::ModAlt;
+  if (alt) return 0;  // Alt makes system characters, which the console does not take
+  switch (vk) {
+    case keys::VK_RETURN: return 13;
+    case keys::VK_TAB: return 9;
+    case keys::VK_ESCAPE: return 27;
+    case keys::VK_BACK: return 8;
+    case keys::VK_SPACE: return ' ';
+    default: break;
+  }
+  if (vk >= keys::VK_A && vk < keys::VK_A + 26) {
+    if (ctrl) return static_cast<uint8_t>(vk - keys::VK_A + 1);
+    return static_cast<uint8_t>((mods & messages::ModShift) ? vk : vk + 32);
+  }
+  if (vk >= keys::VK_0 && vk <= keys::VK_0 + 9 && !ctrl) return static_cast<uint8_t>(vk);
+  return 0;
+}
+
+void SimulateKey(uint32_t vk, uint8_t mods, uint8_t ch) {
+  PostKeyDown(vk, mods);
+  if (ch != 0) messages::Post(messages::WM_CHAR, ch, 0, mods);
+  PostKeyUp(vk, mods);
+}
+
+void ResetForTests() {
+  Destroy();
+  CloseFont();
+  gMetrics = FontMetrics{};
+  gCloseEnabled = true;
+}
+
+}  // namespace window

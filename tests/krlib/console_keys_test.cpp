@@ -1,0 +1,221 @@
+// Key messages -> the bytes of the key queue, the Braille chord keyboard included.
+#include "console_fixture.h"
+#include "platform/keys.h"
+
+namespace consoletest {
+namespace {
+
+using namespace KrCrt;
+using messages::ModAlt;
+using messages::ModCtrl;
+using messages::ModShift;
+
+constexpr uint32_t F(int n) { return keys::VK_F1 + static_cast<uint32_t>(n - 1); }
+
+struct KeyCase {
+  const char* name;
+  uint32_t vk;
+  uint8_t mods;
+  bool breakEnabled;
+  std::vector<int> queued;
+};
+
+class KeyTest : public ConsoleTest, public ::testing::WithParamInterface<KeyCase> {};
+
+// Each key goes the way a real key does: key down (system key down with Alt), character, key up.
+TEST_P(KeyTest, QueuedBytes) {
+  const KeyCase& c = GetParam();
+  SmallFont();
+  EnsureConsoleWindow();
+  BreakEnabled = c.breakEnabled;
+  window::SimulateKey(c.vk, c.mods, window::KeyChar(c.vk, c.mods));
+  EXPECT_EQ(Drain(), c.queued);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, KeyTest,
+    ::testing::Values(
+        KeyCase{"F1", F(1), 0, true, {0, 59}},
+        KeyCase{"CtrlF1", F(1), ModCtrl, true, {0, 94}},
+        KeyCase{"ShiftF1", F(1), ModShift, true, {0, 59}},
+        KeyCase{"F12", F(12), 0, true, {0, 70}},
+        KeyCase{"CtrlF12", F(12), ModCtrl, true, {0, 105}},
+        KeyCase{"ShiftInsert", keys::VK_INSERT, ModShift, true, {0, 254}},
+        KeyCase{"CtrlInsert", keys::VK_INSERT, ModCtrl, true, {0, 255}},
+        KeyCase{"CtrlShiftInsert", keys::VK_INSERT, ModCtrl | ModShift, true, {0, 255}},
+        KeyCase{"CtrlDelete", keys::VK_DELETE, ModCtrl, true, {0, 83}},
+        KeyCase{"Home", keys::VK_HOME, 0, true, {0, 71}},
+        KeyCase{"CtrlEnd", keys::VK_END, ModCtrl, true, {0, 117}},
+        KeyCase{"CtrlUp", keys::VK_UP, ModCtrl, true, {0, 113}},
+        KeyCase{"CtrlDown", keys::VK_DOWN, ModCtrl, true, {0, 114}},
+        KeyCase{"CtrlPgUp", keys::VK_PRIOR, ModCtrl, true, {0, 132}},
+        KeyCase{"CtrlPgDn", keys::VK_NEXT, ModCtrl, true, {0, 118}},
+        KeyCase{"CtrlLeft", keys::VK_LEFT, ModCtrl, true, {0, 115}},
+        KeyCase{"AltLeftReachesTheConsole", keys::VK_LEFT, ModAlt, true, {0, 75}},
+        KeyCase{"AltRight", keys::VK_RIGHT, ModAlt, false, {0, 77}},
+        KeyCase{"Alt0", '0', ModAlt, false, {0, 129}},
+        KeyCase{"Alt1", '1', ModAlt, false, {0, 120}},
+        KeyCase{"Alt9", '9', ModAlt, false, {0, 128}},
+        KeyCase{"AltA", 'A', ModAlt, false, {0, 30}},
+        KeyCase{"AltZ", 'Z', ModAlt, false, {0, 44}},
+        KeyCase{"CtrlAltM", 'M', ModAlt | ModCtrl, true, {0, 50}},
+        KeyCase{"AltLetterGoesToTheSystem", 'A', ModAlt, true, {}},
+        KeyCase{"AltDigitGoesToTheSystem", '1', ModAlt, true, {}},
+        KeyCase{"F10GoesToTheSystem", F(10), 0, true, {}},
+        KeyCase{"F10WithoutBreak", F(10), 0, false, {0, 68}},
+        KeyCase{"CtrlBackspace", keys::VK_BACK, ModCtrl, true, {127}},
+        KeyCase{"Backspace", keys::VK_BACK, 0, true, {8}},
+        KeyCase{"CtrlEnter", keys::VK_RETURN, ModCtrl, true, {10}},
+        KeyCase{"Enter", keys::VK_RETURN, 0, true, {13}},
+        KeyCase{"Escape", keys::VK_ESCAPE, 0, true, {27}},
+        KeyCase{"Tab", keys::VK_TAB, 0, true, {9}},
+        KeyCase{"CtrlLetter", 'C', ModCtrl, true, {3}},
+        KeyCase{"Letter", 'G', 0, true, {'g'}},
+        KeyCase{"ShiftLetter", 'G', ModShift, true, {'G'}},
+        KeyCase{"CtrlBreakWithoutBreak", keys::VK_CANCEL, ModCtrl, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleTest, FullQueueDropsWholeCodesOnly) {
+  SmallFont();
+  EnsureConsoleWindow();
+  for (int i = 0; i < 63; ++i) PushKey('x');
+  window::SimulateKey(keys::VK_UP, 0, 0);
+  window::SimulateKey('B', 0, 'b');
+  window::SimulateKey('C', 0, 'c');
+  std::vector<int> expected(63, 'x');
+  expected.push_back('b');
+  EXPECT_EQ(Drain(), expected);
+}
+
+TEST_F(ConsoleTest, TwoByteCodeNeedsTwoFreeBytes) {
+  SmallFont();
+  EnsureConsoleWindow();
+  for (int i = 0; i < 62; ++i) PushKey('x');
+  window::SimulateKey(keys::VK_DOWN, 0, 0);
+  std::vector<int> expected(62, 'x');
+  expected.insert(expected.end(), {0, 80});
+  EXPECT_EQ(Drain(), expected);
+}
+
+TEST_F(ConsoleTest, EachByteKeepsItsModifiers) {
+  SmallFont();
+  EnsureConsoleWindow();
+  window::SimulateKey(keys::VK_HOME, ModCtrl | ModShift, 0);
+  window::SimulateKey('A', 0, 'a');
+  ReadKeyChar();
+  EXPECT_EQ(LastKeyModifiers(), ModCtrl | ModShift);
+  ReadKeyChar();
+  ReadKeyChar();
+  EXPECT_EQ(LastKeyModifiers(), 0);
+}
+
+TEST_F(ConsoleTest, FocusKeysOnlyWithFocusReport) {
+  SmallFont();
+  EnsureConsoleWindow();
+  messages::Post(messages::WM_KILLFOCUS);
+  messages::Post(messages::WM_SETFOCUS);
+  EXPECT_EQ(Drain(), std::vector<int>{});
+  FocusReport = true;
+  messages::Post(messages::WM_KILLFOCUS);
+  messages::Post(messages::WM_SETFOCUS);
+  EXPECT_EQ(Drain(), (std::vector<int>{KeyFocusLost, KeyFocusGained}));
+}
+
+// ---- Braille ----
+
+// One step of a chord sequence: keys pressed together (all down, then all up in order).
+struct Chord {
+  std::string keys;  // letters, ' ' for the space bar
+  uint8_t mods = 0;
+};
+
+void Type(const Chord& chord) {
+  auto vk = [](char k) { return k == ' ' ? keys::VK_SPACE : static_cast<uint32_t>(k); };
+  for (char k : chord.keys) {
+    messages::Post(messages::WM_KEYDOWN, vk(k), 0, chord.mods);
+    uint8_t ch = window::KeyChar(vk(k), chord.mods);
+    if (ch) messages::Post(messages::WM_CHAR, ch, 0, chord.mods);
+  }
+  for (char k : chord.keys) messages::Post(messages::WM_KEYUP, vk(k), 0, chord.mods);
+  KeyWaiting();
+}
+
+struct BrailleCase {
+  const char* name;
+  int mode;
+  std::vector<Chord> chords;
+  std::vector<int> queued;
+};
+
+class BrailleTest : public ConsoleTest, public ::testing::WithParamInterface<BrailleCase> {};
+
+TEST_P(BrailleTest, ChordsType) {
+  const BrailleCase& c = GetParam();
+  Settings("[VIDEO]\nLARGURALETRA=8\nALTURALETRA=16\n[BRAILLE]\nMODO=" + std::to_string(c.mode) +
+           "\n");
+  EnsureConsoleWindow();
+  for (const Chord& chord : c.chords) Type(chord);
+  EXPECT_EQ(Drain(), c.queued);
+}
+
+const Chord kCapital{"JL"}, kNumber{"SJKL"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, BrailleTest,
+    ::testing::Values(
+        BrailleCase{"Dots12", 1, {{"FD"}}, {'b'}},
+        BrailleCase{"Dot1", 1, {{"F"}}, {'a'}},
+        BrailleCase{"AllSixDots", 1, {{"FDSJKL"}}, {0xE9}},
+        BrailleCase{"SpaceAlone", 1, {{" "}}, {' '}},
+        BrailleCase{"SpaceWithDot5", 1, {{" K"}}, {30}},
+        BrailleCase{"SpaceWithMIsEnter", 1, {{" FSJ"}}, {13}},
+        BrailleCase{"SpaceWithHIsBackspace", 1, {{" FDK"}}, {8}},
+        BrailleCase{"NotADotKeyTypesABlank", 1, {{"Q"}}, {' '}},
+        BrailleCase{"CtrlLetterIsAControlCharacter", 1, {{"F", ModCtrl}}, {6}},
+        BrailleCase{"DigitsStillType", 1, {{"1"}}, {'1'}},
+        BrailleCase{"SignsAreLettersInMode1", 1, {kCapital, {"F"}}, {'{', 'a'}},
+        BrailleCase{"CapitalSign", 2, {kCapital, {"F"}, {"F"}}, {'A', 'a'}},
+        BrailleCase{"CapitalLock", 2, {kCapital, kCapital, {"F"}, {"FD"}}, {'A', 'B'}},
+        BrailleCase{"SpaceChordUnlocks", 2, {kCapital, kCapital, {" K"}, {"F"}}, {30, 'a'}},
+        BrailleCase{"CtrlKeyUnlocks", 2, {kCapital, kCapital, {"F", ModCtrl}, {"F"}}, {6, 'a'}},
+        BrailleCase{"AccentedLettersStay", 2, {kCapital, {"FDSJKL"}}, {0xE9}},
+        BrailleCase{"NumberSign", 2, {kNumber, {"F"}, {"FD"}, {"K"}, {"F"}}, {'1', '2', '~', 'a'}},
+        BrailleCase{"NumberSignDigitsAndPoint", 2, {kNumber, {"DJK"}, {"S"}, {"DJ"}},
+                    {'0', '.', '9'}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleTest, BrailleModeKeysStepAndStop) {
+  Settings("[VIDEO]\nLARGURALETRA=8\nALTURALETRA=16\n[BRAILLE]\nMODO=2\n");
+  EnsureConsoleWindow();
+  auto press = [](uint32_t vk) {
+    window::SimulateKey(vk, ModCtrl | ModAlt, 0);
+    KeyWaiting();
+  };
+  press(F(11));
+  EXPECT_EQ(BrailleMode(), 1);
+  press(F(11));
+  EXPECT_EQ(BrailleMode(), 2);
+  press(F(12));
+  EXPECT_EQ(BrailleMode(), 0);
+  EXPECT_EQ(Drain(), std::vector<int>{});
+  // Off again: letters and the space bar type as usual.
+  window::SimulateKey('F', 0, 'f');
+  window::SimulateKey(keys::VK_SPACE, 0, ' ');
+  EXPECT_EQ(Drain(), (std::vector<int>{'f', ' '}));
+}
+
+TEST_F(ConsoleTest, ChordWaitsForTheLastKey) {
+  Settings("[VIDEO]\nLARGURALETRA=8\nALTURALETRA=16\n[BRAILLE]\nMODO=1\n");
+  EnsureConsoleWindow();
+  messages::Post(messages::WM_KEYDOWN, 'F');
+  messages::Post(messages::WM_KEYDOWN, 'D');
+  messages::Post(messages::WM_KEYUP, 'F');
+  EXPECT_FALSE(KeyWaiting());
+  messages::Post(messages::WM_KEYDOWN, 'S');
+  messages::Post(messages::WM_KEYUP, 'D');
+  messages::Post(messages::WM_KEYUP, 'S');
+  EXPECT_EQ(Drain(), std::vector<int>{'l'});
+}
+
+}  // namespace
+}  // namespace consoletest
