@@ -100,7 +100,7 @@ void FlushSpeechBuffer() {
   krwin::FillWaveHeader(gBuffer.data(), static_cast<int>(gWritePos - kHeaderSize), kSampleRate,
                         8, 1);
   if (gSink) gSink(gBuffer.data(), gWritePos);
-  else krwin::PlayWaveImageWait(gBuffer.data());
+  else krwin::PlayWaveImageWait({reinterpret_cast<const char*>(gBuffer.data()), gWritePos});
   gWritePos = kHeaderSize;
 }
 

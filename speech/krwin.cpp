@@ -30,7 +30,7 @@ void FillWaveHeader(uint8_t* image, int dataSize, int sampleRate, int bitsPerSam
   PutLe(image + 40, size, 4);
 }
 
-void PlayWaveImageWait(const uint8_t* image) {
+void PlayWaveImageWait(std::string_view image) {
   krwav::PlayWaveImage(image);
   while (IsSpeaking()) messages::WaitMessage();
 }

@@ -218,7 +218,7 @@ TEST(KrinterRealRules, CommonWords) {
       {std::string("canção"_w), "[ k/a~/ s/A~u]"},
       {"bem", "[ b/e~i]"},
       {"digno", "[ dj/I/ gi/ n/u]"},
-      {"ok km", "[o^/ k/e^/i][ /_k][ /_m]"},  // the vowels counted are those of "ok",
+      {"ok km", "[o^/ k/e^/i][ /_k][ /_m]"},  // the vowels counted are those of "ok"
   });
 }
 

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "console/KrCrt.h"
+#include "platform/audio.h"
 #include "platform/files.h"
+#include "speech/krwav.h"
 #include "speech/krwin.h"
 #include "support/temp_root.h"
 
@@ -252,6 +255,29 @@ TEST_F(KrTradutTest, FullBufferIsPlayedInPieces) {
     total += dataSize;
   }
   EXPECT_EQ(total, 70u * 1000 + 69 * 100);
+}
+
+TEST_F(KrTradutTest, PlaysThroughTheWavePlayer) {
+  Open();
+  krTradut::SetBufferSink(nullptr);
+  KrCrt::ResetForTests();
+  krwav::ResetForTests();
+  audio::ResetForTests();
+  audio::SetImmediateForTests(true);
+  audio::RecordWritesForTests(true);
+  krTradut::SpeakTranscription("[kA][ka]", false);
+  const auto& blocks = audio::RecordedWritesForTests();
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].format.samplesPerSec, 11025u);
+  EXPECT_EQ(blocks[0].format.bitsPerSample, 8);
+  EXPECT_EQ(blocks[0].format.channels, 1);
+  ASSERT_EQ(blocks[0].bytes.size(), 1000u + 100 + 600);
+  EXPECT_EQ(blocks[0].bytes[0], static_cast<char>(kStart));
+  EXPECT_EQ(blocks[0].bytes[1], 10);
+  EXPECT_EQ(blocks[0].bytes[1000], static_cast<char>(128));
+  EXPECT_FALSE(krwin::IsSpeaking());
+  krwav::ResetForTests();
+  audio::ResetForTests();
 }
 
 TEST(KrWin, FillWaveHeader) {
