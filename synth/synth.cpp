@@ -58,7 +58,6 @@ void ClearUtterance() {
   g.markPhone = 0;
   g.nextMark = 0;
   g.building = {};
-  RestartVoice();
 }
 
 int64_t SampleAt(double ms) { return std::llround(ms * g.rate / 1000.0); }
@@ -172,12 +171,12 @@ void Commit(int64_t upTo) {
 
 // Places the pitch marks up to `limit` and adds their grains.
 void PlaceMarks(int64_t limit) {
-  Grow(limit + GrainReach(g.rate) * 2);
+  Grow(limit + GrainReach() * 2);
   while (g.nextMark < double(limit)) {
     while (g.markPhone + 1 < g.phones.size() && double(g.phones[g.markPhone].end) <= g.nextMark)
       ++g.markPhone;
     double period = g.rate / std::clamp(PitchAt(g.nextMark), kLowestHz, kHighestHz);
-    AddGrain(g.phones[g.markPhone], g.nextMark, period, g.rate, g.building);
+    AddGrain(g.phones[g.markPhone], g.nextMark, period, g.building);
     g.nextMark += period;
   }
 }
@@ -197,7 +196,7 @@ void Render(bool flushing) {
   int64_t limit = std::min<int64_t>(g.phones.back().start, int64_t(g.points.back().time));
   if (limit <= 0) return;
   PlaceMarks(limit);
-  Commit(limit - GrainReach(g.rate));
+  Commit(limit - GrainReach());
 }
 
 int CopyText(const std::string& text, char* buffer, int size) {

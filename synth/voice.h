@@ -33,11 +33,9 @@ std::string VoiceInfo(int index);  // empty past the last line
 int PhoneId(std::string_view name);  // -1 for a phone the voice does not hold
 int PauseId();
 double NaturalHz();
-// How many samples a grain reaches before its mark, at most.
-int GrainReach(int rate);
+// How many samples a grain reaches on either side of its mark, at most.
+int GrainReach();
 // Adds the grain of the pitch mark at `mark` (output samples) with the current period.
-void AddGrain(const PhoneSpan& phone, double mark, double period, int rate, OverlapBuffer& out);
-// Restarts what the grains draw from (the noise source), so that utterances repeat exactly.
-void RestartVoice();
+void AddGrain(const PhoneSpan& phone, double mark, double period, OverlapBuffer& out);
 
 }  // namespace synth

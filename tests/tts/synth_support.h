@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,13 +17,7 @@ inline std::string LacksAppendf0Path() {
   return BRELVIN_BINARY_DIR "/testlibs/lacking_appendf0/libmbrola.so";
 }
 
-inline std::string DatabasePath() {
-  std::string path = BRELVIN_BINARY_DIR "/testlibs/simple.voice";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  std::fputs("BRVDIPH1", f);
-  std::fclose(f);
-  return path;
-}
+inline std::string DatabasePath() { return BRELVIN_BINARY_DIR "/data/ivoratts/vq3"; }
 
 inline bool LoadAndOpen() {
   mbrola::SetLibraryPathForTests(LibraryPath());
@@ -61,9 +54,9 @@ inline std::vector<short> Synthesize(const std::string& lines) {
 
 inline double MeasureHz(const std::vector<short>& samples, long center, int rate = 16000) {
   const long half = rate / 40;  // a 50 ms window
-  const int shortest = rate / 500, longest = rate / 50;
+  const int shortest = rate / 400, longest = rate / 60;
   long first = center - half;
-  if (first < 0 || center + half + longest >= long(samples.size())) return 0;
+  if (first < 0 || center + half + longest + 1 >= long(samples.size())) return 0;
   auto correlation = [&](int lag) {
     double sum = 0, a = 0, b = 0;
     for (long i = first; i < center + half; ++i) {
@@ -75,20 +68,21 @@ inline double MeasureHz(const std::vector<short>& samples, long center, int rate
     return a > 0 && b > 0 ? sum / std::sqrt(a * b) : 0.0;
   };
   std::vector<double> r(std::size_t(longest + 2), 0.0);
-  for (int lag = shortest - 1; lag <= longest + 1; ++lag) r[std::size_t(lag)] = correlation(lag);
-  // The first lag that comes close to the best one, against octave errors.
-  double best = 0;
-  for (int lag = shortest; lag <= longest; ++lag) best = std::max(best, r[std::size_t(lag)]);
-  for (int lag = shortest; lag <= longest; ++lag) {
-    double here = r[std::size_t(lag)];
-    if (here < 0.85 * best || here < r[std::size_t(lag - 1)] || here < r[std::size_t(lag + 1)])
-      continue;
-    double left = r[std::size_t(lag - 1)], right = r[std::size_t(lag + 1)];
-    double denominator = left - 2 * here + right;
-    double shift = denominator != 0 ? 0.5 * (left - right) / denominator : 0;
-    return rate / (lag + shift);
+  int best = shortest;
+  for (int lag = shortest - 1; lag <= longest + 1; ++lag) {
+    r[std::size_t(lag)] = correlation(lag);
+    if (lag >= shortest && lag <= longest && r[std::size_t(lag)] > r[std::size_t(best)]) best = lag;
   }
-  return 0;
+  // A peak at half the lag that is nearly as strong is the true period.
+  if (int h = (best + 1) / 2; h > shortest)
+    for (int lag = h - 1; lag <= h + 1; ++lag)
+      if (r[std::size_t(lag)] > 0.9 * r[std::size_t(best)] && r[std::size_t(lag)] >= r[std::size_t(lag - 1)] &&
+          r[std::size_t(lag)] >= r[std::size_t(lag + 1)])
+        best = lag;
+  double left = r[std::size_t(best - 1)], here = r[std::size_t(best)], right = r[std::size_t(best + 1)];
+  double denominator = left - 2 * here + right;
+  double shift = denominator != 0 ? 0.5 * (left - right) / denominator : 0;
+  return rate / (best + shift);
 }
 
 }  // namespace synthtest
