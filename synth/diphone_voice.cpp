@@ -164,7 +164,7 @@ void AddGrain(const PhoneSpan& phone, double mark, double period, OverlapBuffer&
   long center = NearestMark(*d, source);
   // Grains one source period wide at a shorter output period overlap more: scale them so the
   // loudness stays that of the bank.
-  float gain = float(std::min(period * bank.pitchHz / bank.rate, 2.0));
+  float gain = float(std::min(period * bank.pitchHz / bank.rate, 1.0));
   long at = std::lround(mark);
   long count = long(d->samples.size());
   for (int n = -grainHalf; n <= grainHalf; ++n) {

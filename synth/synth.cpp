@@ -16,6 +16,7 @@ namespace {
 constexpr int kBankRate = 16000;
 constexpr double kLowestHz = 40.0;
 constexpr double kHighestHz = 800.0;
+constexpr double kLongestPhoneMs = 60000;  // a longer phone is a mistake, not speech
 constexpr const char* kVersion = "ivora synth 1.0";
 
 struct PitchPoint {
@@ -95,7 +96,8 @@ bool ParseLine(std::string_view line, ParsedLine& parsed) {
   if (tokens.size() < 2) return fail("phone without duration");
   if (tokens.size() % 2 != 0) return fail("pitch position without pitch");
   parsed.name = tokens[0];
-  if (!ParseNumber(tokens[1], parsed.ms) || parsed.ms < 0) return fail("bad duration");
+  if (!ParseNumber(tokens[1], parsed.ms) || parsed.ms < 0 || parsed.ms > kLongestPhoneMs)
+    return fail("bad duration");
   for (std::size_t i = 2; i < tokens.size(); i += 2) {
     double position, hz;
     if (!ParseNumber(tokens[i], position) || position < 0 || position > 100)

@@ -53,6 +53,7 @@ TEST_F(Synth, MalformedLinesAreRefusedWithAnError) {
       "a 100 120 200",  // position past the phone
       "a 100 -1 200",   // position before the phone
       "a 10ms",         // trailing garbage
+      "a 1e9",          // a phone of eleven days
   };
   for (const char* line : bad) {
     mbrola::reset_MBR();
@@ -173,6 +174,23 @@ TEST_F(Synth, RateAndVolume) {
   ASSERT_EQ(soft.size(), loud.size());
   for (std::size_t i = 0; i < soft.size(); i += 97) EXPECT_NEAR(soft[i], loud[i] / 2.0, 1.0);
   mbrola::setVolumeRatio_MBR(1.0f);
+}
+
+TEST_F(Synth, TheEntryPointsTheEngineDoesNotCallAreHarmless) {
+  mbrola::write_MBR("_ 10\na 20 50 120\n_ 10\n");
+  mbrola::flush_MBR();
+  unsigned char bytes[1000];
+  EXPECT_EQ(mbrola::readtype_MBR(bytes, 1000, MBR_LIN8), 640);
+  EXPECT_TRUE(std::any_of(bytes, bytes + 640, [](unsigned char b) { return b != 128; }));
+  EXPECT_EQ(mbrola::readtype_MBR(bytes, 1000, 7), MBR_ERROR_SAMPLE_TYPE);
+  mbrola::reset_MBR();
+  mbrola::setParser_MBR(nullptr);
+  MbrPhone* phone = mbrola::init_Phone("a", 100);
+  EXPECT_EQ(mbrola::appendf0_Phone(phone, 50, 120), 0);
+  mbrola::reset_Phone(phone);
+  mbrola::close_Phone(phone);
+  EXPECT_EQ(mbrola::init_rename_MBR(DatabasePath().c_str(), nullptr, nullptr), 0);
+  EXPECT_EQ(Synthesize("a 100 50 120\n").size(), 1600u);
 }
 
 TEST(SynthInit, MissingOrForeignDatabaseFails) {
