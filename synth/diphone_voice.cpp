@@ -20,8 +20,18 @@ Bank bank;
 bool open = false;
 std::string bankPath;
 int pause = 0;
-int grainHalf = 0;           // samples on either side of a mark
-std::vector<float> window;   // 2 * grainHalf + 1 points
+int grainHalf = 0;          // samples on either side of a mark
+std::vector<float> window;  // 2 * grainHalf + 1 points
+
+// Loudness of each diphone at its two middles, to even out the joins inside a phone.
+struct Levels {
+  float begin = 0;
+  float end = 0;
+};
+std::vector<Levels> levels;  // as bank.diphones
+
+constexpr float kQuiet = 200.0f;      // below this a join is a closure or a pause: left alone
+constexpr float kLargestStep = 2.0f;  // joins are evened out by at most this factor
 
 class Reader {
  public:
@@ -80,8 +90,23 @@ bool ReadBank(std::string data, Bank& b) {
   return in.AtEnd();
 }
 
-const Diphone& Pair(int first, int second) {
-  return bank.diphones[std::size_t(first) * bank.phones.size() + std::size_t(second)];
+std::size_t PairIndex(int first, int second) {
+  return std::size_t(first) * bank.phones.size() + std::size_t(second);
+}
+
+float LevelAround(const Diphone& d, uint32_t at) {
+  long from = std::max(0L, long(at) - grainHalf);
+  long to = std::min(long(d.samples.size()), long(at) + grainHalf);
+  double sum = 0;
+  for (long i = from; i < to; ++i)
+    sum += double(d.samples[std::size_t(i)]) * d.samples[std::size_t(i)];
+  return to > from ? float(std::sqrt(sum / double(to - from))) : 0.0f;
+}
+
+// The factor that brings `level` to `target` at a join, within reason.
+float JoinFactor(float level, float target) {
+  if (level < kQuiet || target < kQuiet) return 1.0f;
+  return std::clamp(target / level, 1 / kLargestStep, kLargestStep);
 }
 
 // The analysis mark of `d` nearest to `position`.
@@ -111,6 +136,9 @@ int OpenVoice(const std::string& path) {
   for (int n = -grainHalf; n <= grainHalf; ++n)
     window[std::size_t(n + grainHalf)] =
         float(0.5 + 0.5 * std::cos(std::numbers::pi * n / grainHalf));
+  levels.clear();
+  for (const auto& d : bank.diphones)
+    levels.push_back({LevelAround(d, d.begin), LevelAround(d, d.end)});
   bankPath = path;
   open = true;
   return MBR_ERROR_NONE;
@@ -119,17 +147,20 @@ int OpenVoice(const std::string& path) {
 void CloseVoice() {
   open = false;
   bank = {};
+  levels.clear();
 }
 
 bool VoiceOpen() { return open; }
 
 std::string VoiceInfo(int index) {
   switch (index) {
-    case 0: return "diphone bank " + bankPath;
+    case 0:
+      return "diphone bank " + bankPath;
     case 1:
       return std::to_string(bank.phones.size()) + " phones, " + std::to_string(bank.rate) +
              " Hz, recorded at " + std::to_string(std::lround(bank.pitchHz)) + " Hz";
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -145,26 +176,36 @@ double NaturalHz() { return bank.pitchHz; }
 int GrainReach() { return grainHalf + 1; }
 
 void AddGrain(const PhoneSpan& phone, double mark, double period, OverlapBuffer& out) {
-  const Diphone& in = Pair(phone.prev, phone.id);   // its second half leads into the phone
-  const Diphone& outof = Pair(phone.id, phone.next);  // its first half leads out of it
+  std::size_t inIndex = PairIndex(phone.prev, phone.id);   // its second half leads in
+  std::size_t outIndex = PairIndex(phone.id, phone.next);  // its first half leads out
+  const Diphone& in = bank.diphones[inIndex];
+  const Diphone& outof = bank.diphones[outIndex];
   double inLength = in.end - in.boundary, outLength = outof.boundary - outof.begin;
   double total = inLength + outLength;
   double length = double(phone.end - phone.start);
   if (total <= 0 || length <= 0) return;
   double split = phone.start + length * inLength / total;
+  // Both halves meet at the loudness between theirs, each reaching it gradually.
+  float inLevel = levels[inIndex].end, outLevel = levels[outIndex].begin;
+  float meeting = std::sqrt(inLevel * outLevel);
   const Diphone* d;
   double source;
+  float join;
   if (mark < split) {
+    double f = (mark - phone.start) / (split - phone.start);
     d = &in;
-    source = in.boundary + (mark - phone.start) / (split - phone.start) * inLength;
+    source = in.boundary + f * inLength;
+    join = float(1 + f * (JoinFactor(inLevel, meeting) - 1));
   } else {
+    double f = (mark - split) / (phone.end - split);
     d = &outof;
-    source = outof.begin + (mark - split) / (phone.end - split) * outLength;
+    source = outof.begin + f * outLength;
+    join = float(JoinFactor(outLevel, meeting) + f * (1 - JoinFactor(outLevel, meeting)));
   }
   long center = NearestMark(*d, source);
   // Grains one source period wide at a shorter output period overlap more: scale them so the
   // loudness stays that of the bank.
-  float gain = float(std::min(period * bank.pitchHz / bank.rate, 1.0));
+  float gain = join * float(std::min(period * bank.pitchHz / bank.rate, 1.0));
   long at = std::lround(mark);
   long count = long(d->samples.size());
   for (int n = -grainHalf; n <= grainHalf; ++n) {

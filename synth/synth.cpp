@@ -28,7 +28,7 @@ struct State {
   int error = MBR_ERROR_NONE;
   std::string errorText;
   bool noError = false;
-  int rate = kBankRate;       // of the utterance being built
+  int rate = kBankRate;        // of the utterance being built
   int wantedRate = kBankRate;  // from the next utterance on
   float volume = 1.0f;
   std::string partialLine;  // text after the last line end of a write
@@ -256,7 +256,8 @@ int init_MBR(const char* databasePath) {
   synth::ResetAll();
   int result = synth::OpenVoice(databasePath ? databasePath : "");
   if (result != MBR_ERROR_NONE)
-    synth::SetError(result, std::string("cannot open database ") + (databasePath ? databasePath : ""));
+    synth::SetError(result,
+                    std::string("cannot open database ") + (databasePath ? databasePath : ""));
   return result;
 }
 
@@ -293,9 +294,8 @@ int read_MBR(short* buffer, int wanted) {
 int readtype_MBR(void* buffer, int wanted, int sampleType) {
   if (sampleType == MBR_LIN16) return read_MBR(static_cast<short*>(buffer), wanted);
   if (sampleType == MBR_LIN8)
-    return synth::ReadInto(static_cast<unsigned char*>(buffer), wanted, [](int16_t s) {
-      return static_cast<unsigned char>((s >> 8) + 128);
-    });
+    return synth::ReadInto(static_cast<unsigned char*>(buffer), wanted,
+                           [](int16_t s) { return static_cast<unsigned char>((s >> 8) + 128); });
   synth::SetError(MBR_ERROR_SAMPLE_TYPE, "unknown sample type");
   return MBR_ERROR_SAMPLE_TYPE;
 }
@@ -328,7 +328,9 @@ void setVolumeRatio_MBR(float ratio) {
 
 float getVolumeRatio_MBR(void) { return g.volume; }
 
-int getVersion_MBR(char* buffer, int size) { return synth::CopyText(synth::kVersion, buffer, size); }
+int getVersion_MBR(char* buffer, int size) {
+  return synth::CopyText(synth::kVersion, buffer, size);
+}
 
 int getDatabaseInfo_MBR(char* buffer, int size, int index) {
   if (!synth::VoiceOpen()) return synth::NotOpen();

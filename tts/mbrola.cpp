@@ -41,7 +41,7 @@ bool LoadMbrolaLibrary() {
   MbrolaLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!MbrolaLibrary) return false;
   bool complete = true;
-#define MBROLA_RESOLVE_ENTRY(name)                                               \
+#define MBROLA_RESOLVE_ENTRY(name)                                         \
   name = reinterpret_cast<decltype(&::name)>(dlsym(MbrolaLibrary, #name)); \
   complete = complete && name != nullptr;
   MBROLA_ENTRY_POINTS(MBROLA_RESOLVE_ENTRY)

@@ -9,8 +9,8 @@
 
 namespace {
 
-const char* kPhones[] = {"a", "t", "e", "s", "i", "m", "o", "l", "u", "k", "an", "r",
-                         "@", "d", "eh", "v", "on", "nh", "oh", "ch", "in", "p", "y", "z"};
+const char* kPhones[] = {"a", "t", "e",  "s", "i",  "m",  "o",  "l",  "u",  "k", "an", "r",
+                         "@", "d", "eh", "v", "on", "nh", "oh", "ch", "in", "p", "y",  "z"};
 
 // 125 phones of 80 ms with a pitch point each, rising and falling.
 std::string TenSeconds() {
@@ -39,7 +39,8 @@ void SynthesizeTenSeconds(benchmark::State& state) {
     while (int n = mbrola::read_MBR(buffer.data(), int(buffer.size()))) samples += std::size_t(n);
   }
   // Seconds of speech per second of work.
-  state.counters["realtime"] = benchmark::Counter(double(samples) / 16000, benchmark::Counter::kIsRate);
+  state.counters["realtime"] =
+      benchmark::Counter(double(samples) / 16000, benchmark::Counter::kIsRate);
   mbrola::close_MBR();
   mbrola::UnloadMbrolaLibrary();
 }

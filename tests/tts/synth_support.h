@@ -76,10 +76,12 @@ inline double MeasureHz(const std::vector<short>& samples, long center, int rate
   // A peak at half the lag that is nearly as strong is the true period.
   if (int h = (best + 1) / 2; h > shortest)
     for (int lag = h - 1; lag <= h + 1; ++lag)
-      if (r[std::size_t(lag)] > 0.9 * r[std::size_t(best)] && r[std::size_t(lag)] >= r[std::size_t(lag - 1)] &&
+      if (r[std::size_t(lag)] > 0.9 * r[std::size_t(best)] &&
+          r[std::size_t(lag)] >= r[std::size_t(lag - 1)] &&
           r[std::size_t(lag)] >= r[std::size_t(lag + 1)])
         best = lag;
-  double left = r[std::size_t(best - 1)], here = r[std::size_t(best)], right = r[std::size_t(best + 1)];
+  double left = r[std::size_t(best - 1)], here = r[std::size_t(best)],
+         right = r[std::size_t(best + 1)];
   double denominator = left - 2 * here + right;
   double shift = denominator != 0 ? 0.5 * (left - right) / denominator : 0;
   return rate / (best + shift);

@@ -89,10 +89,9 @@ TEST_F(Synth, UnknownPhoneIsAnErrorUnlessNoErrorModeMakesItSilence) {
 }
 
 TEST_F(Synth, EveryPhoneOfTheSetIsAudible) {
-  const char* phones[] = {"a",  "e",  "eh", "i", "o", "oh", "u",  "@",  "an", "en", "in",
-                          "on", "un", "y",  "w", "p", "b",  "t",  "d",  "k",  "g",  "tS",
-                          "dZ", "f",  "v",  "s", "z", "ch", "jh", "rr", "m",  "n",  "nh",
-                          "l",  "lh", "r",  "r2", "s2"};
+  const char* phones[] = {"a", "e",  "eh", "i",  "o", "oh", "u",  "@", "an", "en", "in", "on", "un",
+                          "y", "w",  "p",  "b",  "t", "d",  "k",  "g", "tS", "dZ", "f",  "v",  "s",
+                          "z", "ch", "jh", "rr", "m", "n",  "nh", "l", "lh", "r",  "r2", "s2"};
   for (const char* phone : phones) {
     auto samples = Synthesize(std::string("_ 50\n") + phone + " 150 50 120\n_ 50\n");
     ASSERT_EQ(samples.size(), 16u * 250) << phone;

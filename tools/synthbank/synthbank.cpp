@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
-#include <numeric>
 #include <numbers>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,25 +23,25 @@
 namespace {
 
 struct Phone {
-  const char* name;     // as the engine writes it
-  const char* espeak;   // espeak-ng's phoneme for it; empty for the pause
+  const char* name;    // as the engine writes it
+  const char* espeak;  // espeak-ng's phoneme for it; empty for the pause
 };
 
 constexpr Phone kPhones[] = {
-    {"_", ""},     {"a", "a"},   {"e", "e"},    {"eh", "E"},  {"i", "i"},    {"o", "o"},
-    {"oh", "O"},   {"u", "u"},   {"@", "&"},    {"an", "&~"}, {"en", "e~"},  {"in", "i~"},
-    {"on", "o~"},  {"un", "u~"}, {"y", "j"},    {"w", "w"},   {"p", "p"},    {"b", "b"},
-    {"t", "t"},    {"d", "d"},   {"k", "k"},    {"g", "g"},   {"tS", "tS"},  {"dZ", "dZ"},
-    {"f", "f"},    {"v", "v"},   {"s", "s"},    {"z", "z"},   {"ch", "S"},   {"jh", "Z"},
-    {"rr", "x"},   {"m", "m"},   {"n", "n"},    {"nh", "n^"}, {"l", "l"},    {"lh", "l^"},
-    {"r", "*"},    {"r2", "r"},  {"s2", "s"},
+    {"_", ""},    {"a", "a"},   {"e", "e"},  {"eh", "E"},  {"i", "i"},   {"o", "o"},
+    {"oh", "O"},  {"u", "u"},   {"@", "&"},  {"an", "&~"}, {"en", "e~"}, {"in", "i~"},
+    {"on", "o~"}, {"un", "u~"}, {"y", "j"},  {"w", "w"},   {"p", "p"},   {"b", "b"},
+    {"t", "t"},   {"d", "d"},   {"k", "k"},  {"g", "g"},   {"tS", "tS"}, {"dZ", "dZ"},
+    {"f", "f"},   {"v", "v"},   {"s", "s"},  {"z", "z"},   {"ch", "S"},  {"jh", "Z"},
+    {"rr", "x"},  {"m", "m"},   {"n", "n"},  {"nh", "n^"}, {"l", "l"},   {"lh", "l^"},
+    {"r", "*"},   {"r2", "r"},  {"s2", "s"},
 };
 
 constexpr int kRate = 16000;
 constexpr int kEspeakPitch = 75;  // about 118 Hz: a plain male voice
 constexpr int kEspeakSpeed = 150;
-constexpr double kPauseHalfMs = 30;  // how much of a pause a diphone holds
-constexpr double kLeastHalfMs = 10;   // espeak-ng may give a phone no length of its own
+constexpr double kPauseHalfMs = 30;    // how much of a pause a diphone holds
+constexpr double kLeastHalfMs = 10;    // espeak-ng may give a phone no length of its own
 constexpr const char* kContext = "a";  // the vowel around each pair
 
 struct Event {
@@ -159,36 +159,34 @@ long MsToSample(double ms) { return std::lround(ms * kRate / 1000.0); }
 // show the phones that were asked for.
 std::optional<Cut> FindCut(bool firstIsPause, bool secondIsPause, long total) {
   // Pauses are not phones of the carrier, and the glide espeak-ng puts after "i" before a
-  // vowel belongs to the "i".
+  // vowel is the way from the "i" to the next phone: it lies before their boundary but not
+  // in the "i" whose middle is wanted.
   std::vector<std::size_t> spoken;
   for (std::size_t i = 0; i < events.size(); ++i)
     if (!events[i].name.empty() && events[i].name[0] != '_' && events[i].name != ";")
       spoken.push_back(i);
   std::size_t expected = (firstIsPause ? 0 : 2) + (secondIsPause ? 0 : 2);
   if (spoken.size() != expected) return std::nullopt;
-  auto start = [&](std::size_t e) { return MsToSample(events[e].ms); };
-  auto finish = [&](std::size_t e) {
-    auto next = std::upper_bound(spoken.begin(), spoken.end(), e);
-    if (next != spoken.end()) return start(*next);
-    for (std::size_t i = e + 1; i < events.size(); ++i)
-      if (events[i].name != ";") return MsToSample(events[i].ms);
-    return total;
+  auto start = [&](std::size_t e) { return e < events.size() ? MsToSample(events[e].ms) : total; };
+  auto middle = [&](std::size_t e) { return (start(e) + start(e + 1)) / 2; };
+  // Where the phone after event e starts, the glide not counted as one.
+  auto following = [&](std::size_t e) {
+    while (++e < events.size() && events[e].name == ";") {
+    }
+    return start(e);
   };
   Cut c;
   if (firstIsPause) {
     c.boundary = start(spoken[0]);
     c.begin = std::max(0L, c.boundary - MsToSample(kPauseHalfMs));
   } else {
-    std::size_t a = spoken[1];
-    c.begin = (start(a) + finish(a)) / 2;
-    c.boundary = finish(a);
+    c.begin = middle(spoken[1]);
+    c.boundary = following(spoken[1]);
   }
-  if (secondIsPause) {
+  if (secondIsPause)
     c.end = std::min(total, c.boundary + MsToSample(kPauseHalfMs));
-  } else {
-    std::size_t b = spoken[firstIsPause ? 0 : 2];
-    c.end = (start(b) + finish(b)) / 2;
-  }
+  else
+    c.end = middle(spoken[firstIsPause ? 0 : 2]);
   c.begin = std::max(0L, std::min(c.begin, c.boundary - MsToSample(kLeastHalfMs)));
   c.end = std::min(total, std::max(c.end, c.boundary + MsToSample(kLeastHalfMs)));
   if (!(c.begin < c.boundary && c.boundary < c.end)) return std::nullopt;
@@ -233,8 +231,8 @@ bool WriteBank(const std::string& path, const synth::Bank& b) {
     out.write(name.data(), std::streamsize(name.size()));
   }
   for (const auto& d : b.diphones) {
-    for (uint32_t v : {uint32_t(d.samples.size()), d.begin, d.boundary, d.end,
-                       uint32_t(d.marks.size())})
+    for (uint32_t v :
+         {uint32_t(d.samples.size()), d.begin, d.boundary, d.end, uint32_t(d.marks.size())})
       Put(out, v);
     out.write(reinterpret_cast<const char*>(d.samples.data()),
               std::streamsize(d.samples.size() * sizeof(int16_t)));
@@ -255,10 +253,11 @@ bool WriteDiphoneList(const std::string& path, const synth::Bank& b) {
 }
 
 std::string Carrier(const Phone& first, const Phone& second) {
-  // The stress mark keeps the two phonemes apart ("t" and "S" would be read as "tS").
+  // The mark of an unstressed syllable keeps the two phonemes apart ("t" and "S" would be
+  // read as "tS") and leaves both as plain as the other carriers have them.
   std::string s = "_:";
   if (*first.espeak) s += std::string(kContext) + first.espeak;
-  s += "'";
+  s += "%";
   if (*second.espeak) s += std::string(second.espeak) + kContext;
   return s + "_:";
 }
@@ -272,8 +271,8 @@ int main(int argc, char** argv) {
   }
   int inRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
                                  espeakINITIALIZE_PHONEME_EVENTS | espeakINITIALIZE_DONT_EXIT);
-  if (inRate <= 0 || (espeak_SetVoiceByName("pt-br") != EE_OK &&
-                      espeak_SetVoiceByName("pt") != EE_OK)) {
+  if (inRate <= 0 ||
+      (espeak_SetVoiceByName("pt-br") != EE_OK && espeak_SetVoiceByName("pt") != EE_OK)) {
     std::cerr << "synthbank: espeak-ng or its Portuguese voice is missing\n";
     return 1;
   }
