@@ -203,17 +203,17 @@ void AddGrain(const PhoneSpan& phone, double mark, double period, OverlapBuffer&
     join = float(JoinFactor(outLevel, meeting) + f * (1 - JoinFactor(outLevel, meeting)));
   }
   long center = NearestMark(*d, source);
-  // Grains one source period wide at a shorter output period overlap more: scale them so the
-  // loudness stays that of the bank.
-  float gain = join * float(std::min(period * bank.pitchHz / bank.rate, 1.0));
+  // A grain spans a period on either side, the shorter of the bank's and the output's: the
+  // windows then add up to an even level, and raised voices do not echo the bank's pulses.
+  int half = std::max(1, std::min(grainHalf, int(period)));
   long at = std::lround(mark);
   long count = long(d->samples.size());
-  for (int n = -grainHalf; n <= grainHalf; ++n) {
+  for (int n = -half; n <= half; ++n) {
     long from = center + n;
     long to = at + n - long(out.first);
     if (from < 0 || from >= count || to < 0 || to >= long(out.samples.size())) continue;
-    out.samples[std::size_t(to)] +=
-        gain * window[std::size_t(n + grainHalf)] * d->samples[std::size_t(from)];
+    float w = window[std::size_t(grainHalf + n * grainHalf / half)];
+    out.samples[std::size_t(to)] += join * w * d->samples[std::size_t(from)];
   }
 }
 

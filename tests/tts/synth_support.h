@@ -73,13 +73,19 @@ inline double MeasureHz(const std::vector<short>& samples, long center, int rate
     r[std::size_t(lag)] = correlation(lag);
     if (lag >= shortest && lag <= longest && r[std::size_t(lag)] > r[std::size_t(best)]) best = lag;
   }
-  // A peak at half the lag that is nearly as strong is the true period.
-  if (int h = (best + 1) / 2; h > shortest)
+  // A peak at a half, a third or a quarter of the lag that is nearly as strong is the true
+  // period (marks fall on whole samples, so a few periods together repeat best).
+  for (int k = 4; k >= 2; --k) {
+    int h = int(std::lround(double(best) / k));
+    if (h - 1 < shortest) continue;
+    int peak = h;
     for (int lag = h - 1; lag <= h + 1; ++lag)
-      if (r[std::size_t(lag)] > 0.9 * r[std::size_t(best)] &&
-          r[std::size_t(lag)] >= r[std::size_t(lag - 1)] &&
-          r[std::size_t(lag)] >= r[std::size_t(lag + 1)])
-        best = lag;
+      if (r[std::size_t(lag)] > r[std::size_t(peak)]) peak = lag;
+    if (r[std::size_t(peak)] > 0.9 * r[std::size_t(best)]) {
+      best = peak;
+      break;
+    }
+  }
   double left = r[std::size_t(best - 1)], here = r[std::size_t(best)],
          right = r[std::size_t(best + 1)];
   double denominator = left - 2 * here + right;

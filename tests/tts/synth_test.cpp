@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "synth_support.h"
 #include "tts/mbrola.h"
@@ -117,6 +120,33 @@ TEST_F(Synth, PitchFollowsTheLinearContourOfThePoints) {
   EXPECT_NEAR(MeasureHz(samples, 16 * 840), 200, 6);
 }
 
+TEST_F(Synth, FlatPitchAnywhereInTheVoicesRange) {
+  for (int hz : {80, 118, 160, 230, 300}) {
+    std::string point = " 50 " + std::to_string(hz) + "\n";
+    auto samples = Synthesize("_ 50" + point + "a 300" + point + "_ 50" + point);
+    EXPECT_NEAR(MeasureHz(samples, 16 * 200), hz, hz * 0.03) << hz;
+  }
+}
+
+TEST_F(Synth, LineByLineGivesTheSameSamplesAsAllAtOnce) {
+  const char* lines[] = {"_ 80", "; olá", "o 90 50 120", "l 60", "a 150 80 150", "", "_ 40",
+                         "k 70 50 118", "a 130 80 230", "z 80", "@ 110 50 90", "_ 100"};
+  std::string all;
+  for (const char* line : lines) all += std::string(line) + "\r\n";
+  auto whole = Synthesize(all);
+  std::vector<short> pieces;
+  for (const char* line : lines) {
+    mbrola::write_MBR((std::string(line) + "\r\n").c_str());
+    auto got = ReadAll();
+    pieces.insert(pieces.end(), got.begin(), got.end());
+  }
+  mbrola::flush_MBR();
+  auto rest = ReadAll();
+  pieces.insert(pieces.end(), rest.begin(), rest.end());
+  EXPECT_EQ(pieces.size(), 16u * 910);
+  EXPECT_EQ(pieces, whole);
+}
+
 TEST_F(Synth, SamplesComeBeforeTheFlushOnceThePitchIsKnown) {
   mbrola::write_MBR("_ 50 50 120\r\na 200 50 120\r\n");
   mbrola::write_MBR("e 200 50 120\r\n");
@@ -173,6 +203,30 @@ TEST_F(Synth, RateAndVolume) {
   ASSERT_EQ(soft.size(), loud.size());
   for (std::size_t i = 0; i < soft.size(); i += 97) EXPECT_NEAR(soft[i], loud[i] / 2.0, 1.0);
   mbrola::setVolumeRatio_MBR(1.0f);
+}
+
+TEST_F(Synth, DiphoneListNamesEveryPairOfThePhoneSetOnce) {
+  const std::set<std::string> phoneSet = {
+      "a", "e",  "eh", "i",  "o", "oh", "u",  "@", "an", "en", "in", "on", "un",
+      "y", "w",  "p",  "b",  "t", "d",  "k",  "g", "tS", "dZ", "f",  "v",  "s",
+      "z", "ch", "jh", "rr", "m", "n",  "nh", "l", "lh", "r",  "r2", "s2", "_"};
+  std::ifstream list(BRELVIN_BINARY_DIR "/data/ivoratts/portug.dfn", std::ios::binary);
+  ASSERT_TRUE(list);
+  std::set<std::pair<std::string, std::string>> pairs;
+  for (std::string line; std::getline(list, line);) {
+    ASSERT_TRUE(!line.empty() && line.back() == '\r') << "lines end in CR LF";
+    line.pop_back();
+    if (line.empty() || line[0] == ';') continue;
+    std::istringstream fields(line);
+    std::string first, second;
+    fields >> first >> second;
+    EXPECT_TRUE(phoneSet.count(first) && phoneSet.count(second)) << line;
+    EXPECT_TRUE(pairs.emplace(first, second).second) << "twice: " << line;
+    mbrola::write_MBR((first + " 40 50 120\r\n" + second + " 40\r\n").c_str());
+    EXPECT_EQ(mbrola::lastError_MBR(), 0) << line;
+    EXPECT_EQ(Synthesize("").size(), 16u * 80) << line;
+  }
+  EXPECT_EQ(pairs.size(), phoneSet.size() * phoneSet.size());
 }
 
 TEST_F(Synth, TheEntryPointsTheEngineDoesNotCallAreHarmless) {
