@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "synth_support.h"
 
@@ -24,6 +27,25 @@ TEST(MbrolaBinding, LoadsEveryEntryPointAndForgetsThemOnUnload) {
   EXPECT_EQ(mbrola::init_MBR, nullptr);
   EXPECT_EQ(mbrola::appendf0_Phone, nullptr);
   mbrola::SetLibraryPathForTests("");
+}
+
+TEST(MbrolaBinding, TheLibraryExportsTheEntryPointsAndNothingElse) {
+  std::string command = "nm -D --defined-only " + synthtest::LibraryPath();
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::set<std::string> exported;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    exported.insert(text.substr(text.rfind(' ') + 1));
+  }
+  ASSERT_EQ(pclose(pipe), 0);
+  std::set<std::string> wanted;
+#define WANTED(name) wanted.insert(#name);
+  MBROLA_ENTRY_POINTS(WANTED)
+#undef WANTED
+  EXPECT_EQ(exported, wanted);
 }
 
 TEST(MbrolaBinding, RefusesWhatItCannotFullyBind) {
@@ -49,8 +71,8 @@ TEST(MbrolaBinding, LoadsFromTheProgramsOwnFolder) {
   namespace fs = std::filesystem;
   fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
   fs::path copy = folder / "libmbrola.so";
+  fs::remove(copy);  // left over by an earlier run that was cut short
   mbrola::SetLibraryPathForTests("");
-  ASSERT_FALSE(fs::exists(copy));
   EXPECT_FALSE(mbrola::LoadMbrolaLibrary());
   fs::copy_file(synthtest::LibraryPath(), copy);
   EXPECT_TRUE(mbrola::LoadMbrolaLibrary());
