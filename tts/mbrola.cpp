@@ -1,9 +1,6 @@
 #include "tts/mbrola.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
-#include <system_error>
+#include "platform/dynlib.h"
 
 namespace mbrola {
 
@@ -21,10 +18,8 @@ std::string libraryPathForTests;
 // Always an absolute path, so that the search path can never bring in another library.
 std::string LibraryPath() {
   if (!libraryPathForTests.empty()) return libraryPathForTests;
-  std::error_code ec;
-  auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return (program.parent_path() / kLibraryFile).string();
+  std::string folder = dynlib::ProgramFolder();
+  return folder.empty() ? folder : folder + "/" + kLibraryFile;
 }
 
 void ForgetEntryPoints() {
@@ -36,13 +31,11 @@ void ForgetEntryPoints() {
 }  // namespace
 
 bool LoadMbrolaLibrary() {
-  std::string path = LibraryPath();
-  if (path.empty() || path.front() != '/') return false;
-  MbrolaLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  MbrolaLibrary = dynlib::Open(LibraryPath());
   if (!MbrolaLibrary) return false;
   bool complete = true;
 #define MBROLA_RESOLVE_ENTRY(name)                                         \
-  name = reinterpret_cast<decltype(&::name)>(dlsym(MbrolaLibrary, #name)); \
+  name = reinterpret_cast<decltype(&::name)>(dynlib::Symbol(MbrolaLibrary, #name)); \
   complete = complete && name != nullptr;
   MBROLA_ENTRY_POINTS(MBROLA_RESOLVE_ENTRY)
 #undef MBROLA_RESOLVE_ENTRY
@@ -51,7 +44,7 @@ bool LoadMbrolaLibrary() {
 }
 
 void UnloadMbrolaLibrary() {
-  if (MbrolaLibrary) dlclose(MbrolaLibrary);
+  dynlib::Close(MbrolaLibrary);
   MbrolaLibrary = nullptr;
   ForgetEntryPoints();
 }
