@@ -21,8 +21,30 @@ install_file() {
   cp "$src" "$record"
 }
 
-if [ -f data/HALVUM.INI ]; then
-  install_file data/HALVUM.INI "$root/c/windows/HALVUM.INI"
-elif [ ! -e "$root/c/windows/HALVUM.INI" ]; then
-  : > "$root/c/windows/HALVUM.INI"
-fi
+build="${BRELVIN_BUILD:-build}"
+staging="$build/staging"
+mkdir -p "$staging"
+
+# install_text SOURCE TARGET: a text file as the program reads them, with CR LF line ends.
+install_text() {
+  local out="$staging/$(basename "$2")"
+  sed -e 's/\r$//' -e 's/$/\r/' "$1" > "$out"
+  install_file "$out" "$2"
+}
+
+# The first graphical text editor of this machine opens program files and documents.
+editor=""
+for candidate in gedit gnome-text-editor mousepad kate xed pluma featherpad leafpad; do
+  if command -v "$candidate" >/dev/null; then editor="$(command -v "$candidate")"; break; fi
+done
+[ -n "$editor" ] || editor="$(command -v xdg-open || true)"
+web="$(command -v xdg-open || true)"
+sed -e "s|@EDITOR@|z:${editor//\//\\}|" -e "s|@EDITOR_WEB@|z:${web//\//\\}|" \
+    -e 's|=z:$|=|' data/HALVUM.INI > "$staging/HALVUM.INI.in"
+install_text "$staging/HALVUM.INI.in" "$root/c/windows/HALVUM.INI"
+install_text data/REGISTRY.REG "$root/c/windows/REGISTRY.REG"
+
+# The built-in voice: its bank and diphone list, made by the build.
+for f in vq3 portug.dfn; do
+  [ -f "$build/data/ivoratts/$f" ] && install_file "$build/data/ivoratts/$f" "$root/c/tarquo/ivoratts/$f"
+done
