@@ -39,8 +39,14 @@ for candidate in gedit gnome-text-editor mousepad kate xed pluma featherpad leaf
 done
 [ -n "$editor" ] || editor="$(command -v xdg-open || true)"
 web="$(command -v xdg-open || true)"
-sed -e "s|@EDITOR@|z:${editor//\//\\}|" -e "s|@EDITOR_WEB@|z:${web//\//\\}|" \
-    -e 's|=z:$|=|' data/HALVUM.INI > "$staging/HALVUM.INI.in"
+# windows_path PATH: the drive form of a Linux path (Z: is the Linux root), escaped for sed.
+windows_path() {
+  [ -n "$1" ] || return 0
+  local p="z:$(printf '%s' "$1" | tr '/' '\\')"
+  printf '%s' "${p//\\/\\\\}"
+}
+sed -e "s|@EDITOR@|$(windows_path "$editor")|" -e "s|@EDITOR_WEB@|$(windows_path "$web")|" \
+    data/HALVUM.INI > "$staging/HALVUM.INI.in"
 install_text "$staging/HALVUM.INI.in" "$root/c/windows/HALVUM.INI"
 install_text data/REGISTRY.REG "$root/c/windows/REGISTRY.REG"
 
