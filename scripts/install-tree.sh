@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="${BRELVIN_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/brelvin}"
 stamp="$root/.installed"
-mkdir -p "$root/c/windows" "$root/c/tarquo/som/letras" "$root/c/tarquo/ivoratts" \
+mkdir -p "$root/c/windows" "$root/c/tarquo/som/letras" "$root/c/tarquo/som/difones" \
+         "$root/c/tarquo/som/brelvin" "$root/c/tarquo/ivoratts" \
          "$root/c/tarquo/brelvin" "$stamp"
 
 # install_file SOURCE TARGET: copies when the target is missing or still what we installed.
