@@ -51,6 +51,11 @@ sed -e "s|@EDITOR@|$(windows_path "$editor")|" -e "s|@EDITOR_WEB@|$(windows_path
 install_text "$staging/HALVUM.INI.in" "$root/c/windows/HALVUM.INI"
 install_text data/REGISTRY.REG "$root/c/windows/REGISTRY.REG"
 
+# The recorded voice: its unit base, rules and exceptions, made by the build.
+for f in "$build"/data/som/difones/*; do
+  [ -f "$f" ] && install_file "$f" "$root/c/tarquo/som/difones/$(basename "$f")"
+done
+
 # The built-in voice: its bank and diphone list, made by the build.
 for f in vq3 portug.dfn; do
   [ -f "$build/data/ivoratts/$f" ] && install_file "$build/data/ivoratts/$f" "$root/c/tarquo/ivoratts/$f"
