@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   espeak_SetParameter(espeakRANGE, 0, 0);
-  espeak_SetParameter(espeakRATE, 150, 0);
+  espeak_SetParameter(espeakRATE, 190, 0);
 
   std::map<std::string, std::vector<float>> units;  // sorted as the index must be
   float peak = 1.0f;
