@@ -1,0 +1,244 @@
+// Option menus and pop-up menus.
+#include <algorithm>
+#include <vector>
+
+#include "console/KrCrt.h"
+#include "platform/messages.h"
+#include "platform/text.h"
+#include "speech/krwin.h"
+#include "widgets/krform.h"
+#include "widgets/krform_internal.h"
+
+namespace krform {
+
+std::string SelectedOptionText;
+
+namespace {
+
+constexpr uint8_t White = 15, Yellow = 14;
+constexpr int LastRow = KrCrt::ScreenHeight;
+
+std::vector<TOpcoes> gOptions;  // option i is gOptions[i - 1]
+int gX = 1, gY = 1, gWidth = 0;
+int gFirstVisible = 1;
+
+// What the pop-up covers, kept from its opening to the end of its run.
+struct TSavedRect {
+  int Left = 1, Top = 1, Right = 0, Bottom = 0;
+  int CursorCol = 1, CursorRow = 1;
+  uint8_t Attribute = 0;
+  std::string Chars, Attrs;  // row after row
+};
+TSavedRect gSaved;
+
+int Count() { return static_cast<int>(gOptions.size()); }
+bool IsOption(int i) { return i >= 1 && i <= Count(); }
+int RowOf(int i) { return gY + i - gFirstVisible; }
+
+void WriteOption(int i, uint8_t Color, bool FilledOut) {
+  KrCrt::SetForegroundColor(Color);
+  const std::string& text = gOptions[i - 1].Text;
+  // Cut to the menu's width also when not filled out, so that nothing spills beyond the
+  // rectangle a pop-up gives back.
+  std::string_view shown(text.data(), std::min<std::size_t>(text.size(), std::max(gWidth, 0)));
+  detail::WriteAt(gX, RowOf(i), FilledOut ? detail::Padded(text, gWidth) : std::string(shown));
+}
+
+void WriteVisibleOptions() {
+  for (int i = gFirstVisible; i <= Count() && RowOf(i) <= LastRow; ++i) WriteOption(i, White, true);
+}
+
+void MakeVisible(int Current) {
+  int before = gFirstVisible;
+  if (IsOption(Current) && Current < gFirstVisible)
+    gFirstVisible = Current;
+  else
+    while (RowOf(Current) > LastRow) ++gFirstVisible;
+  if (gFirstVisible != before) WriteVisibleOptions();
+}
+
+struct TMenuKey {
+  bool Special = false;
+  uint8_t Code = ' ';
+};
+
+TMenuKey ReadMenuKey() {
+  TMenuKey key;
+  key.Code = static_cast<uint8_t>(KrCrt::ReadKeyChar());
+  krwin::StopSpeech();
+  if (key.Code == 0) {
+    key.Special = true;
+    key.Code = static_cast<uint8_t>(KrCrt::ReadKeyChar());
+  }
+  return key;
+}
+
+bool StartsSearch(uint8_t Code) {
+  unsigned char c = text::UpperAsciiChar(Code);
+  return (c >= 1 && c <= 26) || c == '*' || c == '+' || c == '-' || c == '/' ||
+         (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
+
+int SearchFirstLetter(int Current, uint8_t Code) {
+  unsigned char wanted = text::UpperAsciiChar(Code);
+  if (Current == Count() + 1) Current = 0;
+  for (++Current; Current <= Count(); ++Current) {
+    std::string_view text = text::TrimLeft(gOptions[Current - 1].Text);
+    if (!text.empty() && text::UpperAsciiChar(static_cast<unsigned char>(text[0])) == wanted) break;
+  }
+  return Current;
+}
+
+int MoveBySpecialKey(int Current, uint8_t Code) {
+  switch (Code) {
+    case 80: return Current + 1;
+    case 72: return Current - 1;
+    case 81: return Current + 10;
+    case 73: return Current - 10;
+    case 71: case 132: return 1;
+    case 79: case 118: return Count();
+    default: return Current;
+  }
+}
+
+int ApplyMenuKey(int Current, TMenuKey Key) {
+  if (Key.Special) return MoveBySpecialKey(Current, Key.Code);
+  if (Key.Code == 13 || Key.Code == 27) return Current;
+  if (Key.Code == KrCrt::KeyFocusLost) {
+    while (!KrCrt::KeyWaiting()) messages::WaitMessage();
+    return Current;
+  }
+  if (StartsSearch(Key.Code)) return SearchFirstLetter(Current, Key.Code);
+  return Current;
+}
+
+void SaveRectangle() {
+  gSaved.Chars.clear();
+  gSaved.Attrs.clear();
+  for (int row = gSaved.Top; row <= gSaved.Bottom; ++row)
+    for (int col = gSaved.Left; col <= gSaved.Right; ++col) {
+      gSaved.Chars += KrCrt::ReadCellChar(col, row);
+      gSaved.Attrs += static_cast<char>(KrCrt::ReadCellAttr(col, row));
+    }
+}
+
+// Each run of cells of one attribute is written as one piece in that attribute.
+void RestoreRectangle() {
+  int width = gSaved.Right - gSaved.Left + 1;
+  for (int row = gSaved.Top; row <= gSaved.Bottom; ++row) {
+    std::size_t start = static_cast<std::size_t>((row - gSaved.Top) * width);
+    KrCrt::MoveCursor(gSaved.Left, row);
+    for (int col = 0; col < width;) {
+      int end = col;
+      while (end < width && gSaved.Attrs[start + end] == gSaved.Attrs[start + col]) ++end;
+      auto attr = static_cast<uint8_t>(gSaved.Attrs[start + col]);
+      KrCrt::SetForegroundColor(attr & 15);
+      KrCrt::SetBackgroundColor(attr >> 4);
+      KrCrt::WriteChars(gSaved.Chars.data() + start + col, static_cast<uint16_t>(end - col));
+      col = end;
+    }
+  }
+  gSaved.Chars.clear();
+  gSaved.Attrs.clear();
+}
+
+}  // namespace
+
+void BeginOptionMenu(int X, int Y, int Width) {
+  gOptions.clear();
+  gX = X;
+  gY = std::max(Y, 1);
+  gWidth = Width;
+  gFirstVisible = 1;
+}
+
+void AddMenuOption(const std::string& SoundName, const std::string& Text) {
+  gOptions.push_back(TOpcoes{Count() + 1, SoundName, Text});
+}
+
+int RunOptionMenu(int Start) {
+  SelectedOptionText.clear();
+  int current = Start;
+  WriteVisibleOptions();
+  MakeVisible(current);
+  TMenuKey key;  // a blank: option Start is highlighted and spoken before the first key
+  if (Start == 0) key = ReadMenuKey();
+  for (;;) {
+    // The highlight stays while the key is awaited and goes before the key acts.
+    KrCrt::MoveCursor(gX, RowOf(current));
+    if (IsOption(current)) WriteOption(current, White, false);
+    bool spell = key.Special && key.Code == 77;
+    bool ends = !key.Special && (key.Code == 13 || key.Code == 27);
+    current = std::clamp(ApplyMenuKey(current, key), 0, Count() + 1);
+    if (ends) break;
+    if (!IsOption(current)) {
+      krwin::PlayBeep();
+    } else {
+      MakeVisible(current);
+      WriteOption(current, Yellow, false);
+      KrCrt::MoveCursor(gX, RowOf(current));
+      if (spell)
+        krwin::SpellText(gOptions[current - 1].Text);
+      else
+        detail::SpeakItem(gOptions[current - 1].SoundName, gOptions[current - 1].Text);
+    }
+    key = ReadMenuKey();
+  }
+  int result = 0;
+  if (IsOption(current) && key.Code != 27) {
+    WriteOption(current, Yellow, false);
+    KrCrt::SetForegroundColor(White);
+    result = gOptions[current - 1].Index;
+    SelectedOptionText = gOptions[current - 1].Text;
+  }
+  KrCrt::MoveCursor(1, std::min(gY + Count(), LastRow));
+  gOptions.clear();
+  return result;
+}
+
+void OpenPopupMenu(int X, int Y, int Width, int Height, uint8_t Background) {
+  gSaved.CursorCol = KrCrt::CursorCol();
+  gSaved.CursorRow = KrCrt::CursorRow();
+  if (X + Width > KrCrt::ScreenWidth) X = KrCrt::ScreenWidth - Width;
+  if (X < 1) {  // wider than the screen: column 80 stays unused, as for every moved menu
+    X = 1;
+    Width = std::min(Width, KrCrt::ScreenWidth - 1);
+  }
+  if (Y + Height > LastRow) Y = LastRow - Height + 1;
+  Y = std::max(Y, 1);
+  gSaved.Attribute = KrCrt::TextAttribute;
+  KrCrt::SetBackgroundColor(Background);
+  BeginOptionMenu(X, Y, Width);
+  gSaved.Left = X;
+  gSaved.Top = Y;
+  gSaved.Right = X + std::max(Width, 0) - 1;
+  gSaved.Bottom = std::min(Y + std::max(Height, 0) - 1, LastRow);
+  SaveRectangle();
+}
+
+void AddPopupMenuItem(const std::string& SoundName, const std::string& Text) {
+  AddMenuOption(SoundName, Text);
+}
+
+int RunPopupMenu() {
+  int result = RunOptionMenu(1);
+  RestoreRectangle();
+  KrCrt::TextAttribute = gSaved.Attribute;
+  KrCrt::MoveCursor(gSaved.CursorCol, gSaved.CursorRow);
+  return result;
+}
+
+namespace detail {
+
+void ResetMenus() {
+  gOptions.clear();
+  gX = gY = 1;
+  gWidth = 0;
+  gFirstVisible = 1;
+  gSaved = TSavedRect{};
+  SelectedOptionText.clear();
+}
+
+}  // namespace detail
+
+}  // namespace krform
