@@ -57,6 +57,13 @@ void MakeVisible(int Current) {
   if (gFirstVisible != before) WriteVisibleOptions();
 }
 
+void SpeakOption(const TOpcoes& Option, bool Spell) {
+  if (Spell)
+    krwin::SpellText(Option.Text);
+  else
+    detail::SpeakItem(Option.SoundName, Option.Text);
+}
+
 struct TMenuKey {
   bool Special = false;
   uint8_t Code = ' ';
@@ -173,14 +180,12 @@ int RunOptionMenu(int Start) {
     if (ends) break;
     if (!IsOption(current)) {
       krwin::PlayBeep();
+      KrCrt::MoveCursor(gX, RowOf(current));
     } else {
       MakeVisible(current);
       WriteOption(current, Yellow, false);
       KrCrt::MoveCursor(gX, RowOf(current));
-      if (spell)
-        krwin::SpellText(gOptions[current - 1].Text);
-      else
-        detail::SpeakItem(gOptions[current - 1].SoundName, gOptions[current - 1].Text);
+      SpeakOption(gOptions[current - 1], spell);
     }
     key = ReadMenuKey();
   }
