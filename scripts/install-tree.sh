@@ -26,3 +26,8 @@ if [ -f data/HALVUM.INI ]; then
 elif [ ! -e "$root/c/windows/HALVUM.INI" ]; then
   : > "$root/c/windows/HALVUM.INI"
 fi
+
+# The letters folder that the build speaks with espeak-ng.
+for f in build/data/letras/*; do
+  if [ -f "$f" ]; then install_file "$f" "$root/c/tarquo/som/letras/${f##*/}"; fi
+done
