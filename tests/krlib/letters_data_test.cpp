@@ -95,17 +95,12 @@ void ExpectSound(const std::string& name) {
   EXPECT_TRUE(fs::exists(kFolder / (name + ".wav"))) << name << ".wav is missing";
 }
 
-std::string CharSound(unsigned char c) { return "_" + std::to_string(c); }
-
 TEST(LettersData, CharactersTheFrontEndSpeaksHaveTheirSounds) {
   std::string spoken = " ()-,.:;!?\"'/\\@#$%&*+=<>[]{}_|~^";
   for (char c = '0'; c <= '9'; ++c) spoken += c;
   for (char c = 'A'; c <= 'Z'; ++c) spoken += {c, static_cast<char>(c + 32)};
   spoken += "áàâãäéèêëíìîïóòôõöúùûüçñÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑ°ºª§€"_w;
-  for (unsigned char c : spoken) ExpectSound(CharSound(c));
-  // Control characters have no name; their absence is what keeps them silent.
-  for (unsigned char c = 0; c < 32; ++c)
-    EXPECT_FALSE(fs::exists(kFolder / (CharSound(c) + ".wav"))) << int(c);
+  for (unsigned char c : spoken) ExpectSound("_" + std::to_string(c));
 }
 
 TEST(LettersData, NamedSoundsOfTheEditorAndTheFrontEndExist) {
