@@ -223,10 +223,10 @@ void NewLine() {
 // ---- the window procedure ----
 
 void DefaultProc(const messages::Message& m) {
-  // The system's own meaning of Alt+F4.
+  // The system's own meaning of Alt+F4: the window is closed as by its Close item.
   if (m.msg == messages::WM_SYSKEYDOWN && m.wParam == keys::VK_F1 + 3 &&
       (m.mods & messages::ModAlt) && window::CloseEnabled())
-    messages::Post(messages::WM_CLOSE);
+    CloseConsoleAndHalt();
 }
 
 void CallHook(const TMessageHook& hook, const messages::Message& m) {
