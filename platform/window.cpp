@@ -244,8 +244,13 @@ bool OpenTtf(const std::string& file, int height) {
   gFont = TTF_OpenFont(file.c_str(), height);
   if (!gFont) return false;
   int natural = TTF_FontHeight(gFont);
-  if (natural > 0 && natural != height)
-    TTF_SetFontSize(gFont, std::max(1, height * height / natural));
+  int size = natural > 0 ? std::max(1, height * height / natural) : height;
+  TTF_SetFontSize(gFont, size);
+  // Heights grow unevenly with the size: step to the largest size that is not too tall.
+  while (size < 4 * height && TTF_SetFontSize(gFont, size + 1) == 0 &&
+         TTF_FontHeight(gFont) <= height)
+    ++size;
+  while (size > 1 && TTF_SetFontSize(gFont, size) == 0 && TTF_FontHeight(gFont) > height) --size;
   return true;
 }
 
