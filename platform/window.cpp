@@ -24,6 +24,9 @@ SDL_Surface* gFrame = nullptr;
 bool gCloseEnabled = true;
 bool gCaretShown = false;
 Rect gCaret;
+// What changed since the last Present, so that only that part travels to the screen.
+SDL_Rect gDirty{0, 0, 0, 0};
+SDL_Surface* gLastScreen = nullptr;
 
 TTF_Font* gFont = nullptr;
 FontMetrics gMetrics;
@@ -39,6 +42,18 @@ bool EnsureVideo() {
 }
 
 SDL_Rect ToSdl(Rect r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
+
+void MarkDirty(const SDL_Rect& r) {
+  if (r.w <= 0 || r.h <= 0) return;
+  if (gDirty.w <= 0 || gDirty.h <= 0)
+    gDirty = r;
+  else
+    SDL_UnionRect(&gDirty, &r, &gDirty);
+}
+
+void MarkAllDirty() {
+  if (gFrame) gDirty = SDL_Rect{0, 0, gFrame->w, gFrame->h};
+}
 
 uint32_t MapRgb(uint32_t rgb) {
   return SDL_MapRGB(gFrame->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -56,6 +71,7 @@ void GrowFrame(int w, int h) {
     SDL_FreeSurface(gFrame);
   }
   gFrame = grown;
+  MarkAllDirty();
 }
 
 // ---- keys ----
@@ -335,6 +351,8 @@ void Destroy() {
   SDL_FreeSurface(gFrame);
   gFrame = nullptr;
   gCaretShown = false;
+  gLastScreen = nullptr;
+  gDirty = SDL_Rect{0, 0, 0, 0};
 }
 
 bool Exists() { return gWindow != nullptr; }
@@ -404,6 +422,7 @@ void FillRect(Rect r, uint32_t rgb) {
   if (!gFrame) return;
   SDL_Rect sr = ToSdl(r);
   SDL_FillRect(gFrame, &sr, MapRgb(rgb));
+  MarkDirty(sr);
 }
 
 void DrawCells(int x, int y, std::string_view cells, uint32_t fg, uint32_t bg) {
@@ -436,6 +455,7 @@ void ScrollRect(Rect r, int dy) {
       std::memmove(row(y), row(y - dy), bytes);
   }
   SDL_UnlockSurface(gFrame);
+  MarkDirty(area);
 }
 
 void StretchImage(const Image& image, Rect src, Rect dst) {
@@ -450,6 +470,7 @@ void StretchImage(const Image& image, Rect src, Rect dst) {
   else
     SDL_BlitScaled(s, &sr, gFrame, &dr);
   SDL_FreeSurface(s);
+  MarkDirty(dr);
 }
 
 void DrawImage(const Image& image, int x, int y) {
@@ -478,8 +499,11 @@ uint32_t PixelAt(int x, int y) {
 }
 
 void SetCaret(bool shown, Rect r) {
+  // The caret's old place gets the framebuffer's pixels back.
+  if (gCaretShown) MarkDirty(ToSdl(gCaret));
   gCaretShown = shown;
   gCaret = r;
+  if (shown) MarkDirty(ToSdl(r));
   Present();
 }
 
@@ -487,21 +511,26 @@ void Present() {
   if (!gWindow || !gFrame) return;
   SDL_Surface* screen = SDL_GetWindowSurface(gWindow);
   if (!screen) return;
-  SDL_Rect part{0, 0, std::min(screen->w, gFrame->w), std::min(screen->h, gFrame->h)};
-  SDL_BlitSurface(gFrame, &part, screen, nullptr);
-  if (gCaretShown && screen->format->BytesPerPixel == 4) {
-    SDL_Rect c = ToSdl(gCaret), all{0, 0, screen->w, screen->h};
-    if (SDL_IntersectRect(&c, &all, &c)) {
-      SDL_LockSurface(screen);
-      for (int y = c.y; y < c.y + c.h; ++y) {
-        auto* line =
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + y * screen->pitch);
-        for (int x = c.x; x < c.x + c.w; ++x) line[x] ^= 0x00FFFFFF;
-      }
-      SDL_UnlockSurface(screen);
-    }
+  if (screen != gLastScreen) {  // a new window surface after a size change holds nothing
+    gLastScreen = screen;
+    MarkAllDirty();
   }
-  SDL_UpdateWindowSurface(gWindow);
+  SDL_Rect all{0, 0, std::min(screen->w, gFrame->w), std::min(screen->h, gFrame->h)}, part;
+  if (!SDL_IntersectRect(&gDirty, &all, &part)) return;
+  gDirty = SDL_Rect{0, 0, 0, 0};
+  SDL_Rect to = part;
+  SDL_BlitSurface(gFrame, &part, screen, &to);
+  SDL_Rect c = ToSdl(gCaret);
+  if (gCaretShown && screen->format->BytesPerPixel == 4 && SDL_IntersectRect(&c, &part, &c)) {
+    SDL_LockSurface(screen);
+    for (int y = c.y; y < c.y + c.h; ++y) {
+      auto* line =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + y * screen->pitch);
+      for (int x = c.x; x < c.x + c.w; ++x) line[x] ^= 0x00FFFFFF;
+    }
+    SDL_UnlockSurface(screen);
+  }
+  SDL_UpdateWindowSurfaceRects(gWindow, &part, 1);
 }
 
 bool SaveBmp(const std::string& hostPath) {

@@ -58,6 +58,18 @@ TEST(ConsoleXvfb, ScreenShowsTheConsole) {
   // Pixel for pixel the framebuffer reached the screen.
   for (int y = 0; y < 20; y += 3)
     for (int x = 0; x < 60; x += 3) ASSERT_EQ(shot.Pixel(x, y), window::PixelAt(x, y)) << x << "," << y;
+
+  // Later writes bring only what changed; the screen keeps matching, scrolls included.
+  KrCrt::SetBackgroundColor(2);
+  KrCrt::ConsoleOutput("\nverde");
+  KrCrt::PauseMs(50);
+  ScreenShot after(where);
+  ASSERT_NE(after.image, nullptr);
+  EXPECT_EQ(after.Pixel(2, 23 * 20 + 2), 0x0000FFu);  // the blue row moved up
+  EXPECT_EQ(after.Pixel(2, 24 * 20 + 2), 0x00FF00u);
+  for (int y = 0; y < where.h; y += 7)
+    for (int x = 0; x < where.w; x += 7)
+      ASSERT_EQ(after.Pixel(x, y), window::PixelAt(x, y)) << x << "," << y;
   KrCrt::ResetForTests();
 }
 
