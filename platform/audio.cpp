@@ -74,6 +74,7 @@ Resampler gWaveResampler;
 bool gRecording = false;
 std::vector<RecordedBlock> gRecorded;
 std::deque<PendingBlock> gWaveBlocks;
+uint64_t gWaveFramesPlayed = 0;
 
 std::vector<int16_t> gLoop;
 std::size_t gLoopPos = 0;
@@ -97,6 +98,7 @@ void MixWave(int32_t* mix, std::size_t count) {
     for (std::size_t k = 0; k < n; ++k) mix[i + k] += b.samples[b.played + k];
     i += n;
     b.played += n;
+    gWaveFramesPlayed += n / kDeviceChannels;
     if (b.played >= b.samples.size()) {
       PostDone(b.header);
       gWaveBlocks.pop_front();
@@ -246,6 +248,11 @@ int WaveOutClose() {
 bool WaveOutIsOpen() {
   std::lock_guard lock(gLock);
   return gWaveOpen;
+}
+
+uint64_t WaveOutFramesPlayed() {
+  std::lock_guard lock(gLock);
+  return gWaveFramesPlayed;
 }
 
 bool PlayLoopingImage(const std::string& image) {

@@ -52,6 +52,8 @@ int WaveOutUnprepareHeader(WaveHeader& header);
 int WaveOutReset();
 int WaveOutClose();
 bool WaveOutIsOpen();
+// Device frames of wave-out sound mixed so far (for measuring latency).
+uint64_t WaveOutFramesPlayed();
 
 // A RIFF/WAVE image played from memory, looping, asynchronously (one at a time).
 bool PlayLoopingImage(const std::string& image);

@@ -138,8 +138,10 @@ ParsedInt ParseInt(std::string_view s) {
     base = 16;
     i += 2;
   }
-  // Unsigned arithmetic wraps like the 32-bit original instead of overflowing.
-  uint32_t value = 0;
+  // Reading stops where the value would leave 32 bits: decimal to the signed range,
+  // hexadecimal to eight digits (which may give a negative number).
+  uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 2147483648ull : 2147483647ull);
+  uint64_t value = 0;
   std::size_t digits = 0;
   for (; i < s.size(); ++i, ++digits) {
     char c = s[i];
@@ -148,10 +150,13 @@ ParsedInt ParseInt(std::string_view s) {
     else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
     else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
     else break;
-    value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
+    uint64_t next = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    if (next > limit) break;
+    value = next;
   }
-  if (negative) value = 0u - value;
-  r.value = static_cast<int32_t>(value);
+  uint32_t bits = static_cast<uint32_t>(value);
+  if (negative) bits = 0u - bits;
+  r.value = static_cast<int32_t>(bits);
   r.complete = digits > 0 && i == s.size();
   return r;
 }

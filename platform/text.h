@@ -37,7 +37,8 @@ std::string_view TrimRight(std::string_view s);
 
 // The integer parse of numeric settings: leading blanks, an optional sign, then decimal
 // digits or hexadecimal after "$", "x", "X", "0x" or "0X". `value` holds what was read up to
-// the first bad character; `complete` tells whether the whole text was consumed.
+// the first bad character (or the digit that would overflow 32 bits); `complete` tells
+// whether the whole text was consumed.
 struct ParsedInt {
   int32_t value = 0;
   bool complete = false;

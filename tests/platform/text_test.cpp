@@ -72,7 +72,9 @@ TEST(Text, IntegerParse) {
       {"$1F", 31, true},      {"x10", 16, true},      {"0x1a", 26, true},
       {"X", 0, false},        {"12ab", 12, false},    {"", 0, false},
       {"abc", 0, false},      {"7 ", 7, false},       {"-0x10", -16, true},
-      {"4294967297", 1, true},  // wraps at 32 bits
+      {"2147483647", 2147483647, true}, {"-2147483648", INT32_MIN, true},
+      {"2147483648", 214748364, false},  // stops before the digit that overflows
+      {"$FFFFFFFF", -1, true},           {"$100000000", 268435456, false},
   };
   for (const auto& c : cases) {
     auto r = text::ParseInt(c.in);

@@ -1,0 +1,118 @@
+#include "game/qevars.h"
+
+#include <ctime>
+
+#include "platform/text.h"
+
+namespace qevars {
+
+TJogo Game;
+std::string GameFileName;
+int32_t SelectedPlace = 0;
+int32_t SelectedSlide = 0;
+std::string GameFolder;
+std::string GamesRootFolder;
+std::vector<std::string> GameFolderList;
+bool Playing = false;
+int32_t CurrentPlace = 0;
+int32_t Score = 0;
+int32_t CommentCount = 0;
+
+const std::string_view FontNameOptions = "Arial|Courier New|Times New Roman|Verdana"_w;
+const std::string_view FontSizeOptions = "12|14|16|18|20|22|24|26|28|30"_w;
+const std::string_view ColorOptions =
+    "Preto|Azul|Verde|Ciano|Vermelho|Roxo|Marrom|Cinza|Amarelo|Branco"_w;
+const std::string_view PositionOptions =
+    "centro|cima|baixo|esquerda|direita|centro esquerda|centro direita|cima esquerda|"
+    "cima centro|cima direita|baixo esquerda|baixo centro|baixo direita"_w;
+const std::string_view EffectOptions =
+    "ESQUERDA|DIREITA|CIMA|BAIXO|ESQUERDA DIREITA|CIMA BAIXO|QUADRADOS|CRESCER|PREENCHER|"
+    "DIAGONAL"_w;
+const std::array<std::string_view, 7> WeekdayNames = {
+    "Domingo"_w, "Segunda"_w, "Terça"_w, "Quarta"_w, "Quinta"_w, "Sexta"_w, "Sábado"_w};
+
+// The one place that asks the clock for the date, so that it can follow the console's.
+TDate TodayDate() {
+  std::time_t now = std::time(nullptr);
+  const std::tm* t = std::localtime(&now);
+  return {t->tm_year + 1900, t->tm_mon + 1, t->tm_mday, t->tm_wday};
+}
+
+std::string DateWithWeekday(const TDate& Date) {
+  return std::to_string(Date.Day) + "/" + std::to_string(Date.Month) + "/" +
+         std::to_string(Date.Year) + " - " + std::string(WeekdayNames.at(Date.Weekday));
+}
+
+void SetDefaultGeneralData() {
+  TDadosGerais& g = Game.GeneralData;
+  g.GameName = "Jogo experimental"_w;
+  g.Author = "Projeto HALVUM - QLB/PRAQ"_w;
+  g.CreationDate = DateWithWeekday(TodayDate());
+  g.Version = "1.0"_w;
+  g.VersionDate = g.CreationDate;
+  for (std::string& c : g.Comments) c.clear();
+  g.ProgramFile.clear();
+  CommentCount = 0;
+}
+
+void SetDefaultModel() {
+  Game.PlaceCount = 0;
+  for (auto& slot : Game.Places.Items) slot.reset();
+  Game.BackgroundPicture.clear();
+  Game.Font.FaceName = "Arial"_w;
+  Game.Font.Size = 24;
+  Game.Font.Bold = false;
+  Game.Narrating = true;
+}
+
+void InitPlace(TLugar& Place) {
+  Place.Name = "Capa"_w;
+  Place.Description.clear();
+  Place.Category.clear();
+  Place.ExpectedAnswer.clear();
+  Place.PlaceIfRight.clear();
+  Place.PlaceIfWrong.clear();
+  Place.Media.clear();
+  Place.BackgroundPicture.clear();
+  Place.Points = 0;
+  Place.EndsGame = false;
+  Place.SlideCount = 0;
+  for (auto& slot : Place.Slides.Items) slot.reset();
+  SelectedSlide = 1;
+}
+
+void InitSlide(TSlide& Slide) {
+  Slide.Title = "Meu jogo"_w;
+  Slide.Picture.clear();
+  Slide.Media.clear();
+  Slide.Effect.clear();
+  Slide.WaitForMedia = true;
+  Slide.AutoAdvance = false;
+  Slide.TextSpoken = true;
+  Slide.Text.clear();
+}
+
+void NewGame() {
+  SetDefaultGeneralData();
+  SetDefaultModel();
+  auto place = std::make_unique<TLugar>();
+  InitPlace(*place);
+  Game.Places[1] = std::move(place);
+  Game.PlaceCount = 1;
+}
+
+void ResetForTests() {
+  Game = TJogo{};
+  GameFileName.clear();
+  SelectedPlace = 0;
+  SelectedSlide = 0;
+  GameFolder.clear();
+  GamesRootFolder.clear();
+  GameFolderList.clear();
+  Playing = false;
+  CurrentPlace = 0;
+  Score = 0;
+  CommentCount = 0;
+}
+
+}  // namespace qevars

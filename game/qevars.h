@@ -1,0 +1,132 @@
+// The one open game, the state the reader, writer, editors and player share, the editors'
+// option lists and the defaults of a new game, place and slide.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qevars {
+
+inline constexpr int MaxPlaces = 1000;
+inline constexpr int MaxSlides = 50;
+
+// Slots numbered from 1, each empty or owning one record.
+template <typename T, int N>
+struct TSlots {
+  std::array<std::unique_ptr<T>, N> Items;
+  std::unique_ptr<T>& operator[](int i) { return Items.at(Index(i)); }
+  const std::unique_ptr<T>& operator[](int i) const { return Items.at(Index(i)); }
+
+ private:
+  static std::size_t Index(int i) {
+    if (i < 1 || i > N) throw std::out_of_range("slot number");
+    return static_cast<std::size_t>(i - 1);
+  }
+};
+
+struct TDadosGerais {
+  std::string GameName;
+  std::string Author;
+  std::string CreationDate;
+  std::string Version;
+  std::string VersionDate;
+  std::array<std::string, 5> Comments;  // comment k is Comments[k - 1]
+  std::string ProgramFile;              // empty: the game has no program
+};
+
+struct TFonteLetras {
+  std::string FaceName;
+  int32_t Size = 0;
+  bool Bold = false;
+  // Set while a slide is drawn; not stored.
+  void* Handle = nullptr;
+  int32_t HalfLineHeight = 0;
+  int32_t LineHeight = 0;
+};
+
+struct TSlide {
+  std::string Title;
+  std::string Picture;
+  std::string PicturePosition;
+  std::string Media;  // '|'-separated, played in turn
+  bool WaitForMedia = false;
+  std::string Effect;
+  bool AutoAdvance = false;
+  bool TextSpoken = false;
+  std::string TextPosition;
+  std::vector<std::string> Text;
+};
+
+struct TLugar {
+  std::string Name;
+  std::string Description;
+  std::string Category;
+  std::string ExpectedAnswer;  // alternatives separated by '|'
+  std::string PlaceIfRight;    // one place reference per alternative, '|'-separated
+  std::string PlaceIfWrong;
+  int32_t Points = 0;
+  bool EndsGame = false;
+  std::string Media;
+  std::string BackgroundColor;
+  std::string TextColor;
+  std::string BackgroundPicture;  // empty: the game's
+  int32_t SlideCount = 0;
+  TSlots<TSlide, MaxSlides> Slides;
+};
+
+struct TJogo {
+  TDadosGerais GeneralData;
+  int32_t PlaceCount = 0;
+  TSlots<TLugar, MaxPlaces> Places;
+  std::string BackgroundPicture;
+  TFonteLetras Font;
+  bool RandomOrder = false;  // not stored in the game file
+  bool Narrating = false;    // not stored in the game file
+};
+
+// The game-state globals of the game application.
+extern TJogo Game;
+extern std::string GameFileName;
+extern int32_t SelectedPlace;
+extern int32_t SelectedSlide;
+extern std::string GameFolder;
+extern std::string GamesRootFolder;
+extern std::vector<std::string> GameFolderList;
+extern bool Playing;
+extern int32_t CurrentPlace;  // -1 after a target that names no place
+extern int32_t Score;
+extern int32_t CommentCount;  // the number of the last non-empty comment, 0..5
+
+extern const std::string_view FontNameOptions;
+extern const std::string_view FontSizeOptions;
+extern const std::string_view ColorOptions;
+extern const std::string_view PositionOptions;
+extern const std::string_view EffectOptions;
+extern const std::array<std::string_view, 7> WeekdayNames;  // 0 = Sunday
+
+struct TDate {
+  int Year = 0;
+  int Month = 0;
+  int Day = 0;
+  int Weekday = 0;  // 0 = Sunday
+};
+// Today's date on the local clock.
+TDate TodayDate();
+// "5/3/2008 - Quarta": no leading zeros, the year in full.
+std::string DateWithWeekday(const TDate& Date);
+
+void SetDefaultGeneralData();
+void SetDefaultModel();
+void InitPlace(TLugar& Place);
+void InitSlide(TSlide& Slide);
+void NewGame();
+
+// Back to the state of a fresh start of the program.
+void ResetForTests();
+
+}  // namespace qevars

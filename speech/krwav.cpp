@@ -1,0 +1,293 @@
+#include "speech/krwav.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "console/KrCrt.h"
+#include "platform/audio.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/text.h"
+
+namespace krwav {
+
+bool WaveStopOnKey = true;
+bool WaveNoWait = false;
+bool WaveFastPlayback = false;
+bool WaveCutSpeech = false;
+
+namespace {
+
+constexpr int kMaxQueued = 4;
+
+struct Format {
+  int rate = 0, bits = 0, channels = 0;
+};
+
+bool gDeviceOpen = false;
+Format gFormat;
+int gQueued = 0;
+int gNextBlock = 0;
+std::array<std::array<uint8_t, kBlockSize>, kMaxQueued> gBlocks;
+std::array<audio::WaveHeader, kMaxQueued> gHeaders;
+// PlayWaveFile reads into this; the pitch cut works in it when the caller's data is const.
+std::array<uint8_t, kBlockSize> gReadBuffer;
+std::array<uint8_t, kBlockSize> gCutBuffer;
+
+bool KeyStops() { return WaveStopOnKey && KrCrt::KeyWaiting(); }
+
+bool Mono8() { return gFormat.bits == 8 && gFormat.channels == 1; }
+
+int OpenWaveDevice() {
+  if (gDeviceOpen) return audio::MMSYSERR_NOERROR;
+  audio::PcmFormat f{static_cast<uint32_t>(gFormat.rate), static_cast<uint16_t>(gFormat.bits),
+                     static_cast<uint16_t>(gFormat.channels)};
+  KrCrt::WaveDoneHook.Installed = true;
+  KrCrt::WaveDoneHook.Proc = WaveOutDoneHandler;
+  int result = audio::MMSYSERR_ALLOCATED;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    result = audio::WaveOutOpen(f);
+    if (result != audio::MMSYSERR_ALLOCATED) break;
+    KrCrt::PauseMs(100);
+  }
+  gDeviceOpen = result == audio::MMSYSERR_NOERROR;
+  return result;
+}
+
+int SetWaveFormat(int rate, int bits, int channels) {
+  if (rate != gFormat.rate || bits != gFormat.bits || channels != gFormat.channels) {
+    while (WaveIsPlaying()) messages::WaitMessage();
+    gFormat = Format{rate, bits, channels};
+  }
+  return OpenWaveDevice();
+}
+
+bool QueueWaveBlock(const uint8_t* data, int len) {
+  for (int tries = 0; gQueued >= kMaxQueued && tries < 40; ++tries) {
+    KrCrt::PumpAllMessages();
+    KrCrt::PauseMs(50);
+  }
+  if (gQueued >= kMaxQueued) return false;
+  ++gQueued;
+  gNextBlock = gNextBlock % kMaxQueued + 1;
+  uint8_t* block = gBlocks[gNextBlock - 1].data();
+  len = std::clamp(len, 0, kBlockSize);
+  // Short blocks go out as 256 bytes of which the rest is silence.
+  if (len < 256) std::fill(block + len, block + 256, gFormat.bits == 8 ? 128 : 0);
+  std::memcpy(block, data, static_cast<std::size_t>(len));
+  if (Mono8() && len != kBlockSize && len > 0) block[len - 1] = 128;
+  audio::WaveHeader& h = gHeaders[gNextBlock - 1];
+  h = audio::WaveHeader{};
+  h.data = block;
+  h.length = static_cast<uint32_t>(std::max(len, 256));
+  h.user = static_cast<uintptr_t>(gNextBlock);
+  if (audio::WaveOutPrepareHeader(h) != audio::MMSYSERR_NOERROR) {
+    --gQueued;
+    return false;
+  }
+  audio::WaveOutWrite(h);
+  return true;
+}
+
+uint32_t Le32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+bool SameName(const uint8_t* p, const char* name) {
+  for (int i = 0; i < 4; ++i)
+    if (text::UpperAsciiChar(p[i]) != static_cast<unsigned char>(name[i])) return false;
+  return true;
+}
+
+struct ParsedImage {
+  const uint8_t* data = nullptr;
+  int len = 0;
+  int rate = 0, bits = 0, channels = 0;
+};
+
+// Finds the format block and the "data" chunk; every length is checked against the image.
+bool ParseWaveImage(std::string_view image, ParsedImage& out) {
+  const auto* p = reinterpret_cast<const uint8_t*>(image.data());
+  std::size_t n = image.size();
+  if (n < 36 || !SameName(p, "RIFF") || !SameName(p + 12, "FMT ")) return false;
+  std::size_t fmtLen = Le32(p + 16);
+  if (fmtLen < 16 || fmtLen > n - 20) return false;
+  out.channels = Le16(p + 22);
+  out.rate = static_cast<int>(Le32(p + 24));
+  out.bits = Le16(p + 34);
+  for (std::size_t at = 20 + fmtLen; at + 8 <= n;) {
+    std::size_t len = Le32(p + at + 4);
+    if (SameName(p + at, "DATA")) {
+      out.data = p + at + 8;
+      out.len = static_cast<int>(std::min<std::size_t>(len, std::min<std::size_t>(n - at - 8, INT32_MAX)));
+      return true;
+    }
+    if (len > n - at - 8) return false;
+    at += 8 + len;
+  }
+  return false;
+}
+
+// Index of the largest sample of buf[from..to], the earliest among equals.
+int Peak(const uint8_t* buf, int from, int to) {
+  int best = from;
+  for (int i = from + 1; i <= to; ++i)
+    if (buf[i] > buf[best]) best = i;
+  return best;
+}
+
+}  // namespace
+
+bool WaveIsPlaying() {
+  KrCrt::PumpAllMessages();
+  if (KeyStops() || gQueued == 0) StopWave();
+  return gQueued > 0;
+}
+
+void StopWave() {
+  if (!gDeviceOpen) return;
+  if (gQueued > 0) audio::WaveOutReset();
+  KrCrt::PumpAllMessages();
+  audio::WaveOutClose();
+  KrCrt::PumpAllMessages();
+  gDeviceOpen = false;
+}
+
+void WaveOutDoneHandler(uintptr_t, uintptr_t, intptr_t lParam) {
+  if (lParam == 0) return;
+  auto* header = reinterpret_cast<audio::WaveHeader*>(lParam);
+  int result = audio::WaveOutUnprepareHeader(*header);
+  if (result != audio::MMSYSERR_NOERROR) {
+    const char* message = nullptr;
+    switch (result) {
+      case 5: message = "Specified device handle is invalid."; break;
+      case 6: message = "No device driver is present."; break;
+      case 7: message = "Unable to allocate or lock memory."; break;
+      case 33: message = "The data block pointed to by the pwh parameter is still in queue"; break;
+    }
+    if (message) KrCrt::ConsoleOutput(message);
+    KrCrt::ConsoleInput();
+  }
+  if (gQueued > 0) --gQueued;
+}
+
+int CompressSpeechBuffer(uint8_t* buf, int len, int bits, int rate) {
+  int n = len;
+  if (bits == 16) {
+    n = len / 2;
+    for (int i = 0; i < n; ++i) buf[i] = static_cast<uint8_t>(buf[2 * i + 1] ^ 0x80);
+  }
+  if (n < 1000) return n;
+  const bool base = rate == 11025;
+  const int S = base ? 200 : 800, P = base ? 80 : 320, W = base ? 50 : 200;
+  int p = Peak(buf, S, std::min(S + P + W, n - 1));
+  int o = p;     // write position: everything before the first peak stays
+  int next = p;  // next input sample not yet kept
+  while (p < n - 2 * (P + W)) {
+    int a = Peak(buf, p + P, p + P + W);
+    int b = Peak(buf, a + P, a + P + W);
+    std::memmove(buf + o, buf + a, static_cast<std::size_t>(b - a + 1));
+    o += b - a + 1;
+    p = b;
+    next = b + 1;
+  }
+  for (int i = next; i < n && std::abs(buf[i] - 128) > 20; ++i) buf[o++] = buf[i];
+  return o;
+}
+
+int PlayPcm(const uint8_t* data, int len, int rate, int bits, int channels) {
+  if (WaveFastPlayback) rate = rate * 3 / 2;
+  bool cut = WaveCutSpeech && channels == 1;
+  int result = SetWaveFormat(rate, cut && bits == 16 ? 8 : bits, channels);
+  if (result != 0) return result;
+  for (int done = 0; done < len;) {
+    while (gQueued >= kMaxQueued) {
+      if (KeyStops()) {
+        StopWave();
+        return 0;
+      }
+      KrCrt::PauseMs(10);
+    }
+    if (KeyStops()) {
+      StopWave();
+      return 0;
+    }
+    int piece = std::min(kBlockSize, len - done);
+    if (cut) {
+      std::memcpy(gCutBuffer.data(), data + done, static_cast<std::size_t>(piece));
+      QueueWaveBlock(gCutBuffer.data(), CompressSpeechBuffer(gCutBuffer.data(), piece, bits, rate));
+    } else {
+      QueueWaveBlock(data + done, piece);
+    }
+    done += piece;
+  }
+  return 0;
+}
+
+void PlayWaveImage(std::string_view image) {
+  ParsedImage parsed;
+  if (ParseWaveImage(image, parsed)) PlayPcm(parsed.data, parsed.len, parsed.rate, parsed.bits, parsed.channels);
+}
+
+int PlayWaveFile(const std::string& fileName) {
+  if (KeyStops()) return 0;
+  FILE* f = std::fopen(files::HostPath(fileName).c_str(), "rb");
+  if (!f) return -1;
+  auto readExactly = [&](uint8_t* to, std::size_t n) { return std::fread(to, 1, n, f) == n; };
+  int result = -1;
+  uint8_t head[12], chunk[8];
+  if (readExactly(head, 12) && SameName(head, "RIFF") && readExactly(chunk, 8) &&
+      SameName(chunk, "FMT ")) {
+    uint32_t fmtLen = Le32(chunk + 4);
+    if (fmtLen >= 16 && fmtLen <= gReadBuffer.size() && readExactly(gReadBuffer.data(), fmtLen)) {
+      int channels = Le16(gReadBuffer.data() + 2);
+      int rate = static_cast<int>(Le32(gReadBuffer.data() + 4));
+      int bits = Le16(gReadBuffer.data() + 14);
+      // Chunks before "data" are skipped by seeking, whatever their size.
+      while (readExactly(chunk, 8)) {
+        uint32_t len = Le32(chunk + 4);
+        if (!SameName(chunk, "DATA")) {
+          if (std::fseek(f, static_cast<long>(len), SEEK_CUR) != 0) break;
+          continue;
+        }
+        result = 0;
+        for (uint32_t remaining = len; remaining > 0;) {
+          uint32_t piece = remaining <= 65534 ? remaining : remaining < 65790 ? 65278 : 65534;
+          std::size_t got = std::fread(gReadBuffer.data(), 1, piece, f);
+          if (got == 0) {
+            result = -1;
+            break;
+          }
+          result = PlayPcm(gReadBuffer.data(), static_cast<int>(got), rate, bits, channels);
+          if (result != 0 || KeyStops()) break;
+          remaining -= static_cast<uint32_t>(got);
+        }
+        break;
+      }
+    }
+  }
+  std::fclose(f);
+  if (!WaveNoWait)
+    while (WaveIsPlaying()) messages::WaitMessage();
+  return result;
+}
+
+void ResetForTests() {
+  if (gDeviceOpen) {
+    audio::WaveOutReset();
+    audio::WaveOutClose();
+  }
+  WaveStopOnKey = true;
+  WaveNoWait = false;
+  WaveFastPlayback = false;
+  WaveCutSpeech = false;
+  gDeviceOpen = false;
+  gFormat = Format{};
+  gQueued = 0;
+  gNextBlock = 0;
+}
+
+}  // namespace krwav

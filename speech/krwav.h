@@ -1,0 +1,33 @@
+// The wave player: PCM sound through the wave-out device, four blocks queued at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace krwav {
+
+inline constexpr int kBlockSize = 65534;
+
+extern bool WaveStopOnKey;     // a waiting key stops playback
+extern bool WaveNoWait;        // PlayWaveFile returns once its data is queued
+extern bool WaveFastPlayback;  // play at 1.5 times the sample rate
+extern bool WaveCutSpeech;     // mono sound as 8-bit with every other pitch period cut
+
+// Pumps messages; stops playback when a key waits (WaveStopOnKey) or nothing is queued.
+// True while blocks are queued. The key that stopped the sound stays queued.
+bool WaveIsPlaying();
+void StopWave();
+// Plays a RIFF/WAVE image; returns once its last block is queued.
+void PlayWaveImage(std::string_view image);
+// Plays a WAVE file and waits until it has been heard (unless WaveNoWait): 0 played or
+// stopped by a key, -1 unreadable or not a wave file, else the device's failure code.
+int PlayWaveFile(const std::string& fileName);
+
+// Inside the player; exposed for its tests.
+int PlayPcm(const uint8_t* data, int len, int rate, int bits, int channels);
+int CompressSpeechBuffer(uint8_t* buf, int len, int bits, int rate);
+void WaveOutDoneHandler(uintptr_t window, uintptr_t wParam, intptr_t lParam);
+void ResetForTests();
+
+}  // namespace krwav
