@@ -1,7 +1,11 @@
 // The console window on a real X server: what the server shows is what the console drew.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "console/KrCrt.h"
 #include "platform/window.h"
@@ -70,6 +74,42 @@ TEST(ConsoleXvfb, ScreenShowsTheConsole) {
   for (int y = 0; y < where.h; y += 7)
     for (int x = 0; x < where.w; x += 7)
       ASSERT_EQ(after.Pixel(x, y), window::PixelAt(x, y)) << x << "," << y;
+  KrCrt::ResetForTests();
+}
+
+// While a key read waits, the caret stands under the cursor's cell, on the screen only.
+TEST(ConsoleXvfb, CaretDuringAKeyRead) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X server";
+  testsupport::TempRoot root;
+  root.Write("c/windows/HALVUM.INI", "[VIDEO]\nLARGURALETRA=10\nALTURALETRA=20\n");
+  KrCrt::ConsoleOutput("\r\n\r\nab");
+  for (int i = 0; i < 20; ++i) KrCrt::PauseMs(25);
+  window::Rect where = window::WindowRect();
+  window::FontMetrics m = window::Metrics();
+  int caretY = 2 * m.cellHeight + m.ascent, caretX = 2 * m.cellWidth;
+  uint32_t during = 1, below = 1;
+  std::thread looker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ScreenShot shot(where);
+    if (shot.image) {
+      during = shot.Pixel(caretX + 3, caretY + 1);
+      below = shot.Pixel(caretX + 3, caretY + 3);
+    }
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+  });
+  EXPECT_EQ(KrCrt::ReadKeyChar(), 27);
+  looker.join();
+  EXPECT_EQ(during, 0xFFFFFFu);
+  EXPECT_EQ(below, 0u);
+  EXPECT_EQ(window::PixelAt(caretX + 3, caretY + 1), 0u);  // never in the framebuffer
+  KrCrt::PauseMs(50);
+  ScreenShot after(where);
+  ASSERT_NE(after.image, nullptr);
+  EXPECT_EQ(after.Pixel(caretX + 3, caretY + 1), 0u);  // gone with the key
   KrCrt::ResetForTests();
 }
 
