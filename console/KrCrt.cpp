@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "console/KrCrtInternal.h"
@@ -272,9 +271,7 @@ void ConsoleWindowProc(const messages::Message& m) {
 // ---- program start and end ----
 
 std::string ConsoleTitle() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  std::string title = ec ? std::string("brelvin") : files::WindowsPath(exe.string());
+  std::string title = files::WindowsPath(window::ProgramPath());
   if (title.size() > kTitleMax) title.resize(kTitleMax);
   return title;
 }
@@ -323,9 +320,6 @@ void CreateConsole() {
 // ---- shared with the console's other files ----
 
 namespace detail {
-
-bool Created() { return gCreated; }
-bool Focused() { return gFocused; }
 
 void SetKeyReading(bool reading) {
   gKeyReading = reading;

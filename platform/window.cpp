@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/bitmapfont.h"
 #include "platform/keys.h"
@@ -365,6 +366,12 @@ uintptr_t Handle() { return gWindow ? SDL_GetWindowID(gWindow) : 0; }
 
 void SetCaption(std::string_view caption) {
   if (gWindow) SDL_SetWindowTitle(gWindow, text::Cp1252ToUtf8(caption).c_str());
+}
+
+std::string ProgramPath() {
+  std::error_code ec;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("brelvin") : program.string();
 }
 
 void SetSizeLimits(int minW, int minH, int maxW, int maxH) {

@@ -44,6 +44,8 @@ bool Exists();
 uintptr_t Handle();
 
 void SetCaption(std::string_view captionCp1252);
+// The running program's file (Linux path), which the console shows as its first caption.
+std::string ProgramPath();
 void SetSizeLimits(int minW, int minH, int maxW, int maxH);
 // The close request of the window manager is ignored while closing is disabled.
 void SetCloseEnabled(bool enabled);
