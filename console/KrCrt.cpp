@@ -185,7 +185,7 @@ void MarkChanged(int col) {
 
 // The block copy is only trusted where the window is fully on the screen and in front.
 bool CanScrollByCopy() {
-  if (!gScrollByCopy || !window::Focused()) return false;
+  if (!gScrollByCopy || !gFocused) return false;
   window::Rect w = window::WindowRect(), screen = window::ScreenBounds();
   return w.y + w.h < screen.y + screen.h - 32;
 }

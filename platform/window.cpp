@@ -405,10 +405,6 @@ Rect WindowRect() {
   return r;
 }
 
-bool Focused() {
-  return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
-}
-
 void LoadFont(std::string_view face, int height, int width, int weight) {
   CloseFont();
   height = std::abs(height);

@@ -54,7 +54,6 @@ bool CloseEnabled();
 Rect ScreenBounds();  // the display the window is on (the first one before creation)
 Rect UsableArea();    // the same without the task bar
 Rect WindowRect();    // the window's position and size on the display
-bool Focused();
 
 // The cell font: face resolved with fontconfig ("Lucida Console", unknown and empty faces give
 // DejaVu Sans Mono; the bold file for weight >= 600); height and width in pixels, 0 for the
