@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -137,7 +138,10 @@ void EnsureDevice() {
   want.samples = kDeviceFrames;
   want.callback = Callback;
   gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (gDevice != 0) SDL_PauseAudioDevice(gDevice, 0);
+  if (gDevice == 0) return;
+  // The audio thread must stop before the mixer's state is destroyed at exit.
+  std::atexit([] { SDL_CloseAudioDevice(gDevice); });
+  SDL_PauseAudioDevice(gDevice, 0);
 }
 
 bool ImmediateLocked() {

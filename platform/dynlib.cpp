@@ -1,0 +1,27 @@
+#include "platform/dynlib.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace dynlib {
+
+std::string ProgramFolder() {
+  std::error_code ec;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : program.parent_path().string();
+}
+
+void* Open(const std::string& absolutePath) {
+  if (absolutePath.empty() || absolutePath.front() != '/') return nullptr;
+  return ::dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* Symbol(void* library, const char* name) { return library ? ::dlsym(library, name) : nullptr; }
+
+void Close(void* library) {
+  if (library) ::dlclose(library);
+}
+
+}  // namespace dynlib

@@ -1,0 +1,67 @@
+// The speech front end: the settings reader, speech start-up and shutdown, speaking,
+// stopping, recorded sounds and spoken keys. Everything the system says goes through here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace krwin {
+
+// ---- front-end state ----
+extern std::string StartupFolder;       // no trailing '\'
+extern std::string ProgramSoundFolder;  // trailing '\' unless empty
+extern std::string LetterSoundFolder;   // trailing '\' unless empty
+extern bool SpeechEngineActive;
+extern int ConfiguredEngineType;
+extern std::string SpeechOutputFile;
+extern bool EngineTextPending;
+extern bool RecordedSpeechStopped;
+extern int PauseAfterPeriod, PauseAfterComma, PauseAfterColon;
+extern bool LineEditorEcho;
+
+// ---- settings and start-up ----
+// A key of the family settings file (Windows folder first, else the start-up folder), with
+// '@' expanded to the family program folder; empty when absent. An empty section is HALVUM.
+std::string ReadFamilyIni(std::string_view section, std::string_view key);
+// Once at program start: the start-up folder, the flags and the click.
+void InitSpeechFrontEnd();
+// Starts speech at a level 1..5 (0 or less: the configured one). When the recorded voice
+// cannot start, writes why, waits for Enter and ends the program.
+void SpeechInit(int speed, const std::string& soundFolder);
+void SpeechFinish();
+void LoadVoiceProfile(int level);
+void SetRecordedVoiceOptions(int firstTrim, int secondTrim, int wordGap, bool cutSpeech,
+                             bool fastPlayback);
+// Writes a 44-byte wave header at the start of image.
+void FillWaveHeader(uint8_t* image, int dataSize, int sampleRate, int bitsPerSample,
+                    int channels);
+
+// ---- speaking ----
+// True while anything speaks; a waiting key stops all speech (the key stays queued).
+bool IsSpeaking();
+void StopSpeech();
+void SpeakText(const std::string& text);
+void WriteSpoken(const std::string& text);
+void WriteLnSpoken(const std::string& text);
+void PlaySoundByName(const std::string& name);
+bool SoundFileExists(const std::string& name);
+void PlayCharSound(char c);
+void SpellText(const std::string& text);
+void PlayClick();
+void PlayBeep();
+// Plays a wave image held in memory and waits until it has been heard.
+void PlayWaveImageWait(std::string_view image);
+char ReadKeySpoken();
+void ReadKeyEcho(char& key, char& ext);
+std::string UpperCaseLatin1(std::string_view text);
+void FlushKeyboard();
+void PlayDtmfDigits(const std::string& digits);
+void OpenDocument(const std::string& name);
+
+// Waits while IsSpeaking, sleeping until the next message between polls.
+void WaitWhileSpeaking();
+
+void ResetForTests();
+
+}  // namespace krwin

@@ -1,0 +1,361 @@
+// The library's entry points: phoneme lines in, samples out.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "synth/mbrola_api.h"
+#include "synth/voice.h"
+
+namespace synth {
+namespace {
+
+constexpr int kBankRate = 16000;
+constexpr double kLowestHz = 40.0;
+constexpr double kHighestHz = 800.0;
+constexpr double kLongestPhoneMs = 60000;  // a longer phone is a mistake, not speech
+constexpr const char* kVersion = "ivora synth 1.0";
+
+struct PitchPoint {
+  double time = 0;  // output samples from the start of the utterance
+  double hz = 0;
+};
+
+struct State {
+  int error = MBR_ERROR_NONE;
+  std::string errorText;
+  bool noError = false;
+  int rate = kBankRate;        // of the utterance being built
+  int wantedRate = kBankRate;  // from the next utterance on
+  float volume = 1.0f;
+  std::string partialLine;  // text after the last line end of a write
+  // The utterance since the last reset or flush.
+  std::vector<PhoneSpan> phones;
+  std::vector<PitchPoint> points;
+  double elapsedMs = 0;
+  std::size_t markPhone = 0;  // the phone holding the next mark
+  double nextMark = 0;
+  OverlapBuffer building;
+  // Finished samples not read yet.
+  std::vector<int16_t> ready;
+  std::size_t readPos = 0;
+};
+
+State g;
+
+void SetError(int code, std::string text) {
+  g.error = code;
+  g.errorText = std::move(text);
+}
+
+void ClearUtterance() {
+  g.partialLine.clear();
+  g.phones.clear();
+  g.points.clear();
+  g.elapsedMs = 0;
+  g.markPhone = 0;
+  g.nextMark = 0;
+  g.building = {};
+}
+
+int64_t SampleAt(double ms) { return std::llround(ms * g.rate / 1000.0); }
+
+bool ParseNumber(std::string_view token, double& value) {
+  auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  return ec == std::errc() && end == token.data() + token.size() && std::isfinite(value);
+}
+
+std::vector<std::string_view> Tokens(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+struct ParsedLine {
+  std::string_view name;
+  double ms = 0;
+  std::vector<std::pair<double, double>> points;  // position in percent, Hz
+};
+
+// "name duration [position pitch]..."; false with the error set when the line is malformed.
+bool ParseLine(std::string_view line, ParsedLine& parsed) {
+  auto tokens = Tokens(line);
+  auto fail = [&](const char* why) {
+    SetError(MBR_ERROR_SYNTAX, std::string(why) + ": " + std::string(line));
+    return false;
+  };
+  if (tokens.size() < 2) return fail("phone without duration");
+  if (tokens.size() % 2 != 0) return fail("pitch position without pitch");
+  parsed.name = tokens[0];
+  if (!ParseNumber(tokens[1], parsed.ms) || parsed.ms < 0 || parsed.ms > kLongestPhoneMs)
+    return fail("bad duration");
+  for (std::size_t i = 2; i < tokens.size(); i += 2) {
+    double position, hz;
+    if (!ParseNumber(tokens[i], position) || position < 0 || position > 100)
+      return fail("bad pitch position");
+    if (!ParseNumber(tokens[i + 1], hz) || hz <= 0) return fail("bad pitch value");
+    parsed.points.emplace_back(position, hz);
+  }
+  std::stable_sort(parsed.points.begin(), parsed.points.end());
+  return true;
+}
+
+void AddPhone(const ParsedLine& line, int id) {
+  if (g.phones.empty()) g.rate = g.wantedRate;
+  PhoneSpan span;
+  span.id = id;
+  span.prev = g.phones.empty() ? PauseId() : g.phones.back().id;
+  span.next = PauseId();
+  span.start = SampleAt(g.elapsedMs);
+  g.elapsedMs += line.ms;
+  span.end = SampleAt(g.elapsedMs);
+  if (!g.phones.empty()) g.phones.back().next = id;
+  for (auto [position, hz] : line.points)
+    g.points.push_back({span.start + position / 100.0 * double(span.end - span.start), hz});
+  g.phones.push_back(span);
+}
+
+void TakeLine(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+    line.remove_suffix(1);
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  if (line.empty() || line.front() == ';') return;
+  ParsedLine parsed;
+  if (!ParseLine(line, parsed)) return;
+  int id = PhoneId(parsed.name);
+  if (id < 0) {
+    if (!g.noError) {
+      SetError(MBR_ERROR_UNKNOWN_PHONE, "unknown phone: " + std::string(parsed.name));
+      return;
+    }
+    id = PauseId();
+  }
+  AddPhone(parsed, id);
+}
+
+double PitchAt(double t) {
+  const auto& p = g.points;
+  if (p.empty()) return NaturalHz();
+  if (t <= p.front().time) return p.front().hz;
+  if (t >= p.back().time) return p.back().hz;
+  auto after = std::upper_bound(p.begin(), p.end(), t,
+                                [](double v, const PitchPoint& q) { return v < q.time; });
+  auto before = after - 1;
+  double span = after->time - before->time;
+  return span <= 0 ? after->hz : before->hz + (after->hz - before->hz) * (t - before->time) / span;
+}
+
+void Grow(int64_t end) {
+  auto wanted = static_cast<std::size_t>(std::max<int64_t>(0, end - g.building.first));
+  if (g.building.samples.size() < wanted) g.building.samples.resize(wanted, 0.0f);
+}
+
+void Commit(int64_t upTo) {
+  auto count = static_cast<std::size_t>(std::max<int64_t>(0, upTo - g.building.first));
+  Grow(upTo);
+  auto& s = g.building.samples;
+  for (std::size_t i = 0; i < count; ++i) {
+    float v = std::clamp(s[i] * g.volume, -32768.0f, 32767.0f);
+    g.ready.push_back(static_cast<int16_t>(std::lrint(v)));
+  }
+  s.erase(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(count));
+  g.building.first += static_cast<int64_t>(count);
+}
+
+// Places the pitch marks up to `limit` and adds their grains.
+void PlaceMarks(int64_t limit) {
+  Grow(limit + GrainReach() * 2);
+  while (g.nextMark < double(limit)) {
+    while (g.markPhone + 1 < g.phones.size() && double(g.phones[g.markPhone].end) <= g.nextMark)
+      ++g.markPhone;
+    double period = g.rate / std::clamp(PitchAt(g.nextMark), kLowestHz, kHighestHz);
+    AddGrain(g.phones[g.markPhone], g.nextMark, period, g.building);
+    g.nextMark += period;
+  }
+}
+
+// Renders what is known well enough: a phone needs its successor and the pitch up to where the
+// marks go. After a flush everything is known.
+void Render(bool flushing) {
+  if (g.phones.empty()) return;
+  if (flushing) {
+    int64_t end = g.phones.back().end;
+    PlaceMarks(end);
+    Commit(end);
+    ClearUtterance();
+    return;
+  }
+  if (g.phones.size() < 2 || g.points.empty()) return;
+  int64_t limit = std::min<int64_t>(g.phones.back().start, int64_t(g.points.back().time));
+  if (limit <= 0) return;
+  PlaceMarks(limit);
+  Commit(limit - GrainReach());
+}
+
+int CopyText(const std::string& text, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  auto n = std::min<std::size_t>(text.size(), std::size_t(size - 1));
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}
+
+int ResetAll() {
+  ClearUtterance();
+  g.ready.clear();
+  g.readPos = 0;
+  g.error = MBR_ERROR_NONE;
+  g.errorText.clear();
+  return MBR_ERROR_NONE;
+}
+
+int NotOpen() {
+  SetError(MBR_ERROR_NOT_OPEN, "no database is open");
+  return MBR_ERROR_NOT_OPEN;
+}
+
+template <typename Sample, typename Convert>
+int ReadInto(Sample* buffer, int wanted, Convert convert) {
+  if (!VoiceOpen()) return NotOpen();
+  if (!buffer || wanted <= 0) return 0;
+  std::size_t available = g.ready.size() - g.readPos;
+  auto n = std::min<std::size_t>(available, std::size_t(wanted));
+  for (std::size_t i = 0; i < n; ++i) buffer[i] = convert(g.ready[g.readPos + i]);
+  g.readPos += n;
+  if (g.readPos == g.ready.size()) {
+    g.ready.clear();
+    g.readPos = 0;
+  }
+  return static_cast<int>(n);
+}
+
+}  // namespace
+}  // namespace synth
+
+using synth::g;
+
+struct MbrPhone {
+  std::string name;
+  float durationMs = 0;
+  std::vector<std::pair<float, float>> points;
+};
+
+extern "C" {
+
+int init_MBR(const char* databasePath) {
+  synth::CloseVoice();
+  synth::ResetAll();
+  int result = synth::OpenVoice(databasePath ? databasePath : "");
+  if (result != MBR_ERROR_NONE)
+    synth::SetError(result,
+                    std::string("cannot open database ") + (databasePath ? databasePath : ""));
+  return result;
+}
+
+int init_rename_MBR(const char* databasePath, const char*, const char*) {
+  return init_MBR(databasePath);
+}
+
+int write_MBR(const char* lines) {
+  if (!synth::VoiceOpen()) return synth::NotOpen();
+  if (!lines) return MBR_ERROR_NONE;
+  std::string text = g.partialLine + lines;
+  g.partialLine.clear();
+  std::size_t start = 0;
+  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+    synth::TakeLine(std::string_view(text).substr(start, nl - start));
+  g.partialLine = text.substr(start);
+  synth::Render(false);
+  return g.error;
+}
+
+int flush_MBR(void) {
+  if (!synth::VoiceOpen()) return synth::NotOpen();
+  std::string rest = std::move(g.partialLine);
+  g.partialLine.clear();
+  synth::TakeLine(rest);
+  synth::Render(true);
+  return g.error;
+}
+
+int read_MBR(short* buffer, int wanted) {
+  return synth::ReadInto(buffer, wanted, [](int16_t s) { return static_cast<short>(s); });
+}
+
+int readtype_MBR(void* buffer, int wanted, int sampleType) {
+  if (sampleType == MBR_LIN16) return read_MBR(static_cast<short*>(buffer), wanted);
+  if (sampleType == MBR_LIN8)
+    return synth::ReadInto(static_cast<unsigned char*>(buffer), wanted,
+                           [](int16_t s) { return static_cast<unsigned char>((s >> 8) + 128); });
+  synth::SetError(MBR_ERROR_SAMPLE_TYPE, "unknown sample type");
+  return MBR_ERROR_SAMPLE_TYPE;
+}
+
+void close_MBR(void) {
+  synth::ResetAll();
+  synth::CloseVoice();
+}
+
+int reset_MBR(void) { return synth::ResetAll(); }
+
+int lastError_MBR(void) { return g.error; }
+
+int lastErrorStr_MBR(char* buffer, int size) { return synth::CopyText(g.errorText, buffer, size); }
+
+void setNoError_MBR(int noError) { g.noError = noError != 0; }
+
+int getNoError_MBR(void) { return g.noError ? 1 : 0; }
+
+// Takes effect from the next utterance on, so that one timeline has one rate.
+void setFreq_MBR(int rate) {
+  if (rate >= 8000 && rate <= 48000) g.wantedRate = rate;
+}
+
+int getFreq_MBR(void) { return g.wantedRate; }
+
+void setVolumeRatio_MBR(float ratio) {
+  if (std::isfinite(ratio) && ratio >= 0) g.volume = ratio;
+}
+
+float getVolumeRatio_MBR(void) { return g.volume; }
+
+int getVersion_MBR(char* buffer, int size) {
+  return synth::CopyText(synth::kVersion, buffer, size);
+}
+
+int getDatabaseInfo_MBR(char* buffer, int size, int index) {
+  if (!synth::VoiceOpen()) return synth::NotOpen();
+  return synth::CopyText(synth::VoiceInfo(index), buffer, size);
+}
+
+void setParser_MBR(void*) {}
+
+MbrPhone* init_Phone(const char* name, float durationMs) {
+  auto* phone = new MbrPhone;
+  phone->name = name ? name : "";
+  phone->durationMs = durationMs;
+  return phone;
+}
+
+void reset_Phone(MbrPhone* phone) {
+  if (phone) phone->points.clear();
+}
+
+void close_Phone(MbrPhone* phone) { delete phone; }
+
+int appendf0_Phone(MbrPhone* phone, float position, float hertz) {
+  if (!phone) return MBR_ERROR_SYNTAX;
+  phone->points.emplace_back(position, hertz);
+  return MBR_ERROR_NONE;
+}
+
+}  // extern "C"

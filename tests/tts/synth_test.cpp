@@ -1,0 +1,265 @@
+// The synthesizer library as the engine drives it, through the binding.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "synth_support.h"
+#include "tts/mbrola.h"
+
+namespace {
+
+using namespace synthtest;
+
+class Synth : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(LoadAndOpen()); }
+  void TearDown() override { CloseAndUnload(); }
+};
+
+TEST_F(Synth, EachPhoneGivesSixteenSamplesPerMillisecond) {
+  struct Case {
+    const char* lines;
+    std::size_t samples;
+  } cases[] = {
+      {"_ 100\r\n", 1600},
+      {"_ 50\r\na 96 50 230\r\n_ 50\r\n", 3136},
+      {"; casa\r\nk 70 50 120\r\na 116 80 140\r\nz 60\r\n@ 80 50 100\r\n\r\n_ 0\r\n", 5216},
+      {"s 33\nu 1\nl 7\n", 656},
+      {"a 12.5\n", 200},
+      {"_ 0\n", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Synthesize(c.lines).size(), c.samples) << c.lines;
+    EXPECT_EQ(mbrola::lastError_MBR(), 0) << c.lines;
+  }
+}
+
+TEST_F(Synth, LinesMaySpanWritesAndTheLastNeedsNoLineEnd) {
+  mbrola::write_MBR("_ 2");
+  mbrola::write_MBR("0\r\na 10");
+  mbrola::write_MBR("0 50 120");
+  EXPECT_EQ(Synthesize("").size(), 16u * 120);
+  EXPECT_EQ(mbrola::lastError_MBR(), 0);
+}
+
+TEST_F(Synth, MalformedLinesAreRefusedWithAnError) {
+  const char* bad[] = {
+      "a",              // no duration
+      "a x",            // duration not a number
+      "a -5",           // negative duration
+      "a 100 50",       // position without pitch
+      "a 100 50 abc",   // pitch not a number
+      "a 100 50 0",     // pitch not positive
+      "a 100 120 200",  // position past the phone
+      "a 100 -1 200",   // position before the phone
+      "a 10ms",         // trailing garbage
+      "a 1e9",          // a phone of eleven days
+  };
+  for (const char* line : bad) {
+    mbrola::reset_MBR();
+    mbrola::write_MBR((std::string(line) + "\r\n").c_str());
+    EXPECT_EQ(mbrola::lastError_MBR(), MBR_ERROR_SYNTAX) << line;
+    char text[200];
+    EXPECT_GT(mbrola::lastErrorStr_MBR(text, sizeof text), 0) << line;
+    EXPECT_NE(std::strstr(text, line), nullptr) << text;
+    // The bad line is dropped; the good ones around it stay.
+    EXPECT_EQ(Synthesize("_ 10\r\n").size(), 160u) << line;
+  }
+}
+
+TEST_F(Synth, CommentsAndEmptyLinesAreIgnored) {
+  EXPECT_TRUE(Synthesize("; a comment 1 2 3\r\n\r\n   \r\n\t\r\n;\r\n").empty());
+  EXPECT_EQ(mbrola::lastError_MBR(), 0);
+}
+
+TEST_F(Synth, UnknownPhoneIsAnErrorUnlessNoErrorModeMakesItSilence) {
+  mbrola::write_MBR("xx 100\r\n");
+  EXPECT_EQ(mbrola::lastError_MBR(), MBR_ERROR_UNKNOWN_PHONE);
+  EXPECT_TRUE(Synthesize("").empty());
+  mbrola::reset_MBR();
+  EXPECT_EQ(mbrola::lastError_MBR(), 0);
+
+  mbrola::setNoError_MBR(1);
+  EXPECT_EQ(mbrola::getNoError_MBR(), 1);
+  auto samples = Synthesize("_ 20\r\nxx 100\r\n_ 20\r\n");
+  EXPECT_EQ(mbrola::lastError_MBR(), 0);
+  ASSERT_EQ(samples.size(), 16u * 140);
+  EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](short s) { return s == 0; }));
+  mbrola::setNoError_MBR(0);
+}
+
+TEST_F(Synth, EveryPhoneOfTheSetIsAudible) {
+  const char* phones[] = {"a", "e",  "eh", "i",  "o", "oh", "u",  "@", "an", "en", "in", "on", "un",
+                          "y", "w",  "p",  "b",  "t", "d",  "k",  "g", "tS", "dZ", "f",  "v",  "s",
+                          "z", "ch", "jh", "rr", "m", "n",  "nh", "l", "lh", "r",  "r2", "s2"};
+  for (const char* phone : phones) {
+    auto samples = Synthesize(std::string("_ 50\n") + phone + " 150 50 120\n_ 50\n");
+    ASSERT_EQ(samples.size(), 16u * 250) << phone;
+    double energy = 0;
+    for (std::size_t i = 800; i < 800 + 2400; ++i) energy += double(samples[i]) * samples[i];
+    EXPECT_GT(std::sqrt(energy / 2400), 100.0) << phone;
+    EXPECT_EQ(mbrola::lastError_MBR(), 0) << phone;
+  }
+}
+
+TEST_F(Synth, PitchFollowsTheLinearContourOfThePoints) {
+  // 100 Hz at 10 % of the first vowel, 200 Hz at 90 % of the second: a straight rise between.
+  auto samples = Synthesize("_ 50\na 400 10 100\no 400 90 200\n_ 50\n");
+  ASSERT_EQ(samples.size(), 16u * 900);
+  const double start = 16 * (50 + 40), end = 16 * (450 + 360);
+  for (double fraction : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+    double t = start + fraction * (end - start);
+    double expected = 100 + 100 * fraction;
+    EXPECT_NEAR(MeasureHz(samples, long(t)), expected, expected * 0.03) << fraction;
+  }
+  // Held before the first point and after the last.
+  EXPECT_NEAR(MeasureHz(samples, 16 * 60), 100, 3);
+  EXPECT_NEAR(MeasureHz(samples, 16 * 840), 200, 6);
+}
+
+TEST_F(Synth, FlatPitchAnywhereInTheVoicesRange) {
+  for (int hz : {80, 118, 160, 230, 300}) {
+    std::string point = " 50 " + std::to_string(hz) + "\n";
+    auto samples = Synthesize("_ 50" + point + "a 300" + point + "_ 50" + point);
+    EXPECT_NEAR(MeasureHz(samples, 16 * 200), hz, hz * 0.03) << hz;
+  }
+}
+
+TEST_F(Synth, LineByLineGivesTheSameSamplesAsAllAtOnce) {
+  const char* lines[] = {"_ 80", "; olá", "o 90 50 120", "l 60", "a 150 80 150", "", "_ 40",
+                         "k 70 50 118", "a 130 80 230", "z 80", "@ 110 50 90", "_ 100"};
+  std::string all;
+  for (const char* line : lines) all += std::string(line) + "\r\n";
+  auto whole = Synthesize(all);
+  std::vector<short> pieces;
+  for (const char* line : lines) {
+    mbrola::write_MBR((std::string(line) + "\r\n").c_str());
+    auto got = ReadAll();
+    pieces.insert(pieces.end(), got.begin(), got.end());
+  }
+  mbrola::flush_MBR();
+  auto rest = ReadAll();
+  pieces.insert(pieces.end(), rest.begin(), rest.end());
+  EXPECT_EQ(pieces.size(), 16u * 910);
+  EXPECT_EQ(pieces, whole);
+}
+
+TEST_F(Synth, SamplesComeBeforeTheFlushOnceThePitchIsKnown) {
+  mbrola::write_MBR("_ 50 50 120\r\na 200 50 120\r\n");
+  mbrola::write_MBR("e 200 50 120\r\n");
+  auto early = ReadAll();
+  EXPECT_GT(early.size(), 0u);
+  mbrola::write_MBR("_ 50 50 120\r\n");
+  mbrola::flush_MBR();
+  EXPECT_EQ(early.size() + ReadAll().size(), 16u * 500);
+}
+
+TEST_F(Synth, ResetInTheMiddleDropsEverythingPending) {
+  mbrola::write_MBR("_ 50 50 120\r\na 300 50 120\r\ne 300 50 120\r\no 300\r\n");
+  std::vector<short> some(100);
+  EXPECT_EQ(mbrola::read_MBR(some.data(), 100), 100);
+  mbrola::write_MBR("bad\r\n");
+  EXPECT_NE(mbrola::lastError_MBR(), 0);
+  mbrola::reset_MBR();
+  EXPECT_EQ(mbrola::lastError_MBR(), 0);
+  EXPECT_EQ(mbrola::read_MBR(some.data(), 100), 0);
+  mbrola::flush_MBR();
+  EXPECT_EQ(mbrola::read_MBR(some.data(), 100), 0);
+  EXPECT_EQ(Synthesize("a 100 50 120\r\n").size(), 1600u);
+}
+
+TEST_F(Synth, SameLinesGiveSameSamples) {
+  const char* lines = "_ 50\nf 100 50 110\na 150 50 130\n_ 50\n";
+  auto first = Synthesize(lines);
+  mbrola::write_MBR("s 77 50 300\n");
+  mbrola::reset_MBR();
+  EXPECT_EQ(Synthesize(lines), first);
+}
+
+TEST_F(Synth, ReadsInPiecesOfAnySize) {
+  mbrola::write_MBR("_ 50\na 100 50 120\n_ 50\n");
+  mbrola::flush_MBR();
+  std::size_t total = 0;
+  short piece[7];
+  while (int n = mbrola::read_MBR(piece, 7)) total += std::size_t(n);
+  EXPECT_EQ(total, 3200u);
+}
+
+TEST_F(Synth, RateAndVolume) {
+  mbrola::setFreq_MBR(8000);
+  EXPECT_EQ(mbrola::getFreq_MBR(), 8000);
+  auto slow = Synthesize("_ 50\na 200 50 150\n_ 50\n");
+  EXPECT_EQ(slow.size(), 8u * 300);
+  EXPECT_NEAR(MeasureHz(slow, 8 * 150, 8000), 150, 5);
+  mbrola::setFreq_MBR(16000);
+
+  auto loud = Synthesize("_ 50\na 200 50 150\n_ 50\n");
+  mbrola::setVolumeRatio_MBR(0.5f);
+  EXPECT_FLOAT_EQ(mbrola::getVolumeRatio_MBR(), 0.5f);
+  auto soft = Synthesize("_ 50\na 200 50 150\n_ 50\n");
+  ASSERT_EQ(soft.size(), loud.size());
+  for (std::size_t i = 0; i < soft.size(); i += 97) EXPECT_NEAR(soft[i], loud[i] / 2.0, 1.0);
+  mbrola::setVolumeRatio_MBR(1.0f);
+}
+
+TEST_F(Synth, DiphoneListNamesEveryPairOfThePhoneSetOnce) {
+  const std::set<std::string> phoneSet = {
+      "a", "e",  "eh", "i",  "o", "oh", "u",  "@", "an", "en", "in", "on", "un",
+      "y", "w",  "p",  "b",  "t", "d",  "k",  "g", "tS", "dZ", "f",  "v",  "s",
+      "z", "ch", "jh", "rr", "m", "n",  "nh", "l", "lh", "r",  "r2", "s2", "_"};
+  std::ifstream list(BRELVIN_BINARY_DIR "/data/ivoratts/portug.dfn", std::ios::binary);
+  ASSERT_TRUE(list);
+  std::set<std::pair<std::string, std::string>> pairs;
+  for (std::string line; std::getline(list, line);) {
+    ASSERT_TRUE(!line.empty() && line.back() == '\r') << "lines end in CR LF";
+    line.pop_back();
+    if (line.empty() || line[0] == ';') continue;
+    std::istringstream fields(line);
+    std::string first, second;
+    fields >> first >> second;
+    EXPECT_TRUE(phoneSet.count(first) && phoneSet.count(second)) << line;
+    EXPECT_TRUE(pairs.emplace(first, second).second) << "twice: " << line;
+    mbrola::write_MBR((first + " 40 50 120\r\n" + second + " 40\r\n").c_str());
+    EXPECT_EQ(mbrola::lastError_MBR(), 0) << line;
+    EXPECT_EQ(Synthesize("").size(), 16u * 80) << line;
+  }
+  EXPECT_EQ(pairs.size(), phoneSet.size() * phoneSet.size());
+}
+
+TEST_F(Synth, TheEntryPointsTheEngineDoesNotCallAreHarmless) {
+  mbrola::write_MBR("_ 10\na 20 50 120\n_ 10\n");
+  mbrola::flush_MBR();
+  unsigned char bytes[1000];
+  EXPECT_EQ(mbrola::readtype_MBR(bytes, 1000, MBR_LIN8), 640);
+  EXPECT_TRUE(std::any_of(bytes, bytes + 640, [](unsigned char b) { return b != 128; }));
+  EXPECT_EQ(mbrola::readtype_MBR(bytes, 1000, 7), MBR_ERROR_SAMPLE_TYPE);
+  mbrola::reset_MBR();
+  mbrola::setParser_MBR(nullptr);
+  MbrPhone* phone = mbrola::init_Phone("a", 100);
+  EXPECT_EQ(mbrola::appendf0_Phone(phone, 50, 120), 0);
+  mbrola::reset_Phone(phone);
+  mbrola::close_Phone(phone);
+  EXPECT_EQ(mbrola::init_rename_MBR(DatabasePath().c_str(), nullptr, nullptr), 0);
+  EXPECT_EQ(Synthesize("a 100 50 120\n").size(), 1600u);
+}
+
+TEST(SynthInit, MissingOrForeignDatabaseFails) {
+  mbrola::SetLibraryPathForTests(LibraryPath());
+  ASSERT_TRUE(mbrola::LoadMbrolaLibrary());
+  EXPECT_EQ(mbrola::init_MBR(BRELVIN_BINARY_DIR "/no-such-bank"), MBR_ERROR_DATABASE_MISSING);
+  EXPECT_EQ(mbrola::lastError_MBR(), MBR_ERROR_DATABASE_MISSING);
+  EXPECT_LT(mbrola::init_MBR(BRELVIN_BINARY_DIR "/CMakeCache.txt"), 0);
+  // Nothing is open: writes and reads say so.
+  EXPECT_EQ(mbrola::write_MBR("a 100\n"), MBR_ERROR_NOT_OPEN);
+  short buffer[10];
+  EXPECT_LT(mbrola::read_MBR(buffer, 10), 0);
+  EXPECT_EQ(mbrola::init_MBR(DatabasePath().c_str()), 0);
+  char info[200];
+  EXPECT_GT(mbrola::getDatabaseInfo_MBR(info, sizeof info, 0), 0);
+  CloseAndUnload();
+}
+
+}  // namespace
