@@ -91,6 +91,23 @@ TEST_F(RunTest, EveryKeywordOfTheTableIsKnown) {
   }
 }
 
+TEST_F(RunTest, RandomizaSeedsTheSharedGenerator) {
+  auto draws = [] {
+    std::vector<int32_t> out;
+    for (int i = 0; i < 6; ++i) out.push_back(krrandom::Random(1000000));
+    return out;
+  };
+  krrandom::ResetForTests();
+  const std::vector<int32_t> fixed = draws();
+  int last;
+  krrandom::ResetForTests();
+  ASSERT_EQ(RunLines({"RANDOMIZA agora"}, last), ScriptCommandFailed);
+  EXPECT_EQ(draws(), fixed);
+  krrandom::ResetForTests();
+  ASSERT_EQ(RunLines({"randomiza"}, last), ScriptRunOk);
+  EXPECT_NE(draws(), fixed);
+}
+
 TEST_F(RunTest, StartLabel) {
   int last = -1;
   EXPECT_EQ(RunLines({"xyz", "@INICIO", "randomiza", "@fim"}, last, "inicio"), ScriptRunOk);
