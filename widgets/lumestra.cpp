@@ -1,0 +1,7 @@
+#include "widgets/lumestra.h"
+
+namespace lumestra {
+
+void ScreenReviewMode() {}
+
+}  // namespace lumestra
