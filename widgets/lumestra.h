@@ -2,8 +2,6 @@
 // going on, and keys read characters, words, fields, rows or the whole screen aloud.
 #pragma once
 
-#include <string>
-
 namespace lumestra {
 
 // Runs the review loop until Esc; the text cursor then goes back where it was.

@@ -107,12 +107,12 @@ class EditorTest : public ::testing::Test {
     return out;
   }
 
-  // The say and spell lines of the trace since Keys, joined by '|'.
+  // The say and spell lines of the trace since Keys, joined by " / ".
   std::string Speech() const {
     std::string out;
     for (const auto& line : TraceLines())
       if (line.rfind("say ", 0) == 0 || line.rfind("spell ", 0) == 0)
-        out += (out.empty() ? "" : "|") + line;
+        out += (out.empty() ? "" : " / ") + line;
     return out;
   }
 
