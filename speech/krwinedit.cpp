@@ -83,11 +83,12 @@ void Draw(TEdit& e) {
   if (e.Width > 0) {
     KrCrt::MoveCursor(e.X, e.Y);
     const uint8_t background = KrCrt::TextAttribute >> 4;
+    auto selected = [&](int q) {
+      return HasSelection(e) && q >= SelectionLow(e) && q < SelectionHigh(e);
+    };
+    // One write per run of equal highlight.
     int p = e.First, end = e.First + e.Width;
     while (p < end) {
-      auto selected = [&](int q) {
-        return HasSelection(e) && q >= SelectionLow(e) && q < SelectionHigh(e);
-      };
       bool inSelection = selected(p);
       int runEnd = p;
       while (runEnd < end && selected(runEnd) == inSelection) ++runEnd;

@@ -254,6 +254,14 @@ TEST_P(PasteTable, ClipboardTextGoesIn) {
 INSTANTIATE_TEST_SUITE_P(Editor, PasteTable, ::testing::ValuesIn(kPastes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EditorTest, PrefixBeforeASpecialKeyLeavesItsCodeQueued) {
+  Keys({"key:Alt+W", "key:F1"});
+  std::string s;
+  EXPECT_EQ(krwin::EditField(s, 1, 1, 10, 10, true), 17);
+  ASSERT_TRUE(KrCrt::KeyWaiting());
+  EXPECT_EQ(KrCrt::ReadKeyChar(), 59);
+}
+
 TEST_F(EditorTest, EchoSettingOutlivesTheEdit) {
   Keys({"key:F4", "key:Enter"});
   std::string s;
