@@ -29,7 +29,7 @@ char Cell(int col) { return Cell(col, gRow); }
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsWordChar(char c) {
   return IsAsciiLetter(c) || (c >= '0' && c <= '9') ||
-         (c != 0 && kAccentedLetters.find(c) != std::string_view::npos);
+         kAccentedLetters.find(c) != std::string_view::npos;
 }
 bool IsSeparator(char c) {
   auto u = static_cast<unsigned char>(c);
