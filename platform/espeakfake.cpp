@@ -50,7 +50,7 @@ class FakeSynth : public TSynth {
       }
       if (!sink(nullptr, 0)) {
         std::lock_guard lock(gFakeLock);
-        gHolding = false;
+        gHolding = gHold = false;
         return false;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

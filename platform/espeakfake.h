@@ -1,6 +1,7 @@
 // A synthesizer for tests of the speech worker and the engine facades: every byte of a text
 // gives kFakeSamplesPerByte samples of value kFakeSampleValue, in pieces of 100. While the
-// fake is held, a text stops after its first piece until it is released or cancelled.
+// fake is held, a text stops after its first piece until it is released or cancelled (a
+// cancel also releases the hold).
 #pragma once
 
 #include <string>
