@@ -82,6 +82,8 @@ namespace {
 
 // Samples come back in pieces of this length, so the first ones reach the mixer soon.
 constexpr int kBufferMs = 20;
+// How long Queue waits for an idle worker to take up a text.
+constexpr std::chrono::milliseconds kStartWait{100};
 
 class EspeakNg : public TSynth {
  public:
@@ -198,6 +200,7 @@ void SpeakNext(std::unique_lock<std::mutex>& lock) {
   gCancel = false;
   if (item.request.notify) AddNotice(TNoticeKind::TextStarted, item.id);
   StartAudio(item);
+  gChanged.notify_all();
   lock.unlock();
   TSynth::SampleSink sink = [&item](const int16_t* samples, std::size_t count) {
     std::lock_guard inner(gLock);
@@ -294,10 +297,14 @@ uint32_t SampleRate() {
 
 uint64_t Queue(TRequest request) {
   if (!Ready()) return 0;
-  std::lock_guard lock(gLock);
+  std::unique_lock lock(gLock);
   uint64_t id = gNextId++;
+  bool startsNow = gQueue.empty() && gCurrent == 0;
   gQueue.push_back({id, std::move(request)});
   gWake.notify_all();
+  // A text that starts at once is under way when this returns, so that the next look at the
+  // notices already finds it started.
+  if (startsNow) gChanged.wait_for(lock, kStartWait, [] { return gQueue.empty(); });
   return id;
 }
 

@@ -77,7 +77,8 @@ bool Ready();
 std::vector<TVoiceInfo> Voices();
 uint32_t SampleRate();
 
-// Queues a text and returns its id (0 when not ready).
+// Queues a text and returns its id (0 when not ready). When nothing else was queued, the
+// worker has started the text (and noted so) by the time this returns.
 uint64_t Queue(TRequest request);
 // Drops every queued text and stops the one being spoken. When it returns the worker has let
 // go of it: its done notice and the audio stop are among the notices, and no sample of it

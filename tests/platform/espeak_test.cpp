@@ -88,9 +88,11 @@ TEST_F(EspeakTest, FailedStartIsNotReady) {
 }
 
 TEST_F(EspeakTest, NoticesPairEveryTextAndTheAudioRun) {
+  espeak::HoldFakeSynth(true);  // one run of audio for all three
   uint64_t a = espeak::Queue(Text("ola"));
   uint64_t quiet = espeak::Queue(Text("x", false));
   uint64_t b = espeak::Queue(Text("mundo"));
+  espeak::HoldFakeSynth(false);
   ASSERT_TRUE(espeak::WaitIdle(5000));
   std::vector<std::pair<TNoticeKind, uint64_t>> got;
   for (auto n : espeak::TakeNotices()) got.emplace_back(n.kind, n.id);
