@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <thread>
 #include <utility>
@@ -56,7 +57,8 @@ bool TWaveFile::Open(std::string_view windowsPath, uint32_t samplesPerSec) {
 
 void TWaveFile::Append(const int16_t* samples, std::size_t count) {
   std::vector<uint8_t> bytes(count * 2);
-  for (std::size_t i = 0; i < count; ++i) PutLe(&bytes[2 * i], static_cast<uint16_t>(samples[i]), 2);
+  for (std::size_t i = 0; i < count; ++i)
+    PutLe(&bytes[2 * i], static_cast<uint16_t>(samples[i]), 2);
   std::lock_guard lock(lock_);
   if (!file_) return;
   dataBytes_ += static_cast<uint32_t>(std::fwrite(bytes.data(), 1, bytes.size(), file_));
@@ -252,21 +254,19 @@ void WorkerMain() {
   gSynth.reset();
 }
 
-// Stops the worker at program end (declared last, so it goes first).
-struct TWorker {
-  std::thread thread;
-  void Stop() {
-    {
-      std::lock_guard lock(gLock);
-      gQuit = true;
-      gCancel = true;
-      gQueue.clear();
-    }
-    gWake.notify_all();
-    if (thread.joinable()) thread.join();
+std::thread gThread;
+bool gStopAtExit = false;
+
+void StopWorker() {
+  {
+    std::lock_guard lock(gLock);
+    gQuit = true;
+    gCancel = true;
+    gQueue.clear();
   }
-  ~TWorker() { Stop(); }
-} gWorker;
+  gWake.notify_all();
+  if (gThread.joinable()) gThread.join();
+}
 
 bool IdleLocked() { return gQueue.empty() && gCurrent == 0 && !gAudioActive; }
 
@@ -277,7 +277,9 @@ bool Ready() {
   if (gStart == TStart::NotTried) {
     gSynth = gNextSynth ? std::move(gNextSynth) : std::make_unique<EspeakNg>();
     gQuit = false;
-    gWorker.thread = std::thread(WorkerMain);
+    // Registered after the sound layer's state exists, so the worker ends before it goes.
+    if (!gStopAtExit) gStopAtExit = std::atexit(StopWorker) == 0;
+    gThread = std::thread(WorkerMain);
     gChanged.wait(lock, [] { return gStart != TStart::NotTried; });
   }
   return gStart == TStart::Ok;
@@ -343,9 +345,8 @@ void UseSynthForTests(std::unique_ptr<TSynth> synth) {
 }
 
 void ResetForTests() {
-  gWorker.Stop();
+  StopWorker();
   std::lock_guard lock(gLock);
-  gWorker.thread = std::thread();
   gSynth.reset();
   gNextSynth.reset();
   gStart = TStart::NotTried;
