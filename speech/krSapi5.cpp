@@ -2,23 +2,14 @@
 
 #include "console/KrCrt.h"
 #include "platform/messages.h"
+#include "platform/audio.h"
 #include "speech/krsapi.h"
 
 namespace krSapi5 {
 
 namespace {
 
-constexpr uint16_t kBeepHz = 880;
-constexpr uint16_t kBeepMs = 120;
-
 TVoiceAdapter gAdapter{voice5::Registration5, nullptr, nullptr, nullptr};
-
-// The system beep of a failed speak.
-void MessageBeep() {
-  KrCrt::StartTone(kBeepHz);
-  KrCrt::PauseMs(kBeepMs);
-  KrCrt::StopTone();
-}
 
 }  // namespace
 
@@ -68,7 +59,7 @@ void AdapterSpeak(TVoiceAdapter& a, const std::string& Text) {
   const std::string& text = Text.empty() ? std::string(" ") : Text;
   if (!a.Voice ||
       voice5::Speak(*a.Voice, text, voice5::SVSFlagsAsync | voice5::SVSFIsNotXML) != voice5::S_OK)
-    MessageBeep();
+    audio::SystemBeep();  // a failed speak sounds the system beep
 }
 
 bool AdapterIsSpeaking(TVoiceAdapter& a) {
