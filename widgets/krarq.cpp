@@ -121,7 +121,7 @@ std::map<std::string, std::string> FolderShortNames(const std::string& folder) {
     ShortNameParts(name, base, ext);
     for (int n = 1;; ++n) {
       std::string tail = "~" + std::to_string(n);
-      candidate = base.substr(0, 8 - std::min<std::size_t>(tail.size(), 7)) + tail +
+      candidate = base.substr(0, 8 - tail.size()) + tail +
                   (ext.empty() ? "" : "." + ext);
       if (taken.insert(candidate).second) break;
     }
@@ -147,7 +147,7 @@ int32_t PackDosTime(int64_t seconds) {
   return static_cast<int32_t>((date << 16) | time);
 }
 
-bool Taken(const files::TSearchRec& entry, uint16_t attr) {
+bool Listed(const files::TSearchRec& entry, uint16_t attr) {
   if (entry.Name == "." || entry.Name == "..") return false;
   if ((entry.Attr & attr) == attr) return true;
   return attr == files::AttrArchive &&
@@ -454,7 +454,7 @@ const std::vector<TMySearchRec>& ListFiles(const std::string& Mask, uint16_t Att
   files::TSearchRec found;
   for (bool more = files::FindFirst(pattern, Attr, handle, found); more;
        more = files::FindNext(handle, found)) {
-    if (!Taken(found, Attr)) continue;
+    if (!Listed(found, Attr)) continue;
     TMySearchRec rec;
     rec.Time = PackDosTime(found.Time);
     rec.Size = found.Size;
