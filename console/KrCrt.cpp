@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "console/KrCrtInternal.h"
@@ -186,7 +185,7 @@ void MarkChanged(int col) {
 
 // The block copy is only trusted where the window is fully on the screen and in front.
 bool CanScrollByCopy() {
-  if (!gScrollByCopy || !window::Focused()) return false;
+  if (!gScrollByCopy || !gFocused) return false;
   window::Rect w = window::WindowRect(), screen = window::ScreenBounds();
   return w.y + w.h < screen.y + screen.h - 32;
 }
@@ -223,10 +222,10 @@ void NewLine() {
 // ---- the window procedure ----
 
 void DefaultProc(const messages::Message& m) {
-  // The system's own meaning of Alt+F4.
+  // The system's own meaning of Alt+F4: the window is closed as by its Close item.
   if (m.msg == messages::WM_SYSKEYDOWN && m.wParam == keys::VK_F1 + 3 &&
       (m.mods & messages::ModAlt) && window::CloseEnabled())
-    messages::Post(messages::WM_CLOSE);
+    CloseConsoleAndHalt();
 }
 
 void CallHook(const TMessageHook& hook, const messages::Message& m) {
@@ -272,9 +271,7 @@ void ConsoleWindowProc(const messages::Message& m) {
 // ---- program start and end ----
 
 std::string ConsoleTitle() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  std::string title = ec ? std::string("brelvin") : files::WindowsPath(exe.string());
+  std::string title = files::WindowsPath(window::ProgramPath());
   if (title.size() > kTitleMax) title.resize(kTitleMax);
   return title;
 }
@@ -323,9 +320,6 @@ void CreateConsole() {
 // ---- shared with the console's other files ----
 
 namespace detail {
-
-bool Created() { return gCreated; }
-bool Focused() { return gFocused; }
 
 void SetKeyReading(bool reading) {
   gKeyReading = reading;

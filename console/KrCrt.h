@@ -116,7 +116,8 @@ struct TScreenSnapshot {
   std::array<std::string, ScreenHeight> Attrs;  // 80 attribute bytes each
 };
 TScreenSnapshot SnapshotScreen();
-// Destroys the window and puts every piece of console state back to program start.
+// Destroys the window and puts every piece of console state back to program start. Call it
+// after messages::ResetForTests, which drops the console's window procedure.
 void ResetForTests();
 
 }  // namespace KrCrt

@@ -9,8 +9,6 @@
 namespace KrCrt::detail {
 
 // ---- KrCrt.cpp ----
-bool Created();
-bool Focused();
 void SetKeyReading(bool reading);  // shows or hides the caret with the read
 window::Rect ConsoleWindowSize();  // x, y are 0
 void PaintAll();                   // the whole client area, text then picture, at once

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/bitmapfont.h"
 #include "platform/keys.h"
@@ -24,6 +26,9 @@ SDL_Surface* gFrame = nullptr;
 bool gCloseEnabled = true;
 bool gCaretShown = false;
 Rect gCaret;
+// What changed since the last Present, so that only that part travels to the screen.
+SDL_Rect gDirty{0, 0, 0, 0};
+SDL_Surface* gLastScreen = nullptr;
 
 TTF_Font* gFont = nullptr;
 FontMetrics gMetrics;
@@ -33,12 +38,28 @@ bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (testmode::Active() && !std::getenv("SDL_VIDEODRIVER"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  // Interrupts end the program the ordinary way, not through a close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // SDL turns interrupts into a quit event, which the console has no use for (it ends on its
+  // close message): they end the program the ordinary way.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  return ok;
 }
 
 SDL_Rect ToSdl(Rect r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
+
+void MarkDirty(const SDL_Rect& r) {
+  if (r.w <= 0 || r.h <= 0) return;
+  if (gDirty.w <= 0 || gDirty.h <= 0)
+    gDirty = r;
+  else
+    SDL_UnionRect(&gDirty, &r, &gDirty);
+}
+
+void MarkAllDirty() {
+  if (gFrame) gDirty = SDL_Rect{0, 0, gFrame->w, gFrame->h};
+}
 
 uint32_t MapRgb(uint32_t rgb) {
   return SDL_MapRGB(gFrame->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -56,6 +77,7 @@ void GrowFrame(int w, int h) {
     SDL_FreeSurface(gFrame);
   }
   gFrame = grown;
+  MarkAllDirty();
 }
 
 // ---- keys ----
@@ -244,8 +266,13 @@ bool OpenTtf(const std::string& file, int height) {
   gFont = TTF_OpenFont(file.c_str(), height);
   if (!gFont) return false;
   int natural = TTF_FontHeight(gFont);
-  if (natural > 0 && natural != height)
-    TTF_SetFontSize(gFont, std::max(1, height * height / natural));
+  int size = natural > 0 ? std::max(1, height * height / natural) : height;
+  TTF_SetFontSize(gFont, size);
+  // Heights grow unevenly with the size: step to the largest size that is not too tall.
+  while (size < 4 * height && TTF_SetFontSize(gFont, size + 1) == 0 &&
+         TTF_FontHeight(gFont) <= height)
+    ++size;
+  while (size > 1 && TTF_SetFontSize(gFont, size) == 0 && TTF_FontHeight(gFont) > height) --size;
   return true;
 }
 
@@ -330,6 +357,8 @@ void Destroy() {
   SDL_FreeSurface(gFrame);
   gFrame = nullptr;
   gCaretShown = false;
+  gLastScreen = nullptr;
+  gDirty = SDL_Rect{0, 0, 0, 0};
 }
 
 bool Exists() { return gWindow != nullptr; }
@@ -337,6 +366,12 @@ uintptr_t Handle() { return gWindow ? SDL_GetWindowID(gWindow) : 0; }
 
 void SetCaption(std::string_view caption) {
   if (gWindow) SDL_SetWindowTitle(gWindow, text::Cp1252ToUtf8(caption).c_str());
+}
+
+std::string ProgramPath() {
+  std::error_code ec;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("brelvin") : program.string();
 }
 
 void SetSizeLimits(int minW, int minH, int maxW, int maxH) {
@@ -370,10 +405,6 @@ Rect WindowRect() {
   return r;
 }
 
-bool Focused() {
-  return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
-}
-
 void LoadFont(std::string_view face, int height, int width, int weight) {
   CloseFont();
   height = std::abs(height);
@@ -399,6 +430,7 @@ void FillRect(Rect r, uint32_t rgb) {
   if (!gFrame) return;
   SDL_Rect sr = ToSdl(r);
   SDL_FillRect(gFrame, &sr, MapRgb(rgb));
+  MarkDirty(sr);
 }
 
 void DrawCells(int x, int y, std::string_view cells, uint32_t fg, uint32_t bg) {
@@ -431,6 +463,7 @@ void ScrollRect(Rect r, int dy) {
       std::memmove(row(y), row(y - dy), bytes);
   }
   SDL_UnlockSurface(gFrame);
+  MarkDirty(area);
 }
 
 void StretchImage(const Image& image, Rect src, Rect dst) {
@@ -445,6 +478,7 @@ void StretchImage(const Image& image, Rect src, Rect dst) {
   else
     SDL_BlitScaled(s, &sr, gFrame, &dr);
   SDL_FreeSurface(s);
+  MarkDirty(dr);
 }
 
 void DrawImage(const Image& image, int x, int y) {
@@ -473,8 +507,11 @@ uint32_t PixelAt(int x, int y) {
 }
 
 void SetCaret(bool shown, Rect r) {
+  // The caret's old place gets the framebuffer's pixels back.
+  if (gCaretShown) MarkDirty(ToSdl(gCaret));
   gCaretShown = shown;
   gCaret = r;
+  if (shown) MarkDirty(ToSdl(r));
   Present();
 }
 
@@ -482,21 +519,26 @@ void Present() {
   if (!gWindow || !gFrame) return;
   SDL_Surface* screen = SDL_GetWindowSurface(gWindow);
   if (!screen) return;
-  SDL_Rect part{0, 0, std::min(screen->w, gFrame->w), std::min(screen->h, gFrame->h)};
-  SDL_BlitSurface(gFrame, &part, screen, nullptr);
-  if (gCaretShown && screen->format->BytesPerPixel == 4) {
-    SDL_Rect c = ToSdl(gCaret), all{0, 0, screen->w, screen->h};
-    if (SDL_IntersectRect(&c, &all, &c)) {
-      SDL_LockSurface(screen);
-      for (int y = c.y; y < c.y + c.h; ++y) {
-        auto* line =
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + y * screen->pitch);
-        for (int x = c.x; x < c.x + c.w; ++x) line[x] ^= 0x00FFFFFF;
-      }
-      SDL_UnlockSurface(screen);
-    }
+  if (screen != gLastScreen) {  // a new window surface after a size change holds nothing
+    gLastScreen = screen;
+    MarkAllDirty();
   }
-  SDL_UpdateWindowSurface(gWindow);
+  SDL_Rect all{0, 0, std::min(screen->w, gFrame->w), std::min(screen->h, gFrame->h)}, part;
+  if (!SDL_IntersectRect(&gDirty, &all, &part)) return;
+  gDirty = SDL_Rect{0, 0, 0, 0};
+  SDL_Rect to = part;
+  SDL_BlitSurface(gFrame, &part, screen, &to);
+  SDL_Rect c = ToSdl(gCaret);
+  if (gCaretShown && screen->format->BytesPerPixel == 4 && SDL_IntersectRect(&c, &part, &c)) {
+    SDL_LockSurface(screen);
+    for (int y = c.y; y < c.y + c.h; ++y) {
+      auto* line =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + y * screen->pitch);
+      for (int x = c.x; x < c.x + c.w; ++x) line[x] ^= 0x00FFFFFF;
+    }
+    SDL_UnlockSurface(screen);
+  }
+  SDL_UpdateWindowSurfaceRects(gWindow, &part, 1);
 }
 
 bool SaveBmp(const std::string& hostPath) {

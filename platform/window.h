@@ -44,6 +44,8 @@ bool Exists();
 uintptr_t Handle();
 
 void SetCaption(std::string_view captionCp1252);
+// The running program's file (Linux path), which the console shows as its first caption.
+std::string ProgramPath();
 void SetSizeLimits(int minW, int minH, int maxW, int maxH);
 // The close request of the window manager is ignored while closing is disabled.
 void SetCloseEnabled(bool enabled);
@@ -52,7 +54,6 @@ bool CloseEnabled();
 Rect ScreenBounds();  // the display the window is on (the first one before creation)
 Rect UsableArea();    // the same without the task bar
 Rect WindowRect();    // the window's position and size on the display
-bool Focused();
 
 // The cell font: face resolved with fontconfig ("Lucida Console", unknown and empty faces give
 // DejaVu Sans Mono; the bold file for weight >= 600); height and width in pixels, 0 for the

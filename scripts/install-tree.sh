@@ -60,3 +60,8 @@ done
 for f in vq3 portug.dfn; do
   [ -f "$build/data/ivoratts/$f" ] && install_file "$build/data/ivoratts/$f" "$root/c/tarquo/ivoratts/$f"
 done
+
+# The letters folder that the build speaks with espeak-ng.
+for f in "$build"/data/letras/*; do
+  if [ -f "$f" ]; then install_file "$f" "$root/c/tarquo/som/letras/${f##*/}"; fi
+done

@@ -1,0 +1,155 @@
+// The runner: the run loop, one line, the command table and its dispatch, the reset.
+#include "script/krscript.h"
+
+#include "console/KrCrt.h"
+#include "platform/text.h"
+#include "script/krscriptInternal.h"
+#include "speech/krwin.h"
+
+namespace krscript {
+
+namespace detail {
+
+int32_t CurrentScriptLine = 1;
+bool ScriptFailed = false;
+bool ScriptTerminated = true;
+bool ScriptDebugMode = false;
+TScriptCallStack ScriptCallStack;
+int32_t ScriptIoStatus = 0;
+TScriptHostCallback ScriptHostCallback = nullptr;
+TScriptClockBase ScriptClockBase;
+
+namespace {
+
+using TCommandRoutine = bool (*)(std::string_view Args);
+
+struct TCommand {
+  std::string_view Keyword;  // Windows-1252, upper case
+  TCommandRoutine Routine;   // none: the command is not available in this build yet
+};
+
+// Searched in this order; the first equal keyword wins.
+const TCommand kCommands[] = {
+    {"DEBUG", CmdDebug},    {"SEJA", nullptr},       {"TELA", nullptr},
+    {"COR", nullptr},       {"FUNDO", nullptr},      {"ABRE", nullptr},
+    {"FECHA", nullptr},     {"INTERNET", nullptr},   {"CONECTA", nullptr},
+    {"SERVE", nullptr},     {"OBSERVA", nullptr},    {"ESCREVE", nullptr},
+    {"BIPA", nullptr},      {"SOMA", nullptr},       {"SUBTRAI", nullptr},
+    {"MULTIPLICA", nullptr}, {"DIVIDE", nullptr},    {"CONCATENA", nullptr},
+    {"COPIA", nullptr},     {"SUBSTITUI", nullptr},  {"TOCA", nullptr},
+    {"FALA", nullptr},      {"MCI", nullptr},        {"LÊ"_w, nullptr},
+    {"LE", nullptr},        {"CHECA", nullptr},      {"REMOVE", nullptr},
+    {"RENOMEIA", nullptr},  {"REPLICA", nullptr},    {"CMD", nullptr},
+    {"ESPERA", nullptr},    {"DIGITA", nullptr},     {"ACIONA", nullptr},
+    {"CLICA", nullptr},     {"CAPTURA", nullptr},    {"TRANSFERE", nullptr},
+    {"JANELA", nullptr},    {"DESVIA", nullptr},     {"SE", nullptr},
+    {"SENAO", nullptr},     {"SENÃO"_w, nullptr},    {"ENQUANTO", nullptr},
+    {"REPETE", nullptr},    {"FIM", nullptr},        {"EXECUTA", nullptr},
+    {"DIR", nullptr},       {"BUSCA", nullptr},      {"TERMINA", nullptr},
+    {"CHAMA", nullptr},     {"RETORNA", nullptr},    {"RANDOMIZA", CmdRandomize},
+    {"IP", nullptr},        {"MSAA", nullptr},       {"MENU", nullptr},
+    {"IMAGEM", nullptr},    {"SENSOR", nullptr},
+};
+
+// Block and loop commands have no meaning inside another command's line.
+const std::string_view kRefusedInline[] = {"REPETE", "ENQUANTO", "SENAO", "SENÃO"_w, "FIM"};
+
+bool IsRefusedInline(std::string_view keyword) {
+  const std::string upper = text::UpperLatin1(keyword);
+  for (std::string_view refused : kRefusedInline)
+    if (upper == refused) return true;
+  return false;
+}
+
+void ResetRunState() {
+  CurrentScriptLine = 1;
+  ScriptFailed = false;
+  ScriptTerminated = false;
+  ScriptCallStack.Depth = 0;
+  ScriptIoStatus = 0;
+}
+
+}  // namespace
+
+void SayLine(std::string_view Text) { krwin::WriteLnSpoken(std::string(Text)); }
+
+bool DispatchCommand(std::string_view Keyword, std::string_view Args) {
+  Args = text::Trim(Args);
+  if (ScriptDebugMode) SayLine(std::string(Keyword) + " " + std::string(Args));
+  const std::string keyword = text::UpperLatin1(Keyword);
+  for (const TCommand& command : kCommands) {
+    if (command.Keyword != keyword) continue;
+    if (command.Routine) return command.Routine(Args);
+    SayLine(std::string("Comando ainda não disponível: "_w) + keyword);
+    return false;
+  }
+  SayLine(std::string("Comando inválido: "_w) + keyword);
+  return false;
+}
+
+bool ExecuteScriptLine(std::string_view Line, bool Inline) {
+  Line = text::Trim(Line);
+  if (Line.empty() || Line[0] == '*' || Line[0] == '@') return true;
+  const std::size_t blank = Line.find(' ');
+  const std::string keyword = text::UpperAscii(Line.substr(0, blank));
+  const std::string_view args =
+      blank == std::string_view::npos ? std::string_view() : Line.substr(blank + 1);
+  if (Inline && IsRefusedInline(keyword)) return false;
+  const bool result = DispatchCommand(keyword, args);
+  ScriptFailed = !result;
+  return result;
+}
+
+bool ExecuteInlineCommand(std::string_view Line) { return ExecuteScriptLine(Line, true); }
+
+}  // namespace detail
+
+using namespace detail;
+
+int RunScript(const std::string& FileName, const std::string& StartLabel, int& LastLine) {
+  if (!LoadScript(FileName)) return ScriptFileNotLoaded;
+  ResetRunState();
+  int result;
+  if (!StartLabel.empty() && !FindScriptLabel(StartLabel)) {
+    result = ScriptLabelNotFound;
+  } else {
+    while (CurrentScriptLine <= ScriptLineCount() && !ScriptTerminated && !ScriptFailed) {
+      // A copy: a command may load another script over the one running.
+      const std::string line = ScriptLine(CurrentScriptLine);
+      ExecuteScriptLine(line, false);
+      if (!ScriptTerminated && !ScriptFailed) ++CurrentScriptLine;
+    }
+    result = ScriptFailed ? ScriptCommandFailed : ScriptRunOk;
+  }
+  ClearScriptLines();
+  LastLine = CurrentScriptLine;
+  return result;
+}
+
+int RunScriptWithHost(const std::string& FileName, TScriptHostCallback Host, int& LastLine) {
+  ScriptHostCallback = Host;
+  const int result = RunScript(FileName, "", LastLine);
+  ScriptHostCallback = nullptr;
+  return result;
+}
+
+void ResetScriptInterpreter() {
+  ResetRunState();
+  ScriptHostCallback = nullptr;
+  ClearScriptVariables();
+  ScriptTerminated = true;  // every run clears it again
+  KrCrt::PauseMs(1);
+  uint16_t year, month, day, weekday, hour, minute, second, hundredths;
+  KrCrt::GetTodayDate(year, month, day, weekday);
+  KrCrt::GetNowTime(hour, minute, second, hundredths);
+  ScriptClockBase.Weekday = weekday;
+  ScriptClockBase.Centiseconds = ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
+}
+
+void ResetForTests() {
+  ResetScriptInterpreter();
+  ClearScriptLines();
+  ScriptDebugMode = false;
+}
+
+}  // namespace krscript

@@ -1,0 +1,36 @@
+// The script interpreter: runs a script file line by line and offers the host interface
+// through which the game drives a play with its program file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace krscript {
+
+// Results of a run.
+inline constexpr int ScriptRunOk = 0;          // passed the last line or ended by TERMINA
+inline constexpr int ScriptCommandFailed = 1;  // stopped at the failed command's line
+inline constexpr int ScriptFileNotLoaded = 2;  // the script file cannot be opened
+inline constexpr int ScriptLabelNotFound = 3;  // no label line for the start label
+
+// Called by CHAMA REMOTO; Reply is empty on entry.
+using TScriptHostCallback = void (*)(const std::string& Request, std::string& Reply);
+
+// Loads FileName and runs it, after the label line of StartLabel when that is not empty.
+// LastLine receives the line where the run stopped (untouched when the file is not loaded).
+int RunScript(const std::string& FileName, const std::string& StartLabel, int& LastLine);
+// Runs FileName from its first line with Host installed for the length of the run.
+int RunScriptWithHost(const std::string& FileName, TScriptHostCallback Host, int& LastLine);
+
+// Forgets every variable, name and piece of run state; debug mode stays.
+void ResetScriptInterpreter();
+
+// The named variable Name (no "$"; letter case ignored); empty when there is none.
+std::string GetScriptVariable(std::string_view Name);
+// Sets the named variable Name, adding it (spelt as given) when it is new.
+void SetScriptVariable(std::string_view Name, std::string_view Value);
+
+// Puts the whole interpreter back to program start, debug mode included.
+void ResetForTests();
+
+}  // namespace krscript

@@ -1,0 +1,81 @@
+// What the interpreter's own source files share; nothing outside script/ includes this.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/krscript.h"
+
+namespace krscript::detail {
+
+inline constexpr int MaxScriptLines = 5000;
+inline constexpr uint8_t FirstLetterSlot = 'A';  // slots 65..90: the letters A to Z
+inline constexpr uint8_t FirstNamedSlot = 91;    // slots 91..191: the named variables
+inline constexpr uint8_t LastSlot = 191;
+inline constexpr int MaxCallDepth = 20;
+
+// ---- run state (krscript.cpp) ----
+extern int32_t CurrentScriptLine;
+extern bool ScriptFailed;
+extern bool ScriptTerminated;
+extern bool ScriptDebugMode;
+struct TScriptCallStack {
+  int Depth = 0;
+  std::array<int32_t, MaxCallDepth> Lines{};
+};
+extern TScriptCallStack ScriptCallStack;
+extern int32_t ScriptIoStatus;  // what CHECA reads
+extern TScriptHostCallback ScriptHostCallback;
+// The moment of the last reset, from which SEJA TEMPO counts.
+struct TScriptClockBase {
+  int Weekday = 0;  // 0 = Sunday
+  int32_t Centiseconds = 0;
+};
+extern TScriptClockBase ScriptClockBase;
+
+bool ExecuteScriptLine(std::string_view Line, bool Inline);
+bool ExecuteInlineCommand(std::string_view Line);
+bool DispatchCommand(std::string_view Keyword, std::string_view Args);
+
+// ---- lines and labels (krscriptLang.cpp) ----
+// Line N (from 1) of the loaded script; the empty text outside 1..ScriptLineCount().
+const std::string& ScriptLine(int32_t N);
+int ScriptLineCount();
+bool LoadScript(std::string_view FileName);
+bool FindScriptLabel(std::string_view Name);
+void ClearScriptLines();
+
+// ---- variables ----
+std::string& ScriptVariable(uint8_t Slot);
+void ClearScriptVariables();  // every value and every name
+
+// ---- readers: each consumes what it reads from the front of Rest ----
+bool ParseVariableRef(std::string_view& Rest, uint8_t& Slot);
+bool ParseNamedVariable(std::string_view& Rest, uint8_t& Slot);
+bool ParseOperand(std::string_view& Rest, std::string& Value);
+bool ParseChannelRef(std::string_view& Rest, char& Channel);
+bool EvaluateIntExpr(std::string_view& Text, int32_t& Value);
+// The trailing "&" of the commands that take one: removed (and the rest trimmed) when there.
+bool TakeTrailingAmpersand(std::string_view& Args);
+
+// ---- integer texts and 32-bit arithmetic ----
+bool IsIntegerText(std::string_view Text, int32_t& Value);
+std::string IntegerText(int32_t Value);
+int32_t WrapAdd(int32_t A, int32_t B);
+int32_t WrapSub(int32_t A, int32_t B);
+int32_t WrapMul(int32_t A, int32_t B);
+int32_t WrapNeg(int32_t A);
+// Truncates toward zero; the smallest integer divided by -1 gives itself. B is not 0.
+int32_t WrapDiv(int32_t A, int32_t B);
+
+// ---- commands of the language itself ----
+bool CmdDebug(std::string_view Args);
+bool CmdRandomize(std::string_view Args);
+
+// Writes Text as a line on the console and speaks it; every message of the interpreter.
+void SayLine(std::string_view Text);
+
+}  // namespace krscript::detail
