@@ -492,4 +492,153 @@ TEST_F(KrarqTest, FoldersListInCyan) {
   EXPECT_EQ(AttrAt(lastWait, 2, 2), kCurrent);
 }
 
+// ---- the prompt ----
+
+class AskTest : public KrarqTest {
+ protected:
+  void SetUp() override {
+    KrarqTest::SetUp();
+    Files({"b.txt", "azul.txt", "ábaco.txt", "c.dat", "docs/nota.txt", "docs/carta.txt"});
+    Folder("vazio");
+    Write("Arquivo: ");  // the prompt leaves the cursor at column 10 of row 1
+  }
+  std::string Ask(const std::vector<std::string>& keys, const std::string& mask = "*.*",
+                  int height = 10) {
+    Keys(keys);
+    std::string name = "unchanged";
+    krarq::AskFileName(height, mask, name);
+    return name;
+  }
+  bool ListShown() {
+    for (const auto& e : Events())
+      if (e.rfind("say ", 0) == 0) return true;
+    return false;
+  }
+};
+
+TEST_F(AskTest, TypedNamesAndFoldersComeBackWithoutAList) {
+  struct Case {
+    std::vector<std::string> keys;
+    std::string name;
+    int key;
+  } cases[] = {
+      {{"text:novo.txt", "key:Enter"}, "novo.txt", 13},
+      {{"text:  docs  ", "key:Enter"}, "docs\\", 13},
+      {{"text:DOCS", "key:Enter"}, "DOCS\\", 13},
+      {{"text:c:\\docs\\", "key:Enter"}, "c:\\docs\\", 13},
+      {{"text:c:", "key:Enter"}, "c:", 13},
+      {{"text:docs\\novo.txt", "key:Enter"}, "docs\\novo.txt", 13},
+      {{"key:Enter"}, "", 13},
+      {{"text:   ", "key:Enter"}, "", 13},
+      {{"key:Esc"}, "", 27},
+      {{"text:abc", "key:Esc"}, "", 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys[0]);
+    std::filesystem::remove(trace);
+    testmode::ResetForTests();
+    KrCrt::MoveCursor(10, 1);
+    EXPECT_EQ(Ask(c.keys), c.name);
+    EXPECT_EQ(krarq::LastChooserKey, c.key);
+    EXPECT_FALSE(ListShown());
+  }
+}
+
+TEST_F(AskTest, PatternOpensTheListAtThePromptAndThePickComesBack) {
+  auto before = KrCrt::SnapshotScreen();
+  EXPECT_EQ(Ask({"text:*.txt", "key:Enter", "key:Down", "key:Enter"}), "azul.txt");
+  EXPECT_EQ(krarq::LastChooserKey, 13);
+  auto waits = Waits();
+  ASSERT_GE(waits.size(), 2u);
+  const KeyWait& list = waits[waits.size() - 2];
+  EXPECT_EQ(list.rows[0], "Arquivo:  ábaco.txt");
+  EXPECT_EQ(text::Trim(list.rows[1]), "azul.txt");
+  EXPECT_EQ(text::Trim(list.rows[2]), "b.txt");
+  EXPECT_EQ(list.rows[3], "");
+  EXPECT_EQ(AttrAt(lastWait, 11, 2), kCurrent);
+  // The list is gone: the prompt shows what was typed, the rest is as before.
+  auto after = KrCrt::SnapshotScreen();
+  EXPECT_EQ(after.Chars[0].substr(0, 14), "Arquivo: *.txt");
+  for (int r = 1; r < 25; ++r) {
+    EXPECT_EQ(after.Chars[r], before.Chars[r]) << r;
+    EXPECT_EQ(after.Attrs[r], before.Attrs[r]) << r;
+  }
+  EXPECT_EQ(KrCrt::CursorCol(), 10);
+  EXPECT_EQ(KrCrt::CursorRow(), 1);
+}
+
+TEST_F(AskTest, PatternInASubfolderGivesItsPathOrTheTypedFolderOnEsc) {
+  std::string folder = files::CurrentFolder();
+  EXPECT_EQ(Ask({"text:docs\\*.txt", "key:Enter", "key:Down", "key:Enter"}),
+            "C:\\docs\\nota.txt");
+  EXPECT_EQ(files::CurrentFolder(), folder);
+  testmode::ResetForTests();
+  KrCrt::MoveCursor(10, 1);
+  EXPECT_EQ(Ask({"text:docs/*.txt", "key:Enter", "key:Esc"}), "docs/");
+  EXPECT_EQ(krarq::LastChooserKey, 27);
+  EXPECT_EQ(files::CurrentFolder(), folder);
+}
+
+TEST_F(AskTest, OtherKeysInThePromptOpenTheList) {
+  struct Case {
+    std::vector<std::string> keys;
+    std::string mask, name;
+  } cases[] = {
+      {{"key:Tab", "key:Enter"}, "*.dat", "c.dat"},
+      {{"key:Down", "key:Down", "key:Enter"}, "*.txt", "azul.txt"},
+      {{"text:docs", "key:Tab", "key:Enter"}, "*.*", "C:\\docs\\carta.txt"},
+      {{"text:a", "key:Tab", "key:Enter"}, "*.*", "azul.txt"},  // "a*.*": not ábaco.txt
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys[0] + " " + c.keys[1]);
+    testmode::ResetForTests();
+    KrCrt::MoveCursor(10, 1);
+    EXPECT_EQ(Ask(c.keys, c.mask), c.name);
+    EXPECT_EQ(krarq::LastChooserKey, 13);
+  }
+}
+
+TEST_F(AskTest, TabInTheListClicksTwiceAndAsksAgain) {
+  EXPECT_EQ(Ask({"text:*.txt", "key:Enter", "key:Tab", "text:novo", "key:Enter"}), "novo");
+  auto events = Events();
+  auto tab = std::find(events.begin(), events.end(), "say ábaco.txt");
+  ASSERT_NE(tab, events.end());
+  EXPECT_EQ(std::vector<std::string>(tab + 1, events.end()),
+            (std::vector<std::string>{"click", "click"}));
+  auto waits = Waits();
+  ASSERT_EQ(waits.size(), 5u);
+  // Back at the prompt, with the list gone and the field empty.
+  const KeyWait& prompt = waits[3];
+  EXPECT_EQ(prompt.rows[0], "Arquivo:");
+  EXPECT_EQ(prompt.rows[1], "");
+  EXPECT_EQ(prompt.col, 10);
+}
+
+TEST_F(AskTest, NothingMatchingGivesTheTypedFolderOnly) {
+  EXPECT_EQ(Ask({"text:*.xyz", "key:Enter"}), "");
+  EXPECT_EQ(krarq::LastChooserKey, 13);
+  EXPECT_FALSE(ListShown());
+  testmode::ResetForTests();
+  KrCrt::MoveCursor(10, 1);
+  EXPECT_EQ(Ask({"text:vazio\\*.txt", "key:Tab"}), "vazio\\");
+  EXPECT_EQ(krarq::LastChooserKey, 9);
+  EXPECT_FALSE(ListShown());
+}
+
+TEST_F(AskTest, AnyFileListsEveryFileAndAListNearTheBottomIsCut) {
+  KrCrt::MoveCursor(1, 24);
+  Write("Nome: ");
+  Keys({"key:Tab", "key:End", "key:Down", "key:Enter"});
+  std::string name = "unchanged";
+  krarq::AskAnyFileName(10, name);
+  EXPECT_EQ(name, "");
+  auto waits = Waits();
+  ASSERT_EQ(waits.size(), 4u);
+  EXPECT_EQ(waits[1].rows[23], "Nome:  ábaco.txt");
+  EXPECT_EQ(waits[1].rows[24], "       azul.txt");
+  EXPECT_EQ(waits[2].rows[24], "       c.dat");  // b.txt and c.dat: every file, no folders
+  EXPECT_EQ(waits[3].col, 79);
+  EXPECT_EQ(waits[3].row, 25);
+}
+
 }  // namespace
