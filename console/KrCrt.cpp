@@ -1,6 +1,8 @@
 // The console window, its screen of cells and the text output.
 #include "console/KrCrt.h"
 
+#include "platform/audio.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -364,7 +366,7 @@ void WriteChars(const char* textBytes, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) {
     auto b = static_cast<unsigned char>(textBytes[i]);
     switch (b) {
-      case 7: break;  // the bell has no sound of its own here
+      case 7: audio::SystemBeep(); break;
       case 8:
         if (gCol > 0) {
           --gCol;

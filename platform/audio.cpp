@@ -80,6 +80,9 @@ uint64_t gWaveFramesPlayed = 0;
 std::vector<int16_t> gLoop;
 std::size_t gLoopPos = 0;
 
+std::vector<int16_t> gBeep;
+std::size_t gBeepPos = 0;
+
 std::deque<int16_t> gStream;
 Resampler gStreamResampler;
 uint64_t gStreamFramesPlayed = 0;
@@ -117,6 +120,7 @@ void Callback(void*, Uint8* stream, int len) {
       mix[i] += gLoop[gLoopPos];
       gLoopPos = (gLoopPos + 1) % gLoop.size();
     }
+  for (std::size_t i = 0; i < count && gBeepPos < gBeep.size(); ++i) mix[i] += gBeep[gBeepPos++];
   std::size_t fromStream = std::min(count, gStream.size());
   for (std::size_t i = 0; i < fromStream; ++i) mix[i] += gStream[i];
   gStream.erase(gStream.begin(), gStream.begin() + static_cast<long>(fromStream));
@@ -125,8 +129,12 @@ void Callback(void*, Uint8* stream, int len) {
   for (std::size_t i = 0; i < count; ++i) out[i] = Clamp(mix[i]);
 }
 
-// Opens the one device on first use; a failure leaves the layer in immediate mode.
+// Opens the one device on first use; a failure leaves the layer in immediate mode. Called
+// without the mixer lock: starting the device waits for its thread, whose callback takes it.
+std::mutex gOpenLock;
+
 void EnsureDevice() {
+  std::lock_guard open(gOpenLock);
   if (gDeviceTried) return;
   gDeviceTried = true;
   if (testmode::Active() && !gImmediateOverride) return;
@@ -191,8 +199,8 @@ bool FormatSupported(const PcmFormat& f) {
 
 int WaveOutOpen(const PcmFormat& format) {
   if (!FormatSupported(format)) return WAVERR_BADFORMAT;
-  std::lock_guard lock(gLock);
   EnsureDevice();
+  std::lock_guard lock(gLock);
   if (gWaveOpen) return MMSYSERR_ALLOCATED;
   gWaveOpen = true;
   gWaveFormat = format;
@@ -265,8 +273,8 @@ bool PlayLoopingImage(const std::string& image) {
   Resampler r{parsed->format};
   std::vector<int16_t> samples;
   r.Convert(parsed->data, parsed->size, samples);
-  std::lock_guard lock(gLock);
   EnsureDevice();
+  std::lock_guard lock(gLock);
   gLoop = std::move(samples);
   gLoopPos = 0;
   return true;
@@ -283,9 +291,24 @@ bool LoopingPlays() {
   return !gLoop.empty();
 }
 
-void StreamStart(uint32_t samplesPerSec) {
-  std::lock_guard lock(gLock);
+void SystemBeep() {
   EnsureDevice();
+  std::lock_guard lock(gLock);
+  if (ImmediateLocked()) return;
+  constexpr int kFrames = kDeviceRate * 120 / 1000;
+  gBeep.assign(kFrames * kDeviceChannels, 0);
+  for (int i = 0; i < kFrames; ++i) {
+    // 880 Hz square wave, softened at both ends.
+    int ramp = std::min({i, kFrames - i, 200});
+    auto v = static_cast<int16_t>(((i * 880 * 2 / kDeviceRate) % 2 ? 6000 : -6000) * ramp / 200);
+    gBeep[2 * i] = gBeep[2 * i + 1] = v;
+  }
+  gBeepPos = 0;
+}
+
+void StreamStart(uint32_t samplesPerSec) {
+  EnsureDevice();
+  std::lock_guard lock(gLock);
   gStream.clear();
   gStreamResampler = Resampler{PcmFormat{samplesPerSec, 16, 1}};
   gStreamFramesPlayed = 0;
@@ -318,8 +341,8 @@ uint64_t StreamFramesPlayed() {
 }
 
 bool Immediate() {
-  std::lock_guard lock(gLock);
   EnsureDevice();
+  std::lock_guard lock(gLock);
   return ImmediateLocked();
 }
 
@@ -332,6 +355,7 @@ void RecordWritesForTests(bool on) {
 const std::vector<RecordedBlock>& RecordedWritesForTests() { return gRecorded; }
 
 void SetImmediateForTests(bool immediate) {
+  std::lock_guard open(gOpenLock);
   std::lock_guard lock(gLock);
   gImmediateOverride = immediate;
   if (!immediate && gDeviceTried && gDevice == 0) gDeviceTried = false;

@@ -60,6 +60,9 @@ bool PlayLoopingImage(const std::string& image);
 void StopLooping();
 bool LoopingPlays();
 
+// The system's warning beep, asynchronous (a short 880 Hz tone).
+void SystemBeep();
+
 // Sample stream of the speech engines: 16-bit signed mono at the given rate.
 void StreamStart(uint32_t samplesPerSec);
 void StreamWrite(const int16_t* samples, std::size_t count);

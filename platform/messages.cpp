@@ -27,6 +27,8 @@ std::vector<std::function<void()>> gIdleTasks;
 uint32_t WakeEvent() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Ctrl+C and termination signals keep their usual meaning for a console program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_InitSubSystem(SDL_INIT_EVENTS);
     gWakeEvent = SDL_RegisterEvents(1);
   });

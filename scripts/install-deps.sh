@@ -13,7 +13,7 @@ packages=(
   # speech engines and the voice data generated from them
   libespeak-ng-dev espeak-ng-data
   # tests that need a real X server
-  xvfb xauth
+  xvfb xauth libx11-dev
 )
 
 missing=()

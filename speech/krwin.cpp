@@ -173,7 +173,8 @@ void SpeakRecorded(std::string text) {
       std::size_t end = pos;
       while (end < text.size() && IsWordRunChar(text[end])) ++end;
       std::string run = text.substr(pos, end - pos);
-      if (UpperCaseLatin1(run) == "WWW") {
+      // The blank after a last word belongs to its run; "WWW" is compared without it.
+      if (UpperCaseLatin1(text::TrimRight(run)) == "WWW") {
         SpellText(run);
       } else {
         std::string units;

@@ -65,3 +65,19 @@ void WaitWhileSpeaking();
 void ResetForTests();
 
 }  // namespace krwin
+
+// ==== The spoken line editor (krwinedit.cpp) ====
+namespace krwin {
+
+// Edits S in place at column X, row Y of the text window, Width characters shown at a time
+// (MaxLen at most 2048, Width at most MaxLen). Returns the code of the key that ended the
+// edit: 9, 10, 13 or 27 for Tab, Ctrl+Enter, Enter and Esc, else the special key's code.
+// S comes back without trailing blanks.
+char EditField(std::string& S, int X, int Y, int MaxLen, int Width, bool Editable);
+// EditField ending two cells before the text window's right edge.
+char EditFieldAt(std::string& S, int X, int Y, int MaxLen, bool Editable);
+// Reads a line of at most 255 characters at the cursor; Esc gives an empty line. Then a
+// line break.
+void ReadLnSpoken(std::string& S);
+
+}  // namespace krwin

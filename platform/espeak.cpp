@@ -1,0 +1,363 @@
+#include "platform/espeak.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <thread>
+#include <utility>
+
+#include "platform/audio.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/text.h"
+
+namespace espeak {
+
+// ---- the WAV file ----
+
+namespace {
+
+void PutLe(uint8_t* p, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void WriteHeader(std::FILE* f, uint32_t rate, uint32_t dataBytes) {
+  uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                   16,  0,   0,   0,   1, 0, 1, 0};
+  PutLe(h + 4, dataBytes + 36, 4);
+  PutLe(h + 24, rate, 4);
+  PutLe(h + 28, rate * 2, 4);
+  PutLe(h + 32, 2, 2);
+  PutLe(h + 34, 16, 2);
+  std::copy_n("data", 4, h + 36);
+  PutLe(h + 40, dataBytes, 4);
+  std::fseek(f, 0, SEEK_SET);
+  std::fwrite(h, 1, sizeof h, f);
+  std::fseek(f, 0, SEEK_END);
+}
+
+}  // namespace
+
+TWaveFile::~TWaveFile() { Close(); }
+
+bool TWaveFile::Open(std::string_view windowsPath, uint32_t samplesPerSec) {
+  Close();
+  std::lock_guard lock(lock_);
+  file_ = std::fopen(files::HostPath(windowsPath).c_str(), "w+b");
+  if (!file_) return false;
+  rate_ = samplesPerSec;
+  dataBytes_ = 0;
+  WriteHeader(file_, rate_, 0);
+  return true;
+}
+
+void TWaveFile::Append(const int16_t* samples, std::size_t count) {
+  std::vector<uint8_t> bytes(count * 2);
+  for (std::size_t i = 0; i < count; ++i)
+    PutLe(&bytes[2 * i], static_cast<uint16_t>(samples[i]), 2);
+  std::lock_guard lock(lock_);
+  if (!file_) return;
+  dataBytes_ += static_cast<uint32_t>(std::fwrite(bytes.data(), 1, bytes.size(), file_));
+}
+
+void TWaveFile::Flush() {
+  std::lock_guard lock(lock_);
+  if (!file_) return;
+  WriteHeader(file_, rate_, dataBytes_);
+  std::fflush(file_);
+}
+
+void TWaveFile::Close() {
+  Flush();
+  std::lock_guard lock(lock_);
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+// ---- espeak-ng ----
+
+namespace {
+
+// Samples come back in pieces of this length, so the first ones reach the mixer soon.
+constexpr int kBufferMs = 20;
+// How long Queue waits for an idle worker to take up a text.
+constexpr std::chrono::milliseconds kStartWait{100};
+
+class EspeakNg : public TSynth {
+ public:
+  ~EspeakNg() override {
+    if (rate_ > 0) espeak_Terminate();
+  }
+  bool Start() override {
+    rate_ = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr,
+                              espeakINITIALIZE_DONT_EXIT);
+    if (rate_ <= 0) return false;
+    espeak_SetSynthCallback(&Callback);
+    return true;
+  }
+  uint32_t SampleRate() override { return static_cast<uint32_t>(rate_); }
+  std::vector<TVoiceInfo> AllVoices() override {
+    std::vector<TVoiceInfo> all;
+    for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v)
+      all.push_back({text::Utf8ToCp1252((*v)->name), (*v)->identifier, (*v)->languages + 1});
+    return all;
+  }
+  bool Speak(const TRequest& r, const SampleSink& sink) override {
+    if (r.voiceId != voice_) {
+      if (espeak_SetVoiceByName(r.voiceId.c_str()) != EE_OK) return false;
+      voice_ = r.voiceId;
+    }
+    espeak_SetParameter(espeakRATE, r.wordsPerMinute, 0);
+    espeak_SetParameter(espeakPITCH, r.pitch, 0);
+    std::string utf8 = text::Cp1252ToUtf8(r.text);
+    sink_ = &sink;
+    espeak_ERROR e = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+                                  espeakCHARS_UTF8, nullptr, nullptr);
+    sink_ = nullptr;
+    return e == EE_OK;
+  }
+
+ private:
+  static int Callback(short* wav, int count, espeak_EVENT*) {
+    if (!wav || count <= 0 || !sink_) return 0;
+    return (*sink_)(wav, static_cast<std::size_t>(count)) ? 0 : 1;
+  }
+  static inline const SampleSink* sink_ = nullptr;
+  int rate_ = 0;
+  std::string voice_;
+};
+
+// ---- the worker ----
+
+struct TItem {
+  uint64_t id;
+  TRequest request;
+};
+
+enum class TStart { NotTried, Ok, Failed };
+
+std::mutex gLock;
+std::condition_variable gWake;     // the worker waits on it
+std::condition_variable gChanged;  // a text ended, audio stopped, the start is known
+std::unique_ptr<TSynth> gNextSynth;
+std::unique_ptr<TSynth> gSynth;
+TStart gStart = TStart::NotTried;
+bool gQuit = false;
+std::vector<TVoiceInfo> gVoices;
+uint32_t gRate = 0;
+std::deque<TItem> gQueue;
+uint64_t gNextId = 1;
+uint64_t gCurrent = 0;  // the text being spoken
+bool gCancel = false;   // the current text is to stop at once
+bool gAudioActive = false;
+bool gAudioToMixer = false;
+uint64_t gAudioId = 0;
+bool gAudioNotify = false;
+std::vector<TNotice> gNotices;
+
+void AddNotice(TNoticeKind kind, uint64_t id) {
+  gNotices.push_back({kind, id});
+  messages::Post(kNoticeMessage);
+}
+
+void EndAudio() {
+  gAudioActive = false;
+  if (gAudioNotify) AddNotice(TNoticeKind::AudioStop, gAudioId);
+  gChanged.notify_all();
+}
+
+// Under gLock: the engine's output starts with the text, before its first sample, so that a
+// stop right after the text was queued already finds the audio on.
+void StartAudio(const TItem& item) {
+  bool toMixer = item.request.file == nullptr;
+  if (!gAudioActive) {
+    gAudioActive = true;
+    gAudioToMixer = false;
+    gAudioNotify = item.request.notify;
+    if (gAudioNotify) AddNotice(TNoticeKind::AudioStart, item.id);
+  }
+  if (toMixer && !gAudioToMixer) {
+    audio::StreamStart(gRate);
+    gAudioToMixer = true;
+  }
+  gAudioId = item.id;
+  gAudioNotify = gAudioNotify || item.request.notify;
+}
+
+void Deliver(const TItem& item, const int16_t* samples, std::size_t count) {
+  if (item.request.file)
+    item.request.file->Append(samples, count);
+  else
+    audio::StreamWrite(samples, count);
+}
+
+void SpeakNext(std::unique_lock<std::mutex>& lock) {
+  TItem item = std::move(gQueue.front());
+  gQueue.pop_front();
+  gCurrent = item.id;
+  gCancel = false;
+  if (item.request.notify) AddNotice(TNoticeKind::TextStarted, item.id);
+  StartAudio(item);
+  gChanged.notify_all();
+  lock.unlock();
+  TSynth::SampleSink sink = [&item](const int16_t* samples, std::size_t count) {
+    std::lock_guard inner(gLock);
+    if (gCancel) return false;
+    Deliver(item, samples, count);
+    return true;
+  };
+  gSynth->Speak(item.request, sink);
+  lock.lock();
+  if (item.request.notify) AddNotice(TNoticeKind::TextDone, item.id);
+  gCurrent = 0;
+  gCancel = false;
+  gChanged.notify_all();
+}
+
+std::vector<TVoiceInfo> PortugueseVoices(std::vector<TVoiceInfo> all) {
+  auto isPortuguese = [](const TVoiceInfo& v) {
+    return text::EqualNoCase(v.language.substr(0, 2), "pt") &&
+           (v.language.size() == 2 || v.language[2] == '-');
+  };
+  std::erase_if(all, [&](const TVoiceInfo& v) { return !isPortuguese(v); });
+  std::stable_partition(all.begin(), all.end(),
+                        [](const TVoiceInfo& v) { return text::EqualNoCase(v.language, "pt-br"); });
+  return all;
+}
+
+void WorkerMain() {
+  std::unique_lock lock(gLock);
+  bool ok = gSynth->Start();
+  if (ok) {
+    gVoices = PortugueseVoices(gSynth->AllVoices());
+    gRate = gSynth->SampleRate();
+  }
+  gStart = ok ? TStart::Ok : TStart::Failed;
+  gChanged.notify_all();
+  while (ok && !gQuit) {
+    if (!gQueue.empty()) {
+      SpeakNext(lock);
+    } else if (gAudioActive) {
+      // The mixer plays in real time; its end is watched here.
+      if (gAudioToMixer && audio::StreamPlaying())
+        gWake.wait_for(lock, std::chrono::milliseconds(5));
+      else
+        EndAudio();
+    } else {
+      gWake.wait(lock);
+    }
+  }
+  gSynth.reset();
+}
+
+std::thread gThread;
+bool gStopAtExit = false;
+
+void StopWorker() {
+  {
+    std::lock_guard lock(gLock);
+    gQuit = true;
+    gCancel = true;
+    gQueue.clear();
+  }
+  gWake.notify_all();
+  if (gThread.joinable()) gThread.join();
+}
+
+bool IdleLocked() { return gQueue.empty() && gCurrent == 0 && !gAudioActive; }
+
+}  // namespace
+
+bool Ready() {
+  std::unique_lock lock(gLock);
+  if (gStart == TStart::NotTried) {
+    gSynth = gNextSynth ? std::move(gNextSynth) : std::make_unique<EspeakNg>();
+    gQuit = false;
+    // Registered after the sound layer's state exists, so the worker ends before it goes.
+    if (!gStopAtExit) gStopAtExit = std::atexit(StopWorker) == 0;
+    gThread = std::thread(WorkerMain);
+    gChanged.wait(lock, [] { return gStart != TStart::NotTried; });
+  }
+  return gStart == TStart::Ok;
+}
+
+std::vector<TVoiceInfo> Voices() {
+  if (!Ready()) return {};
+  std::lock_guard lock(gLock);
+  return gVoices;
+}
+
+uint32_t SampleRate() {
+  if (!Ready()) return 0;
+  std::lock_guard lock(gLock);
+  return gRate;
+}
+
+uint64_t Queue(TRequest request) {
+  if (!Ready()) return 0;
+  std::unique_lock lock(gLock);
+  uint64_t id = gNextId++;
+  bool startsNow = gQueue.empty() && gCurrent == 0;
+  gQueue.push_back({id, std::move(request)});
+  gWake.notify_all();
+  // A text that starts at once is under way when this returns, so that the next look at the
+  // notices already finds it started.
+  if (startsNow) gChanged.wait_for(lock, kStartWait, [] { return gQueue.empty(); });
+  return id;
+}
+
+void Cancel() {
+  std::unique_lock lock(gLock);
+  gQueue.clear();
+  if (gCurrent != 0) {
+    gCancel = true;
+    gChanged.wait(lock, [] { return gCurrent == 0; });
+  }
+  if (gAudioActive) {
+    if (gAudioToMixer) audio::StreamClear();
+    EndAudio();
+  }
+}
+
+bool Idle() {
+  std::lock_guard lock(gLock);
+  return IdleLocked();
+}
+
+bool WaitIdle(uint32_t ms) {
+  std::unique_lock lock(gLock);
+  return gChanged.wait_for(lock, std::chrono::milliseconds(ms), IdleLocked);
+}
+
+std::vector<TNotice> TakeNotices() {
+  std::lock_guard lock(gLock);
+  return std::exchange(gNotices, {});
+}
+
+void UseSynthForTests(std::unique_ptr<TSynth> synth) {
+  ResetForTests();
+  std::lock_guard lock(gLock);
+  gNextSynth = std::move(synth);
+}
+
+void ResetForTests() {
+  StopWorker();
+  std::lock_guard lock(gLock);
+  gSynth.reset();
+  gNextSynth.reset();
+  gStart = TStart::NotTried;
+  gQuit = false;
+  gVoices.clear();
+  gRate = 0;
+  gCurrent = 0;
+  gCancel = false;
+  gAudioActive = gAudioToMixer = gAudioNotify = false;
+  gAudioId = 0;
+  gNotices.clear();
+}
+
+}  // namespace espeak

@@ -1,0 +1,89 @@
+#include "platform/espeakfake.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace espeak {
+
+namespace {
+
+constexpr std::size_t kPiece = 100;
+
+std::mutex gFakeLock;
+bool gHold = false;
+bool gHolding = false;
+std::vector<TRequest> gRequests;
+
+class FakeSynth : public TSynth {
+ public:
+  FakeSynth(std::vector<TVoiceInfo> voices, bool startFails)
+      : voices_(std::move(voices)), startFails_(startFails) {}
+  bool Start() override { return !startFails_; }
+  uint32_t SampleRate() override { return kFakeSampleRate; }
+  std::vector<TVoiceInfo> AllVoices() override { return voices_; }
+  bool Speak(const TRequest& request, const SampleSink& sink) override {
+    {
+      std::lock_guard lock(gFakeLock);
+      gRequests.push_back(request);
+    }
+    std::vector<int16_t> piece(kPiece, kFakeSampleValue);
+    std::size_t left = request.text.size() * kFakeSamplesPerByte;
+    for (bool first = true; left > 0; first = false) {
+      std::size_t n = std::min(left, kPiece);
+      if (!sink(piece.data(), n)) return true;
+      left -= n;
+      if (first && !WaitWhileHeld(sink)) return true;
+    }
+    return true;
+  }
+
+ private:
+  // False when the text was cancelled meanwhile.
+  static bool WaitWhileHeld(const SampleSink& sink) {
+    for (;;) {
+      {
+        std::lock_guard lock(gFakeLock);
+        gHolding = gHold;
+        if (!gHold) return true;
+      }
+      if (!sink(nullptr, 0)) {
+        std::lock_guard lock(gFakeLock);
+        gHolding = gHold = false;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  std::vector<TVoiceInfo> voices_;
+  bool startFails_;
+};
+
+}  // namespace
+
+void UseFakeSynth(std::vector<TVoiceInfo> voices, bool startFails) {
+  {
+    std::lock_guard lock(gFakeLock);
+    gHold = gHolding = false;
+    gRequests.clear();
+  }
+  UseSynthForTests(std::make_unique<FakeSynth>(std::move(voices), startFails));
+}
+
+void HoldFakeSynth(bool hold) {
+  std::lock_guard lock(gFakeLock);
+  gHold = hold;
+}
+
+bool FakeSynthHolding() {
+  std::lock_guard lock(gFakeLock);
+  return gHolding;
+}
+
+std::vector<TRequest> FakeSynthRequests() {
+  std::lock_guard lock(gFakeLock);
+  return gRequests;
+}
+
+}  // namespace espeak

@@ -1,0 +1,64 @@
+// Time from an adapter's speak to the first sample of espeak-ng's speech at the mixer, for the
+// engine types 4 and 5 (54 is the same code as 5). The sound device is the real one when
+// there is one (set SDL_AUDIODRIVER=dummy to run without a sound card).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "console/KrCrt.h"
+#include "platform/audio.h"
+#include "platform/espeak.h"
+#include "platform/text.h"
+#include "speech/krSapi5.h"
+#include "speech/krsapi4.h"
+
+namespace {
+
+const std::string kText(
+    "Bem-vindo ao jogo. Escolha uma opção e pressione Enter para começar."_w);
+
+template <typename Speak, typename Stop>
+void SpeakToFirstSample(benchmark::State& state, Speak speak, Stop stop) {
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    // The worker is idle, so the stream can be started afresh for the count.
+    audio::StreamStart(espeak::SampleRate());
+    auto start = Clock::now();
+    speak(kText);
+    while (audio::StreamFramesPlayed() == 0)
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    stop();
+    espeak::WaitIdle(5000);
+  }
+}
+
+void BM_Type5SpeakToFirstSample(benchmark::State& state) {
+  audio::SetImmediateForTests(false);
+  if (!krSapi5::Sapi5Init(1, 0, "")) {
+    state.SkipWithError("no espeak-ng voice");
+    return;
+  }
+  SpeakToFirstSample(state, krSapi5::Sapi5Speak, krSapi5::Sapi5Stop);
+  krSapi5::Sapi5Close();
+}
+BENCHMARK(BM_Type5SpeakToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Type4SpeakToFirstSample(benchmark::State& state) {
+  audio::SetImmediateForTests(false);
+  if (!krsapi4::Sapi4Init(1, 0, 0, "")) {
+    state.SkipWithError("no espeak-ng voice");
+    return;
+  }
+  auto stop = [] {
+    KrCrt::PumpAllMessages();  // the audio start notice, so that the stop resets the engine
+    krsapi4::Sapi4Stop();
+  };
+  SpeakToFirstSample(state, krsapi4::Sapi4Speak, stop);
+  krsapi4::Sapi4Close();
+}
+BENCHMARK(BM_Type4SpeakToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
