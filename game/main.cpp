@@ -1,7 +1,3 @@
-// The program: until the console exists it only proves that the platform starts and ends.
-#include "platform/messages.h"
+#include "game/brelvin.h"
 
-int main() {
-  messages::PumpAll();
-  return 0;
-}
+int main() { brelvin::ProgramMain(); }

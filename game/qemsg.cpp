@@ -2,7 +2,11 @@
 
 #include <array>
 
+#include "console/KrCrt.h"
+#include "platform/messages.h"
 #include "platform/text.h"
+#include "speech/krwin.h"
+#include "widgets/krform.h"
 
 namespace qemsg {
 
@@ -205,5 +209,42 @@ std::string GetMessageText(std::string_view Key) {
 }
 
 std::string_view YesNoText(bool Flag) { return Flag ? "SIM"_w : "NÃO"_w; }
+
+void SayMessage(std::string_view Key, int NewLines) {
+  std::string text = GetMessageText(Key);
+  if (NewLines >= 0) KrCrt::ConsoleOutput(text);
+  for (int i = 0; i < NewLines; ++i) KrCrt::ConsoleOutput("\r\n");
+  std::string key(Key);
+  if (!key.empty() && krwin::SoundFileExists(key)) krwin::PlaySoundByName(key);
+  else krwin::SpeakText(text);
+  while (krwin::IsSpeaking()) {
+    KrCrt::KeyWaiting();
+    messages::WaitMessage();
+  }
+}
+
+char AskKeyMessage(std::string_view Key, int NewLines, uint8_t Background) {
+  KrCrt::SetBackgroundColor(Background);
+  SayMessage(Key, 0);
+  KrCrt::SetBackgroundColor(0);
+  char key, ext;
+  krwin::ReadKeyEcho(key, ext);
+  if (key == 0) return 0;
+  for (int i = 0; i <= NewLines; ++i) KrCrt::ConsoleOutput("\r\n");
+  return static_cast<char>(text::UpperAsciiChar(static_cast<unsigned char>(key)));
+}
+
+void AddMessageMenuItem(std::string_view Key) {
+  krform::AddPopupMenuItem(std::string(Key), GetMessageText(Key));
+}
+
+void ClearSidePanel() {
+  int col = KrCrt::CursorCol(), row = KrCrt::CursorRow();
+  KrCrt::SetTextWindow(40, 7, 80, 19);
+  KrCrt::SetBackgroundColor(0);
+  KrCrt::ClearWindow();
+  KrCrt::SetTextWindow(1, 1, 80, 25);
+  KrCrt::MoveCursor(col, row);
+}
 
 }  // namespace qemsg

@@ -1,7 +1,6 @@
 #include "game/qevars.h"
 
-#include <ctime>
-
+#include "console/KrCrt.h"
 #include "platform/text.h"
 
 namespace qevars {
@@ -33,9 +32,9 @@ const std::array<std::string_view, 7> WeekdayNames = {
 
 // The one place that asks the clock for the date, so that it can follow the console's.
 TDate TodayDate() {
-  std::time_t now = std::time(nullptr);
-  const std::tm* t = std::localtime(&now);
-  return {t->tm_year + 1900, t->tm_mon + 1, t->tm_mday, t->tm_wday};
+  uint16_t year, month, day, weekday;
+  KrCrt::GetTodayDate(year, month, day, weekday);
+  return {year, month, day, weekday};
 }
 
 std::string DateWithWeekday(const TDate& Date) {

@@ -1,0 +1,123 @@
+#include "game/brelvin.h"
+
+#include "console/KrCrt.h"
+#include "game/qeedjogo.h"
+#include "game/qejoga.h"
+#include "game/qemsg.h"
+#include "game/qevars.h"
+#include "platform/files.h"
+#include "script/krscript.h"
+#include "speech/KRSAPI54.h"
+#include "speech/krSapi5.h"
+#include "speech/krsapi4.h"
+#include "speech/krwin.h"
+#include "widgets/krform.h"
+
+namespace brelvin {
+
+namespace {
+
+constexpr std::string_view kVersion = "2.2 alfa";
+constexpr std::string_view kDefaultGamesRoot = "c:\\tarquo\\brelvin";
+
+// The console, the wave player, the dispatcher, the recorded voice, the widgets and the game
+// state start from their static defaults; what remains runs here, in dependency order.
+void InitModules() {
+  krwin::InitSpeechFrontEnd();  // records the start-up folder before any settings read
+  krsapi4::RegisterEngine();
+  krSapi5::RegisterEngine();
+  KRSAPI54::RegisterEngine();
+  krscript::ResetScriptInterpreter();
+}
+
+void NewLine() { KrCrt::ConsoleOutput("\r\n"); }
+
+}  // namespace
+
+void ProgramMain() {
+  InitModules();
+  StartUp();
+  MainMenuLoop();
+  ShutDown();
+}
+
+void StartUp() {
+  krwin::SpeechInit(0, krwin::ReadFamilyIni("BRELVIN", "DIRBRELVIN"));
+  KrCrt::ClearWindow();
+  KrCrt::SetConsoleCaption("Brelvin");
+  KrCrt::SetBackgroundColor(1);
+  krwin::FlushKeyboard();
+
+  qemsg::SayMessage("QEINIC", 0);
+  KrCrt::ConsoleOutput(" - ");
+  qemsg::SayMessage("QEVERSAO", 0);
+  krwin::WriteLnSpoken(std::string(kVersion));
+  KrCrt::SetBackgroundColor(0);
+  NewLine();
+
+  qevars::GameFileName.clear();
+  qevars::SelectedPlace = 0;
+  qevars::GameFolderList.clear();
+  qevars::GamesRootFolder = krwin::ReadFamilyIni("BRELVIN", "DIRJOGOS");
+  if (qevars::GamesRootFolder.empty()) qevars::GamesRootFolder = kDefaultGamesRoot;
+  if (!files::SetCurrentFolder(qevars::GamesRootFolder)) {
+    qemsg::SayMessage("QEDIRNAO", 2);
+    krwin::WriteLnSpoken(qevars::GamesRootFolder);
+    qemsg::SayMessage("QEDIRATU", 2);
+    qevars::GamesRootFolder = files::CurrentFolder();
+  }
+}
+
+void MainMenuLoop() {
+  for (;;) {
+    for (int row = 2; row <= KrCrt::ScreenHeight; ++row) {
+      KrCrt::MoveCursor(1, row);
+      KrCrt::ClearLineEnd();
+    }
+    KrCrt::MoveCursor(1, 4);
+    char key = qemsg::AskKeyMessage("QEJOGCRI", 0, 1);
+    if (key == 27) return;
+    if (key == 0) key = ChooseModeByMenu();
+    files::SetCurrentFolder(qevars::GamesRootFolder);
+    switch (key) {
+      case 'C': qeedjogo::CreateNewGame(); break;
+      case 'E': qeedjogo::OpenGameForEditing(); break;
+      case 'J': qejoga::PlayGame(false); break;
+      case 27: return;
+    }
+  }
+}
+
+char ChooseModeByMenu() {
+  krform::OpenPopupMenu(KrCrt::CursorCol(), KrCrt::CursorRow(), 12, 3, 4);
+  qemsg::AddMessageMenuItem("QEJOGAR");
+  qemsg::AddMessageMenuItem("QECRIAR");
+  qemsg::AddMessageMenuItem("QEEDITAR");
+  krwin::FlushKeyboard();
+  char result;
+  switch (krform::RunPopupMenu()) {
+    case 1: result = 'J'; break;
+    case 2: result = 'C'; break;
+    case 3: result = 'E'; break;
+    default: result = 27;
+  }
+  if (result != 27) {
+    KrCrt::WriteOneChar(result);
+    NewLine();
+  }
+  NewLine();
+  return result;
+}
+
+void ShutDown() {
+  qevars::GameFolderList.clear();
+  NewLine();
+  KrCrt::SetBackgroundColor(1);
+  qemsg::SayMessage("QEFIM", 0);
+  KrCrt::SetBackgroundColor(0);
+  KrCrt::PauseMs(1000);
+  krwin::SpeechFinish();
+  KrCrt::CloseConsoleAndHalt();
+}
+
+}  // namespace brelvin
