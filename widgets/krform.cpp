@@ -35,6 +35,7 @@ void SpeakItem(const std::string& SoundName, const std::string& Text) {
 void ResetForTests() {
   detail::ResetMenus();
   detail::ResetCheckList();
+  detail::ResetForm();
 }
 
 }  // namespace krform
