@@ -234,6 +234,16 @@ char AskKeyMessage(std::string_view Key, int NewLines, uint8_t Background) {
   return static_cast<char>(text::UpperAsciiChar(static_cast<unsigned char>(key)));
 }
 
+void AddMessageField(std::string_view Key, std::string& Value, int MaxLen, int Width) {
+  krform::AddFormField(std::string(Key), GetMessageText(Key), Value, MaxLen, Width);
+}
+
+void AddMessageFieldWithOptions(std::string_view Key, std::string& Value, int MaxLen, int Width,
+                                const std::string& Options) {
+  if (Options.empty()) AddMessageField(Key, Value, MaxLen, Width);
+  else krform::AddFormFieldWithOptions(std::string(Key), GetMessageText(Key), Value, MaxLen, Width, Options);
+}
+
 void AddMessageMenuItem(std::string_view Key) {
   krform::AddPopupMenuItem(std::string(Key), GetMessageText(Key));
 }

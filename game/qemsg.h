@@ -20,6 +20,11 @@ void SayMessage(std::string_view Key, int NewLines);
 // Says Key on the given background and reads one key with echo: the key upper-cased (a-z
 // only), or 0 for a special key (whose code is dropped).
 char AskKeyMessage(std::string_view Key, int NewLines, uint8_t Background);
+// A field of the form being built, labelled by Key's text and with Key as its sound, bound
+// to Value; with Options empty it is a plain field.
+void AddMessageField(std::string_view Key, std::string& Value, int MaxLen, int Width);
+void AddMessageFieldWithOptions(std::string_view Key, std::string& Value, int MaxLen, int Width,
+                                const std::string& Options);
 // A menu item of the open pop-up menu labelled by Key, with Key as its sound.
 void AddMessageMenuItem(std::string_view Key);
 // Clears columns 40 to 80 of rows 7 to 19; the cursor stays where it was.
