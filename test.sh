@@ -6,5 +6,8 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh
 dir=build
-[ "${BRELVIN_PRESET:-default}" = asan ] && dir=build-asan
+if [ "${BRELVIN_PRESET:-default}" = asan ]; then
+  dir=build-asan
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+fi
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
