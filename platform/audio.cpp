@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -41,9 +42,11 @@ struct Resampler {
     };
     double step = static_cast<double>(format.samplesPerSec) / kDeviceRate;
     // Frame -1 is the last frame of the previous block.
-    while (position < static_cast<double>(frames) - 1 + 1e-9 && frames > 0) {
-      auto base = static_cast<long>(position < 0 ? -1 : position);
-      double frac = position - static_cast<double>(base);
+    while (frames > 0) {
+      double floor = std::floor(position);
+      auto base = static_cast<long>(floor);
+      if (base + 1 >= static_cast<long>(frames)) break;
+      double frac = position - floor;
       for (int c = 0; c < 2; ++c) {
         double a = base < 0 ? last[c] : sample(static_cast<std::size_t>(base), c);
         double b = sample(static_cast<std::size_t>(base + 1), c);
