@@ -1,4 +1,5 @@
-// The game file (".brl"): the writer from `Game` and the reader that rebuilds it.
+// The game files (".brl") and their folders: the writer from `Game`, the reader that rebuilds it,
+// and the spoken dialogues that choose, create and rename them.
 #pragma once
 
 #include <cstdint>
