@@ -1,4 +1,5 @@
-// The game file (".brl"): the writer from `Game` and the reader that rebuilds it.
+// The game files (".brl") and their folders: the writer from `Game`, the reader that rebuilds it,
+// and the spoken dialogues that choose, create and rename them.
 #pragma once
 
 #include <cstdint>
@@ -42,5 +43,39 @@ std::vector<TReportStep> LoadErrorReport(const TLoadResult& Result);
 
 // S read as a whole number; 0 when it is not one.
 int32_t StrToIntOrZero(std::string_view S);
+
+// ---- What the user hears of saving and loading ----
+
+// SaveGameFile, then its message and a pause of a second so that it is heard; true when saved.
+bool SaveGameFileSpoken();
+// LoadGameFile; a failed load is reported to the user (and waits for Enter when a line was
+// read). True when the whole file was read.
+bool LoadGameFileSpoken(std::string_view FileName);
+
+// ---- Game folders and game files ----
+// Every game has its own folder directly below `GamesRootFolder`; the current folder is the
+// game's folder while it is played or edited.
+
+// Fills `GameFolderList` with the folders directly below `GamesRootFolder`.
+void ListGameFolders();
+// A game folder picked from a pop-up menu becomes the current folder; Path is its full path,
+// or empty when nothing was picked or the folder could not be entered.
+void ChooseGameFolder(std::string& Path);
+// Asks for a new folder's name (an arrow key picks an existing one instead), creates it or
+// reuses it after confirmation and enters it; Path is its full path, or empty.
+void CreateGameFolder(std::string& Path);
+// A game file of the current folder, picked or typed (".brl" added when missing); a missing
+// one is created empty, after confirmation, with `Game` made a new game. True when the file
+// exists afterwards.
+bool ChooseGameFile(std::string& Name);
+// Asks for a new name, makes it `GameFileName` and saves the game under it (spoken); false
+// when given up or when the save failed.
+bool SaveGameFileAs();
+
+// The current folder's files matching Mask (as krarq::ListFiles lists them with attribute
+// 32), joined with '|'; empty when none match.
+void ListFilesAsOptions(const std::string& Mask, std::string& S);
+// S without '|' at either end and with every run of '|' reduced to one.
+void TidyOptionList(std::string_view S, std::string& Result);
 
 }  // namespace qearq
