@@ -48,7 +48,7 @@ std::optional<uint32_t> KeyCode(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<ScriptEvent> ParseKey(std::string_view spec) {
+std::optional<ScriptEvent> ParseKey(std::string_view keyName) {
   ScriptEvent e;
   e.kind = ScriptEvent::Key;
   constexpr std::pair<std::string_view, uint8_t> prefixes[] = {
@@ -56,14 +56,14 @@ std::optional<ScriptEvent> ParseKey(std::string_view spec) {
   for (bool more = true; more;) {
     more = false;
     for (const auto& [prefix, mod] : prefixes) {
-      if (spec.size() > prefix.size() && spec.substr(0, prefix.size()) == prefix) {
+      if (keyName.size() > prefix.size() && keyName.substr(0, prefix.size()) == prefix) {
         e.mods |= mod;
-        spec.remove_prefix(prefix.size());
+        keyName.remove_prefix(prefix.size());
         more = true;
       }
     }
   }
-  auto vk = KeyCode(spec);
+  auto vk = KeyCode(keyName);
   if (!vk) return std::nullopt;
   e.vk = *vk;
   return e;

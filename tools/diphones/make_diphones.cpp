@@ -44,7 +44,7 @@ const char* const kLoneConsonants[] = {"b", "d", "f", "g", "j", "k", "l", "m", "
 constexpr std::size_t kNameMax = 8;
 constexpr int kOutRate = 11025;
 
-struct Spec {
+struct UnitRecipe {
   std::string name;     // as looked up: "$" and upper case
   std::string phonemes; // espeak-ng phoneme input
   int firstPhone;       // cut from this phone ...
@@ -73,22 +73,22 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::vector<Spec> Inventory() {
-  std::vector<Spec> specs;
+std::vector<UnitRecipe> Inventory() {
+  std::vector<UnitRecipe> recipes;
   for (const Phone& onset : kOnsets)
     for (const Phone& vowel : kVowels) {
       std::string name = "$" + Upper(std::string(onset.ours) + vowel.ours);
       if (name.size() > kNameMax) continue;
-      specs.push_back({name, std::string("[['") + onset.espeak + vowel.espeak + "]]", 0, -1});
+      recipes.push_back({name, std::string("[['") + onset.espeak + vowel.espeak + "]]", 0, -1});
     }
   for (const char* c : kLoneConsonants) {
     const Phone* p = std::find_if(std::begin(kOnsets), std::end(kOnsets),
                                   [c](const Phone& o) { return std::strcmp(o.ours, c) == 0; });
-    specs.push_back({"$" + Upper(c), std::string("[[") + p->espeak + "]]", 0, -1});
+    recipes.push_back({"$" + Upper(c), std::string("[[") + p->espeak + "]]", 0, -1});
   }
   // The nasal tail: the murmur of an n before a vowel.
-  specs.push_back({"$NN", "[['na]]", 0, 1});
-  return specs;
+  recipes.push_back({"$NN", "[['na]]", 0, 1});
+  return recipes;
 }
 
 // Low-pass (1 2 1) and keep every other sample.
@@ -101,18 +101,18 @@ std::vector<float> Decimate(const std::vector<int16_t>& in, int from, int to) {
   return out;
 }
 
-bool Synthesise(const Spec& spec, std::vector<float>& unit) {
+bool Synthesise(const UnitRecipe& recipe, std::vector<float>& unit) {
   gPcm.clear();
   gPhoneStarts.clear();
   gPauseAfter = -1;
-  if (espeak_Synth(spec.phonemes.c_str(), spec.phonemes.size() + 1, 0, POS_CHARACTER, 0,
+  if (espeak_Synth(recipe.phonemes.c_str(), recipe.phonemes.size() + 1, 0, POS_CHARACTER, 0,
                    espeakPHONEMES | espeakCHARS_UTF8, nullptr, nullptr) != EE_OK)
     return false;
   espeak_Synchronize();
-  if (static_cast<int>(gPhoneStarts.size()) <= spec.firstPhone) return false;
-  int from = gPhoneStarts[spec.firstPhone];
-  int to = spec.endPhone >= 0 && spec.endPhone < static_cast<int>(gPhoneStarts.size())
-               ? gPhoneStarts[spec.endPhone]
+  if (static_cast<int>(gPhoneStarts.size()) <= recipe.firstPhone) return false;
+  int from = gPhoneStarts[recipe.firstPhone];
+  int to = recipe.endPhone >= 0 && recipe.endPhone < static_cast<int>(gPhoneStarts.size())
+               ? gPhoneStarts[recipe.endPhone]
                : (gPauseAfter > from ? gPauseAfter : static_cast<int>(gPcm.size()));
   to = std::min(to, static_cast<int>(gPcm.size()));
   if (to - from < 4) return false;
@@ -148,15 +148,15 @@ int main(int argc, char** argv) {
 
   std::map<std::string, std::vector<float>> units;  // sorted as the index must be
   float peak = 1.0f;
-  for (const Spec& spec : Inventory()) {
+  for (const UnitRecipe& recipe : Inventory()) {
     std::vector<float> unit;
-    if (!Synthesise(spec, unit)) {
-      std::fprintf(stderr, "espeak-ng gave nothing for %s (%s)\n", spec.name.c_str(),
-                   spec.phonemes.c_str());
+    if (!Synthesise(recipe, unit)) {
+      std::fprintf(stderr, "espeak-ng gave nothing for %s (%s)\n", recipe.name.c_str(),
+                   recipe.phonemes.c_str());
       return 1;
     }
     for (float s : unit) peak = std::max(peak, std::fabs(s));
-    units[spec.name] = std::move(unit);
+    units[recipe.name] = std::move(unit);
   }
   espeak_Terminate();
 
