@@ -160,24 +160,25 @@ bool ImmediateLocked() {
   return gDevice == 0;
 }
 
-struct ParsedImage {
-  PcmFormat format;
-  const uint8_t* data = nullptr;
-  std::size_t size = 0;
-};
-
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-std::optional<ParsedImage> ParseImage(const std::string& image) {
+bool FormatSupported(const PcmFormat& f) {
+  return f.samplesPerSec >= 100 && f.samplesPerSec <= 384000 &&
+         (f.bitsPerSample == 8 || f.bitsPerSample == 16) && (f.channels == 1 || f.channels == 2);
+}
+
+}  // namespace
+
+std::optional<WaveImage> ParseWaveImage(std::string_view image) {
   const auto* p = reinterpret_cast<const uint8_t*>(image.data());
   std::size_t n = image.size();
   if (n < 20 || SDL_strncasecmp(image.data(), "RIFF", 4) != 0 ||
       SDL_strncasecmp(image.data() + 12, "fmt ", 4) != 0)
     return std::nullopt;
   std::size_t fmtLen = Le32(p + 16);
-  if (fmtLen < 16 || 20 + fmtLen > n) return std::nullopt;
-  ParsedImage r;
+  if (fmtLen < 16 || fmtLen > n - 20) return std::nullopt;
+  WaveImage r;
   r.format.channels = Le16(p + 22);
   r.format.samplesPerSec = Le32(p + 24);
   r.format.bitsPerSample = Le16(p + 34);
@@ -188,17 +189,11 @@ std::optional<ParsedImage> ParseImage(const std::string& image) {
       r.size = std::min(len, n - at - 8);
       return r;
     }
+    if (len > n - at - 8) return std::nullopt;
     at += 8 + len;
   }
   return std::nullopt;
 }
-
-bool FormatSupported(const PcmFormat& f) {
-  return f.samplesPerSec >= 100 && f.samplesPerSec <= 384000 &&
-         (f.bitsPerSample == 8 || f.bitsPerSample == 16) && (f.channels == 1 || f.channels == 2);
-}
-
-}  // namespace
 
 int WaveOutOpen(const PcmFormat& format) {
   if (!FormatSupported(format)) return WAVERR_BADFORMAT;
@@ -271,7 +266,7 @@ uint64_t WaveOutFramesPlayed() {
 }
 
 bool PlayLoopingImage(const std::string& image) {
-  auto parsed = ParseImage(image);
+  auto parsed = ParseWaveImage(image);
   if (!parsed || !FormatSupported(parsed->format)) return false;
   Resampler r{parsed->format};
   std::vector<int16_t> samples;

@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace audio {
@@ -28,6 +30,15 @@ struct PcmFormat {
   uint16_t bitsPerSample = 0;  // 8 (unsigned) or 16 (signed little-endian)
   uint16_t channels = 0;       // 1 or 2
 };
+
+// The samples of a RIFF/WAVE image: "RIFF" and "fmt " in any case, then every chunk before
+// the first "data" skipped by its length. Every length is checked against the image.
+struct WaveImage {
+  PcmFormat format;
+  const uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+std::optional<WaveImage> ParseWaveImage(std::string_view image);
 
 // The block header of the wave-out emulation (the caller owns it and its data, which must
 // stay valid until its done notice has been handled).

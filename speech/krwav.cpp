@@ -102,35 +102,6 @@ bool SameName(const uint8_t* p, const char* name) {
   return true;
 }
 
-struct ParsedImage {
-  const uint8_t* data = nullptr;
-  int len = 0;
-  int rate = 0, bits = 0, channels = 0;
-};
-
-// Finds the format block and the "data" chunk; every length is checked against the image.
-bool ParseWaveImage(std::string_view image, ParsedImage& out) {
-  const auto* p = reinterpret_cast<const uint8_t*>(image.data());
-  std::size_t n = image.size();
-  if (n < 36 || !SameName(p, "RIFF") || !SameName(p + 12, "FMT ")) return false;
-  std::size_t fmtLen = Le32(p + 16);
-  if (fmtLen < 16 || fmtLen > n - 20) return false;
-  out.channels = Le16(p + 22);
-  out.rate = static_cast<int>(Le32(p + 24));
-  out.bits = Le16(p + 34);
-  for (std::size_t at = 20 + fmtLen; at + 8 <= n;) {
-    std::size_t len = Le32(p + at + 4);
-    if (SameName(p + at, "DATA")) {
-      out.data = p + at + 8;
-      out.len = static_cast<int>(std::min<std::size_t>(len, std::min<std::size_t>(n - at - 8, INT32_MAX)));
-      return true;
-    }
-    if (len > n - at - 8) return false;
-    at += 8 + len;
-  }
-  return false;
-}
-
 // Index of the largest sample of buf[from..to], the earliest among equals.
 int Peak(const uint8_t* buf, int from, int to) {
   int best = from;
@@ -228,8 +199,11 @@ int PlayPcm(const uint8_t* data, int len, int rate, int bits, int channels) {
 }
 
 void PlayWaveImage(std::string_view image) {
-  ParsedImage parsed;
-  if (ParseWaveImage(image, parsed)) PlayPcm(parsed.data, parsed.len, parsed.rate, parsed.bits, parsed.channels);
+  auto parsed = audio::ParseWaveImage(image);
+  if (!parsed) return;
+  const audio::PcmFormat& f = parsed->format;
+  PlayPcm(parsed->data, static_cast<int>(std::min<std::size_t>(parsed->size, INT32_MAX)),
+          static_cast<int>(f.samplesPerSec), f.bitsPerSample, f.channels);
 }
 
 int PlayWaveFile(const std::string& fileName) {
