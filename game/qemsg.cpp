@@ -3,7 +3,6 @@
 #include <array>
 
 #include "console/KrCrt.h"
-#include "platform/messages.h"
 #include "platform/text.h"
 #include "speech/krwin.h"
 #include "widgets/krform.h"
@@ -217,10 +216,7 @@ void SayMessage(std::string_view Key, int NewLines) {
   std::string key(Key);
   if (!key.empty() && krwin::SoundFileExists(key)) krwin::PlaySoundByName(key);
   else krwin::SpeakText(text);
-  while (krwin::IsSpeaking()) {
-    KrCrt::KeyWaiting();
-    messages::WaitMessage();
-  }
+  krwin::WaitWhileSpeaking();
 }
 
 char AskKeyMessage(std::string_view Key, int NewLines, uint8_t Background) {

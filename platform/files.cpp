@@ -123,16 +123,7 @@ std::string DriveHostRoot(char letter) {
 }
 
 // The drive the current folder lies on: a letter of the drive root, or 'Z'.
-char CurrentDrive() {
-  std::string cwd = HostCwd(), root = DriveRoot();
-  if (cwd.size() > root.size() + 1 && cwd.compare(0, root.size() + 1, root + "/") == 0) {
-    char letter = cwd[root.size() + 1];
-    if (letter >= 'a' && letter <= 'y' &&
-        (cwd.size() == root.size() + 2 || cwd[root.size() + 2] == '/'))
-      return static_cast<char>(letter - 32);
-  }
-  return 'Z';
-}
+char CurrentDrive() { return WindowsPath(HostCwd())[0]; }
 
 bool WriteAll(int fd, std::string_view content) {
   std::size_t done = 0;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/messages.h"
 #include "platform/settings.h"
 #include "speech/krinter.h"
 #include "speech/krwin.h"
@@ -108,7 +107,7 @@ void ReserveSpeechBuffer(std::size_t n) {
   if (gWritePos + n < kBufferSize) return;
   FlushSpeechBuffer();
   if (gSink) return;  // nothing is playing
-  while (krwin::IsSpeaking()) messages::WaitMessage();
+  krwin::WaitWhileSpeaking();
 }
 
 // Samples that would not fit even an empty buffer are spoken in buffer-sized pieces.

@@ -46,7 +46,6 @@ void PlayBuffer(std::vector<uint8_t>& buffer, std::size_t count) {
   if (count == 0) return;
   krwin::FillWaveHeader(buffer.data(), static_cast<int>(count), 11025, 8, 1);
   krwin::PlayWaveImageWait({reinterpret_cast<const char*>(buffer.data()), 44 + count});
-  krwin::WaitWhileSpeaking();
 }
 
 }  // namespace

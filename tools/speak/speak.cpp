@@ -17,8 +17,9 @@
 
 int main(int argc, char** argv) {
   bool recorded = argc > 1 && std::strcmp(argv[1], "--recorded") == 0;
+  int first = recorded ? 2 : 1;
   std::string utf8;
-  for (int i = recorded ? 2 : 1; i < argc; ++i) utf8 += std::string(i > (recorded ? 2 : 1) ? " " : "") + argv[i];
+  for (int i = first; i < argc; ++i) utf8 += (i > first ? " " : "") + std::string(argv[i]);
   if (utf8.empty()) {
     std::fprintf(stderr, "usage: speak [--recorded] TEXT...\n");
     return 2;
