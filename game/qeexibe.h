@@ -1,0 +1,36 @@
+// Slide drawing and place presentation: a slide composed off screen and brought to the window,
+// and a place shown to the player with its media, slides, speech and answer line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/qevars.h"
+
+namespace qeexibe {
+
+// Replaces every $NAME reference whose variable is not empty (scanning from the right).
+void SubstituteAllVariables(std::string& Line);
+// Replaces the first $NAME reference (the name ends at the next '.') by its value, even empty.
+void SubstituteFirstVariable(std::string_view Text, std::string& Result);
+
+// A colour name (Portuguese or English) or number to a palette index; other names give 0.
+int ColorIndexFromName(std::string_view Text);
+
+// The top-left corner of a block placed by position words ("baixo direita", "centro", ...).
+void PlaceBlock(std::string_view Position, int AreaWidth, int AreaHeight, int BlockWidth,
+                int BlockHeight, int& X, int& Y);
+
+// Composes slide SlideIndex of Place and brings it to the window: Effect "" copies at once,
+// "minitela" draws the half-size preview, any other name goes through its transition effect.
+void DrawSlide(const qevars::TLugar& Place, int SlideIndex, std::string_view Effect);
+
+// Shows place PlaceIndex to the player. ExitKey is Esc (27) when the place was left with Esc,
+// else the key that ended the answer line; Answer is the text typed on it.
+void PresentPlace(int PlaceIndex, char& ExitKey, std::string& Answer);
+
+void ResetForTests();
+
+}  // namespace qeexibe
