@@ -1,6 +1,6 @@
-// Slide composition: colour names, $NAME references, block placement, the game font and the
-// off-screen picture of a slide. Bringing it to the window and presenting places is in
-// qeexibe_show.cpp.
+// Slide drawing: colour names, $NAME references, block placement, the game font, the
+// off-screen picture of a slide and its way to the window. Presenting places is in
+// qeexibe_place.cpp.
 #include "game/qeexibe.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "console/KrCrt.h"
+#include "game/qeefeito.h"
 #include "platform/files.h"
 #include "platform/imaging.h"
 #include "platform/jpeg.h"
@@ -32,6 +33,10 @@ constexpr int kPointsPerInch = 72;
 constexpr int kMargin = 30;
 
 constexpr uint8_t kWhite = 15;
+// The effect name of the half-size preview, exact and case-sensitive.
+constexpr std::string_view kPreview = "minitela";
+// The preview's top-left corner stands this far above and left of the window's centre.
+constexpr int kPreviewOffset = 20;
 
 struct TColorName {
   std::string_view Name;
@@ -205,6 +210,24 @@ window::Image ComposeSlide(const qevars::TLugar& Place, int SlideIndex, int Widt
   DrawTextBlock(Place, *slide, picture);
   DeleteGameFont();
   return picture;
+}
+
+void DrawSlide(const qevars::TLugar& Place, int SlideIndex, std::string_view Effect) {
+  KrCrt::EnsureConsoleWindow();
+  KrCrt::MoveCursor(1, KrCrt::ScreenHeight);
+  window::Rect outer = window::WindowRect();
+  int w = outer.w, h = outer.h;
+  window::Image picture = ComposeSlide(Place, SlideIndex, w, h);
+  if (Effect.empty()) {
+    window::DrawImage(picture, 0, 0);
+    window::Present();
+  } else if (Effect == kPreview) {
+    window::StretchImage(picture, window::Rect{0, 0, w, h},
+                         window::Rect{w / 2 - kPreviewOffset, h / 2 - kPreviewOffset, w / 2, h / 2});
+    window::Present();
+  } else {
+    qeefeito::ApplyTransitionEffect(Effect, picture, w, h);
+  }
 }
 
 void ResetForTests() {

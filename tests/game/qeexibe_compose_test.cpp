@@ -316,3 +316,73 @@ TEST_F(SlideComposition, FontFieldsKeepTheLineHeight) {
 }
 
 }  // namespace
+
+// ---- the slide in the console window ----
+
+class SlideInWindow : public SlideComposition {
+ protected:
+  void SetUp() override {
+    SlideComposition::SetUp();
+    root.Write("c/windows/HALVUM.INI", "[VIDEO]\nLARGURALETRA=8\nALTURALETRA=16\n");
+    KrCrt::EnsureConsoleWindow();
+    window::Rect outer = window::WindowRect();
+    w = outer.w;
+    h = outer.h;
+    place.BackgroundColor = "azul";
+    Picture("bola.jpg", 64, 48, kGreen);
+    Slide().Picture = "bola.jpg";
+    Slide().Text = {"MMMM"};
+  }
+  // The framebuffer is the composed slide, pixel for pixel, in the rectangle r.
+  void ExpectSlideIn(window::Rect r) {
+    window::Image slide = qeexibe::ComposeSlide(place, 1, w, h);
+    for (int y = r.y; y < r.y + r.h; y += 3)
+      for (int x = r.x; x < r.x + r.w; x += 3)
+        ASSERT_EQ(window::PixelAt(x, y), At(slide, x, y)) << x << "," << y;
+  }
+  int w = 0, h = 0;
+};
+
+TEST_F(SlideInWindow, CopiedAtOnceOverTheWholeWindow) {
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 400);
+  KrCrt::MoveCursor(5, 5);
+  qeexibe::DrawSlide(place, 1, "");
+  ExpectSlideIn({0, 0, w, h});
+  EXPECT_TRUE(NearColour(window::PixelAt(w - 30 - 32, h / 2), kGreen));
+  EXPECT_EQ(window::PixelAt(2, 2), kBlue);
+  EXPECT_EQ(KrCrt::CursorCol(), 1);
+  EXPECT_EQ(KrCrt::CursorRow(), 25);
+  // The slide stays on an expose; text written later paints over its own cells only.
+  messages::Post(messages::WM_PAINT);
+  KrCrt::PumpAllMessages();
+  ExpectSlideIn({0, 0, w, h});
+  KrCrt::ConsoleOutput("x");
+  EXPECT_EQ(window::PixelAt(2, 24 * 16 + 2), 0u);  // the cell at row 25 is black again
+  ExpectSlideIn({0, 0, w, 24 * 16});
+}
+
+TEST_F(SlideInWindow, HalfSizePreviewInTheLowerRight) {
+  window::FillRect({0, 0, w, h}, kRed);
+  qeexibe::DrawSlide(place, 1, "minitela");
+  window::Rect preview{w / 2 - 20, h / 2 - 20, w / 2, h / 2};
+  EXPECT_EQ(window::PixelAt(preview.x - 1, preview.y + 5), kRed);
+  EXPECT_EQ(window::PixelAt(preview.x + 1, preview.y + 1), kBlue);
+  EXPECT_EQ(window::PixelAt(preview.x + preview.w - 2, preview.y + preview.h - 2), kBlue);
+  EXPECT_EQ(window::PixelAt(preview.x + preview.w, preview.y + 5), kRed);
+  EXPECT_EQ(window::PixelAt(preview.x + 5, preview.y + preview.h), kRed);
+  // The picture shrinks with the slide: right edge 30 pixels in becomes 15.
+  EXPECT_TRUE(NearColour(window::PixelAt(preview.x + preview.w - 15 - 16, preview.y + preview.h / 2),
+                         kGreen));
+  qeexibe::DrawSlide(place, 1, "MINITELA");  // any other spelling is an effect name
+  ExpectSlideIn({0, 0, w, h});
+}
+
+TEST_F(SlideInWindow, ThroughItsTransitionEffect) {
+  window::FillRect({0, 0, w, h}, kRed);
+  qeexibe::DrawSlide(place, 1, "cima baixo");
+  ExpectSlideIn({0, 0, w, h});
+  window::FillRect({0, 0, w, h}, kRed);
+  qeexibe::DrawSlide(place, 1, "desconhecido");
+  ExpectSlideIn({0, 0, w, h});
+}
