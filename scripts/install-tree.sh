@@ -57,7 +57,7 @@ for f in "$build"/data/som/difones/*; do
 done
 
 # The built-in voice: its bank and diphone list, made by the build.
-for f in vq3 portug.dfn; do
+for f in vq3 portug.dfn portug.nrl portug.exc portug.abr portug.pro; do
   [ -f "$build/data/ivoratts/$f" ] && install_file "$build/data/ivoratts/$f" "$root/c/tarquo/ivoratts/$f"
 done
 
