@@ -90,6 +90,17 @@ std::deque<int16_t> gStream;
 Resampler gStreamResampler;
 uint64_t gStreamFramesPlayed = 0;
 
+std::vector<std::pair<const void*, std::function<void(int16_t*, std::size_t)>>> gMixSources;
+std::vector<int16_t> gMixScratch;
+
+void MixSources(int32_t* mix, std::size_t count) {
+  for (auto& [owner, render] : gMixSources) {
+    gMixScratch.assign(count, 0);
+    render(gMixScratch.data(), count / kDeviceChannels);
+    for (std::size_t i = 0; i < count; ++i) mix[i] += gMixScratch[i];
+  }
+}
+
 void PostDone(WaveHeader* header) {
   header->done = true;
   messages::Post(messages::MM_WOM_DONE, kWaveOutHandle, reinterpret_cast<intptr_t>(header));
@@ -124,6 +135,7 @@ void Callback(void*, Uint8* stream, int len) {
       gLoopPos = (gLoopPos + 1) % gLoop.size();
     }
   for (std::size_t i = 0; i < count && gBeepPos < gBeep.size(); ++i) mix[i] += gBeep[gBeepPos++];
+  MixSources(mix.data(), count);
   std::size_t fromStream = std::min(count, gStream.size());
   for (std::size_t i = 0; i < fromStream; ++i) mix[i] += gStream[i];
   gStream.erase(gStream.begin(), gStream.begin() + static_cast<long>(fromStream));
@@ -193,6 +205,22 @@ std::optional<WaveImage> ParseWaveImage(std::string_view image) {
     at += 8 + len;
   }
   return std::nullopt;
+}
+
+uint32_t DeviceRate() { return kDeviceRate; }
+
+bool AddMixSource(const void* owner, std::function<void(int16_t*, std::size_t)> render) {
+  EnsureDevice();
+  std::lock_guard lock(gLock);
+  if (ImmediateLocked()) return false;
+  std::erase_if(gMixSources, [owner](const auto& s) { return s.first == owner; });
+  gMixSources.emplace_back(owner, std::move(render));
+  return true;
+}
+
+void RemoveMixSource(const void* owner) {
+  std::lock_guard lock(gLock);
+  std::erase_if(gMixSources, [owner](const auto& s) { return s.first == owner; });
 }
 
 int WaveOutOpen(const PcmFormat& format) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -18,6 +19,8 @@ namespace {
 
 // A missed wake-up costs at most this long.
 constexpr int kWaitCapMs = 20;
+// How often a pause lets the internal work run.
+constexpr uint64_t kIdleStepMs = 10;
 
 std::mutex gMutex;
 std::deque<Message> gQueue;
@@ -107,6 +110,11 @@ void SetHandler(std::function<void(const Message&)> handler) { gHandler = std::m
 void SetNativePump(std::function<void()> pump) { gNativePump = std::move(pump); }
 void AddIdleTask(std::function<void()> task) { gIdleTasks.push_back(std::move(task)); }
 
+void Discard(const std::function<bool(const Message&)>& drop) {
+  std::lock_guard lock(gMutex);
+  std::erase_if(gQueue, drop);
+}
+
 bool Pending() {
   std::lock_guard lock(gMutex);
   return !gQueue.empty();
@@ -137,7 +145,12 @@ void PauseMs(uint32_t ms) {
     AdvanceClock(ms);
     std::this_thread::yield();  // other threads still get to run
   } else {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // The internal work goes on while the pause lasts: video frames, media ends.
+    uint64_t end = RealMonoMs() + ms;
+    for (uint64_t now = RealMonoMs(); now < end; now = RealMonoMs()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(end - now, kIdleStepMs)));
+      for (const auto& task : gIdleTasks) task();
+    }
   }
   PumpAll();
 }

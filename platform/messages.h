@@ -58,6 +58,9 @@ void SetNativePump(std::function<void()> pump);
 // Internal work that every pump and wait keeps going (video frames, children, media ends).
 void AddIdleTask(std::function<void()> task);
 
+// Removes every waiting message for which drop is true.
+void Discard(const std::function<bool(const Message&)>& drop);
+
 bool Pending();             // a posted message is waiting
 void PumpAll();             // removes and handles every waiting message
 void WaitMessage();         // blocks until something arrives (capped), consumes nothing
