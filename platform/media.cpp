@@ -71,7 +71,7 @@ window::Rect ClientArea() {
 void EnsurePolling() {
   if (gState.Polling) return;
   gState.Polling = true;
-  messages::AddIdleTask(Poll);
+  messages::AddPauseTask(Poll);
 }
 
 // A play ends: at the end of the file or where "to" said.

@@ -40,6 +40,10 @@ class TMpvPlayer : public TPlayer {
     Set("terminal", "no");
     Set("input-default-bindings", "no");
     Set("audio-display", "no");
+    // Only the file itself: no playlist expansion, scripts or downloaders.
+    Set("demuxer", "lavf");
+    Set("load-scripts", "no");
+    Set("ytdl", "no");
     if (mpv_initialize(mpv_) < 0) {
       Diag("media", "libmpv cannot initialise");
       return ErrHardware;

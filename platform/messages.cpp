@@ -29,6 +29,7 @@ std::atomic<uint32_t> gWakeEvent{0};
 std::function<void(const Message&)> gHandler;
 std::function<void()> gNativePump;
 std::vector<std::function<void()>> gIdleTasks;
+std::vector<std::function<void()>> gPauseTasks;
 
 struct TClock {
   std::optional<bool> virtualOverride;
@@ -72,6 +73,7 @@ uint32_t WakeEvent() {
 void RunNative() {
   WakeEvent();
   for (const auto& task : gIdleTasks) task();
+  for (const auto& task : gPauseTasks) task();
   if (gNativePump) {
     gNativePump();
   } else {
@@ -109,6 +111,7 @@ void Post(const Message& m) {
 void SetHandler(std::function<void(const Message&)> handler) { gHandler = std::move(handler); }
 void SetNativePump(std::function<void()> pump) { gNativePump = std::move(pump); }
 void AddIdleTask(std::function<void()> task) { gIdleTasks.push_back(std::move(task)); }
+void AddPauseTask(std::function<void()> task) { gPauseTasks.push_back(std::move(task)); }
 
 void Discard(const std::function<bool(const Message&)>& drop) {
   std::lock_guard lock(gMutex);
@@ -149,7 +152,7 @@ void PauseMs(uint32_t ms) {
     uint64_t end = RealMonoMs() + ms;
     for (uint64_t now = RealMonoMs(); now < end; now = RealMonoMs()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(end - now, kIdleStepMs)));
-      for (const auto& task : gIdleTasks) task();
+      for (const auto& task : gPauseTasks) task();
     }
   }
   PumpAll();
@@ -185,6 +188,7 @@ void ResetForTests() {
   gHandler = nullptr;
   gNativePump = nullptr;
   gIdleTasks.clear();
+  gPauseTasks.clear();
   gClock = TClock{};
 }
 
