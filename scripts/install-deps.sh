@@ -14,6 +14,8 @@ packages=(
   libespeak-ng-dev espeak-ng-data
   # tests that need a real X server
   xvfb xauth libx11-dev
+  # a fixed date for the black-box runs that write one into a game file
+  faketime
 )
 
 missing=()
