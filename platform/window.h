@@ -44,6 +44,8 @@ bool Exists();
 uintptr_t Handle();
 
 void SetCaption(std::string_view captionCp1252);
+std::string Caption();  // empty while there is no window
+bool HasKeyboardFocus();
 // The running program's file (Linux path), which the console shows as its first caption.
 std::string ProgramPath();
 void SetSizeLimits(int minW, int minH, int maxW, int maxH);

@@ -12,8 +12,10 @@ packages=(
   xdg-utils
   # speech engines and the voice data generated from them
   libespeak-ng-dev espeak-ng-data
-  # tests that need a real X server
-  xvfb xauth libx11-dev
+  # driving the desktop for scripts: simulated input and the window manager's window list
+  libx11-dev libxtst-dev
+  # tests that need a real X server, a window manager and another keyboard layout
+  xvfb xauth openbox x11-xkb-utils
 )
 
 # One query for all of them: the installed ones are listed, the others are missing.
