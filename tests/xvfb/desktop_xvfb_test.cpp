@@ -36,8 +36,9 @@ class TargetWindow {
                     reinterpret_cast<const unsigned char*>(utf8Title.data()),
                     static_cast<int>(utf8Title.size()));
     XMapWindow(dpy_, win_);
-    XSync(dpy_, False);
-    Settle();
+    bool mapped = false;
+    Collect([&](XEvent& e) { mapped = mapped || e.type == MapNotify; }, [&] { return mapped; });
+    Settle();  // the window manager places it
   }
   ~TargetWindow() {
     XDestroyWindow(dpy_, win_);
@@ -53,20 +54,18 @@ class TargetWindow {
     Drain();
   }
 
-  // The keysyms of the key presses that arrived, modifiers left out.
-  std::vector<KeySym> Keys() {
-    Settle();
+  // The keysyms of the key presses that arrived (waiting for `expected` of them, at most a
+  // few seconds), modifiers left out.
+  std::vector<KeySym> Keys(std::size_t expected) {
     std::vector<KeySym> keys;
-    while (XPending(dpy_)) {
-      XEvent e;
-      XNextEvent(dpy_, &e);
+    Collect([&](XEvent& e) {
       if (e.type == MappingNotify) XRefreshKeyboardMapping(&e.xmapping);
-      if (e.type != KeyPress) continue;
+      if (e.type != KeyPress) return;
       KeySym sym = NoSymbol;
       char buf[8];
       XLookupString(&e.xkey, buf, sizeof buf, &sym, nullptr);
       if (!IsModifierKey(sym) && sym != XK_ISO_Level3_Shift) keys.push_back(sym);
-    }
+    }, [&] { return keys.size() >= expected; });
     return keys;
   }
 
@@ -78,19 +77,26 @@ class TargetWindow {
     return {x, y};
   }
 
-  int Clicks() {
-    Settle();
+  int Clicks(int expected) {
     int clicks = 0;
-    while (XPending(dpy_)) {
-      XEvent e;
-      XNextEvent(dpy_, &e);
-      if (e.type == ButtonPress) ++clicks;
-    }
+    Collect([&](XEvent& e) { clicks += e.type == ButtonPress; },
+            [&] { return clicks >= expected; });
     return clicks;
   }
 
+  // Whether the window manager shows the state, waiting a few seconds for it to be `wanted`.
+  bool StateBecomes(const char* state, bool wanted) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool has = HasState(state);
+    while (has != wanted && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      has = HasState(state);
+    }
+    return has == wanted;
+  }
+
+ private:
   bool HasState(const char* state) {
-    Settle();
     Atom type;
     int format;
     unsigned long count, after;
@@ -106,8 +112,21 @@ class TargetWindow {
     return found;
   }
 
- private:
   static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+  // Hands every event to Take until Done says so, for at most five seconds.
+  template <typename TakeFn, typename DoneFn>
+  void Collect(TakeFn Take, DoneFn Done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Done() && std::chrono::steady_clock::now() < end) {
+      XSync(dpy_, False);
+      while (XPending(dpy_) && !Done()) {
+        XEvent e;
+        XNextEvent(dpy_, &e);
+        Take(e);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   void Drain() {
     while (XPending(dpy_)) {
       XEvent e;
@@ -140,7 +159,7 @@ TEST_F(DesktopXvfb, TypedTextReachesTheFocusedWindow) {
   krmacro::TypeText("aB1;"_w, 0);
   // On a US layout 'á' has no dead key: it is typed through a spare key bound to it.
   krmacro::TypeText("á"_w, 0);
-  EXPECT_EQ(target.Keys(),
+  EXPECT_EQ(target.Keys(5),
             (std::vector<KeySym>{XK_a, XK_B, XK_1, XK_semicolon, XK_aacute}));
 
   ASSERT_EQ(std::system("setxkbmap br"), 0);
@@ -148,7 +167,7 @@ TEST_F(DesktopXvfb, TypedTextReachesTheFocusedWindow) {
   // On the Brazilian layout: the acute dead key, then the letter; ç has a key of its own;
   // '/' is on AltGr+q.
   krmacro::TypeText("áç/"_w, 0);
-  EXPECT_EQ(target.Keys(), (std::vector<KeySym>{XK_dead_acute, XK_a, XK_ccedilla, XK_slash}));
+  EXPECT_EQ(target.Keys(4), (std::vector<KeySym>{XK_dead_acute, XK_a, XK_ccedilla, XK_slash}));
 }
 
 TEST_F(DesktopXvfb, PointerMovesAndClicks) {
@@ -159,9 +178,9 @@ TEST_F(DesktopXvfb, PointerMovesAndClicks) {
   EXPECT_EQ(*at, std::make_pair(10, 20));
   auto [x, y] = target.Inside();
   krmacro::ClickMouseAt(x, y);
-  EXPECT_EQ(target.Clicks(), 1);
+  EXPECT_EQ(target.Clicks(1), 1);
   krmacro::DoubleClickMouseAt(x + 10, y + 10);
-  EXPECT_EQ(target.Clicks(), 2);
+  EXPECT_EQ(target.Clicks(2), 2);
 }
 
 TEST_F(DesktopXvfb, WindowListTitlesAndActions) {
@@ -173,14 +192,19 @@ TEST_F(DesktopXvfb, WindowListTitlesAndActions) {
   EXPECT_TRUE(listed);
 
   desktop::ActOnWindow(notes.Id(), desktop::TWindowAction::Maximize);
-  EXPECT_TRUE(notes.HasState("_NET_WM_STATE_MAXIMIZED_VERT"));
-  std::optional<desktop::TWindowInfo> front = desktop::ForegroundWindow();
-  ASSERT_TRUE(front.has_value());
-  EXPECT_EQ(front->Title, "Sem título - Bloco de Notas"_w);
+  EXPECT_TRUE(notes.StateBecomes("_NET_WM_STATE_MAXIMIZED_VERT", true));
+  // The window manager activates it when it comes to it.
+  std::string front;
+  for (int i = 0; i < 100 && front != "Sem título - Bloco de Notas"_w; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::optional<desktop::TWindowInfo> w = desktop::ForegroundWindow();
+    front = w ? w->Title : "";
+  }
+  EXPECT_EQ(front, "Sem título - Bloco de Notas"_w);
   desktop::ActOnWindow(notes.Id(), desktop::TWindowAction::ShowNormal);
-  EXPECT_FALSE(notes.HasState("_NET_WM_STATE_MAXIMIZED_VERT"));
+  EXPECT_TRUE(notes.StateBecomes("_NET_WM_STATE_MAXIMIZED_VERT", false));
   desktop::ActOnWindow(notes.Id(), desktop::TWindowAction::Minimize);
-  EXPECT_TRUE(notes.HasState("_NET_WM_STATE_HIDDEN"));
+  EXPECT_TRUE(notes.StateBecomes("_NET_WM_STATE_HIDDEN", true));
 }
 
 TEST_F(DesktopXvfb, EsperaWaitsForAWindowToAppear) {
