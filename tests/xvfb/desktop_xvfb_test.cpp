@@ -137,11 +137,16 @@ class TargetWindow {
   Window win_ = 0;
 };
 
+// The test's own windows may be refused a focus while the window manager still handles them:
+// such errors must not end the test program.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
 class DesktopXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X server";
+    XSetErrorHandler(IgnoreErrors);
     desktop::ResetForTests();
     ASSERT_TRUE(desktop::Available());
   }
