@@ -18,6 +18,8 @@ packages=(
   libx11-dev libxtst-dev
   # tests that need a real X server, a window manager and another keyboard layout
   xvfb xauth openbox x11-xkb-utils
+  # a fixed date for the black-box runs that write one into a game file
+  faketime
 )
 
 # One query for all of them: the installed ones are listed, the others are missing.
