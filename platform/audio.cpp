@@ -147,7 +147,10 @@ void EnsureDevice() {
   if (gDeviceTried) return;
   gDeviceTried = true;
   if (testmode::Active() && !gImmediateOverride) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    testmode::Diag("audio", std::string(SDL_GetError()) + "; no sound will be heard");
+    return;
+  }
   SDL_AudioSpec want{}, have{};
   want.freq = kDeviceRate;
   want.format = AUDIO_S16SYS;
@@ -155,7 +158,10 @@ void EnsureDevice() {
   want.samples = kDeviceFrames;
   want.callback = Callback;
   gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (gDevice == 0) return;
+  if (gDevice == 0) {
+    testmode::Diag("audio device", std::string(SDL_GetError()) + "; no sound will be heard");
+    return;
+  }
   // The audio thread must stop before the mixer's state is destroyed at exit.
   std::atexit([] { SDL_CloseAudioDevice(gDevice); });
   SDL_PauseAudioDevice(gDevice, 0);
