@@ -375,6 +375,8 @@ void Halt(int status) {
 
 // ---- the console's operations ----
 
+bool ConsoleIsForeground() { return gCreated && gFocused; }
+
 void EnsureConsoleWindow() {
   if (!gState.Created) CreateConsole();
 }
