@@ -375,7 +375,7 @@ void Halt(int status) {
 
 // ---- the console's operations ----
 
-bool ConsoleIsForeground() { return gCreated && gFocused; }
+bool ConsoleIsForeground() { return gState.Created && gState.Focused; }
 
 void EnsureConsoleWindow() {
   if (!gState.Created) CreateConsole();
