@@ -177,7 +177,8 @@ void FeedScriptEvent() {
   std::vector<std::string> rows;
   for (int r = 0; r < ScreenHeight; ++r) rows.push_back(detail::ScreenRow(r));
   testmode::TraceKeyWait(TextWindow.Left + CursorCol(), TextWindow.Top + CursorRow(), rows);
-  auto event = testmode::NextScriptEvent();
+  // A text is typed as far as the key queue takes it; the rest waits for the next key wait.
+  auto event = testmode::NextScriptEvent(static_cast<std::size_t>(kQueueSize - gCount));
   if (!event) {
     testmode::Trace("end-of-input");
     detail::Halt(testmode::kEndOfInputStatus);

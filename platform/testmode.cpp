@@ -106,7 +106,7 @@ std::optional<ScriptEvent> ParseScriptLine(std::string_view line) {
   return std::nullopt;
 }
 
-std::optional<ScriptEvent> NextScriptEvent() {
+std::optional<ScriptEvent> NextScriptEvent(std::size_t textRoom) {
   if (!gLoaded) {
     gLoaded = true;
     if (const char* path = Env("BRELVIN_TEST_INPUT")) {
@@ -126,7 +126,14 @@ std::optional<ScriptEvent> NextScriptEvent() {
     }
   }
   if (gEvents.empty()) return std::nullopt;
-  ScriptEvent e = gEvents.front();
+  ScriptEvent& front = gEvents.front();
+  if (front.kind == ScriptEvent::Text && front.text.size() > textRoom && textRoom > 0) {
+    ScriptEvent piece = front;
+    piece.text.resize(textRoom);
+    front.text.erase(0, textRoom);
+    return piece;
+  }
+  ScriptEvent e = std::move(front);
   gEvents.pop_front();
   return e;
 }

@@ -27,8 +27,9 @@ struct ScriptEvent {
 
 // One line of a key script; nothing for empty lines, comments and lines that are not events.
 std::optional<ScriptEvent> ParseScriptLine(std::string_view utf8Line);
-// The next event of the key script, read on first use; nothing when it is used up.
-std::optional<ScriptEvent> NextScriptEvent();
+// The next event of the key script, read on first use; nothing when it is used up. A text
+// longer than `textRoom` characters comes in pieces of that many, one per call.
+std::optional<ScriptEvent> NextScriptEvent(std::size_t textRoom = SIZE_MAX);
 
 // Appends "kind text" (text in Windows-1252, written as UTF-8), or just "kind".
 void Trace(std::string_view kind, std::string_view text = {});
