@@ -70,6 +70,8 @@ void DrawCells(int x, int y, std::string_view cp1252, uint32_t fg, uint32_t bg);
 // Moves the pixels of r by dy rows (negative: up), clipped to r.
 void ScrollRect(Rect r, int dy);
 void DrawImage(const Image& image, int x, int y);
+// Copies the src rectangle of image to (x, y), clipped to the image and to the framebuffer.
+void BlitImage(const Image& image, Rect src, int x, int y);
 // Stretches the src rectangle of image over dst of the framebuffer.
 void StretchImage(const Image& image, Rect src, Rect dst);
 Image Capture(Rect r);
@@ -77,6 +79,8 @@ uint32_t PixelAt(int x, int y);  // 0 outside the framebuffer
 // The caret is drawn over the framebuffer on the screen only, never into it.
 void SetCaret(bool shown, Rect r);
 void Present();
+// Brings the whole framebuffer to the screen again, as an expose needs.
+void Refresh();
 // The framebuffer as a 24-bit BMP file (host path).
 bool SaveBmp(const std::string& hostPath);
 

@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev
   # window, fonts, sound
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
+  # slide pictures and the metric-compatible faces of the game fonts
+  libjpeg62-turbo-dev fonts-liberation2
   # opening documents and web addresses with their programs
   xdg-utils
   # speech engines and the voice data generated from them
@@ -16,12 +18,13 @@ packages=(
   xvfb xauth libx11-dev
 )
 
+# One query for all of them: the installed ones are listed, the others are missing.
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = "install ok installed" ]; then installed["${name%%:*}"]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+for p in "${packages[@]}"; do [ -n "${installed[$p]:-}" ] || missing+=("$p"); done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
