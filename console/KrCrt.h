@@ -73,6 +73,10 @@ std::string ConsoleInput();
 
 // ---- message pumps ----
 bool KeyWaiting();
+// For a loop that waits for a key without blocking (slide auto-advance, waiting for media or
+// for a started program): KeyWaiting, and in test mode a poll with an empty queue takes the
+// next key-script event (a "wait:" line holds it back until its time has passed).
+bool PollKeyWaiting();
 void PumpConsoleMessages();
 void PumpAllMessages();
 void PauseMs(uint16_t Ms);
