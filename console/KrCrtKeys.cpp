@@ -191,7 +191,7 @@ void TraceKeyWait() {
 }
 
 // A key-script text is typed as far as the key queue takes it; the rest comes at the next wait.
-std::size_t QueueRoom() { return static_cast<std::size_t>(kQueueSize - gCount); }
+std::size_t QueueRoom() { return static_cast<std::size_t>(kQueueSize - gState.Count); }
 
 // A key-script event becomes the messages a real keyboard makes.
 void HandOver(const testmode::ScriptEvent& event) {
