@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "speech/krwav.h"
 #include "speech/krwin.h"
 #include "tts/krvendil.h"
+#include "tts/mbrola.h"
 
 namespace {
 
@@ -71,6 +73,9 @@ BENCHMARK(BM_Type4SpeakToFirstSample)->UseManualTime()->Unit(benchmark::kMillise
 void BM_Type3SpeakToFirstSample(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   audio::SetImmediateForTests(false);
+  // The program lives in tests/ of the build folder, the synthesizer one level up.
+  auto build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+  mbrola::SetLibraryPathForTests((build / "libmbrola.so").string());
   krwin::InitSpeechFrontEnd();
   krvendil::LoadBuiltinVoiceSettings();
   if (!krvendil::BuiltinVoiceInit(1, 0, 0, "")) {
