@@ -358,6 +358,8 @@ void Halt(int status) {
 
 // ---- the Part's operations ----
 
+bool ConsoleIsForeground() { return gCreated && gFocused; }
+
 void EnsureConsoleWindow() {
   if (!gCreated) CreateConsole();
 }

@@ -65,6 +65,8 @@ uint8_t ReadCellAttr(int Col, int Row);
 // Red in the low byte, green in the next, blue in the third.
 int32_t PaletteColor(uint8_t Index);
 void SetConsoleCaption(std::string_view Text);
+// Whether the console window exists and is the foreground window (has the focus).
+bool ConsoleIsForeground();
 
 // The standard text output: the text is drawn at once, then pending messages are handled.
 void ConsoleOutput(std::string_view Text);

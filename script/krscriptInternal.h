@@ -75,6 +75,34 @@ int32_t WrapDiv(int32_t A, int32_t B);
 bool CmdDebug(std::string_view Args);
 bool CmdRandomize(std::string_view Args);
 
+// ---- conditions and control flow (krscriptFlow.cpp) ----
+// Reads a condition from the front of Rest; false when it is malformed. Rest becomes what
+// follows it, trimmed.
+bool EvaluateCondition(std::string_view& Rest, bool& Truth);
+bool CmdIf(std::string_view Args);
+bool CmdElse(std::string_view Args);
+bool CmdWhile(std::string_view Args);
+bool CmdRepeat(std::string_view Args, bool Continuing);
+bool CmdRepeatFirst(std::string_view Args);  // REPETE as the table meets it
+bool CmdEnd(std::string_view Args);
+bool CmdJump(std::string_view Args);
+bool CmdCall(std::string_view Args);
+bool CmdReturn(std::string_view Args);
+bool CmdTerminate(std::string_view Args);
+bool CmdExecute(std::string_view Args);
+
+// ---- values and texts (krscriptValues.cpp) ----
+bool CmdLet(std::string_view Args);
+bool CmdAdd(std::string_view Args);
+// SUBTRAI, MULTIPLICA and DIVIDE with the Operator '-', '*' or '/'.
+bool CmdArithmetic(std::string_view Args, char Operator);
+bool CmdSubtract(std::string_view Args);
+bool CmdMultiply(std::string_view Args);
+bool CmdDivide(std::string_view Args);
+bool CmdConcat(std::string_view Args);
+bool CmdCopy(std::string_view Args);
+bool CmdReplace(std::string_view Args);
+
 // Writes Text as a line on the console and speaks it; every message of the interpreter.
 void SayLine(std::string_view Text);
 

@@ -41,12 +41,11 @@ TEST_F(RunTest, ResultsLastLinesAndMessages) {
        {"Comando inválido: RANDOMIZA\tX"}},
       {"a failing command stops the run silently", {"RANDOMIZA 5", "xyz"},
        ScriptCommandFailed, 1, {}},
-      {"a command not available yet", {"RANDOMIZA", "seja a = 1", "xyz"},
-       ScriptCommandFailed, 2, {"Comando ainda não disponível: SEJA"}},
+      {"a command not available yet", {"RANDOMIZA", "msaa x", "xyz"},
+       ScriptCommandFailed, 2, {"Comando ainda não disponível: MSAA"}},
       {"accented keywords in any case", {"lê a"}, ScriptCommandFailed, 1,
        {"Comando ainda não disponível: LÊ"}},
-      {"accented keywords in any case 2", {"Senão"}, ScriptCommandFailed, 1,
-       {"Comando ainda não disponível: SENÃO"}},
+      {"accented keywords in any case 2", {"Senão x"}, ScriptCommandFailed, 1, {}},
   };
   for (const RunCase& c : cases) {
     root.Write("trace.txt", "");
@@ -179,8 +178,7 @@ TEST_F(RunTest, InlineCommandsRefuseBlocksAndLoops) {
   EXPECT_TRUE(detail::ScriptFailed);
   EXPECT_EQ(Said(), std::vector<std::string>{"Comando inválido: FIMX"});
   // Outside inline mode the same keywords reach the table.
-  EXPECT_FALSE(detail::ExecuteScriptLine("fim se", false));
-  EXPECT_EQ(Said().back(), "Comando ainda não disponível: FIM");
+  EXPECT_TRUE(detail::ExecuteScriptLine("fim se", false));
 }
 
 TEST_F(RunTest, InlineCommandsAreTraced) {
