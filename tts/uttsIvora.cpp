@@ -50,9 +50,9 @@ void SetErrorText(std::string_view why) {
 }
 
 // Start failures of the synthesizer and the output file are said once, for whoever looks.
-void ReportFailure(const std::string& why) {
-  std::fprintf(stderr, "built-in voice: %s\n", text::Cp1252ToUtf8(why).c_str());
-  testmode::Trace("diag", "built-in voice: " + why);
+void ReportFailure(std::string_view why) { testmode::Diag("built-in voice", why); }
+void ReportFileFailure(std::string_view why) {
+  testmode::Diag("built-in voice output " + S.outputFileName, why);
 }
 
 // A registered database name gives its path; an unknown one is a path itself.
@@ -89,13 +89,13 @@ bool CreateOutputFile() {
   if (S.outputFile) std::fclose(S.outputFile);
   S.outputFile = std::fopen(files::HostPath(S.outputFileName).c_str(), "wb");
   if (!S.outputFile) {
-    ReportFailure(S.outputFileName + ": " + std::strerror(errno));
+    ReportFileFailure(std::strerror(errno));
     return FailStart({});
   }
   uint8_t header[kWaveHeaderSize];
   FillTtsWavHeader(header, kSampleRate, 16, 1, 0);
   if (!WriteOutput(header, sizeof header)) {
-    ReportFailure(S.outputFileName + ": " + std::strerror(errno));
+    ReportFileFailure(std::strerror(errno));
     return FailStart("Arquivo de saída não pode ser criado"_w);
   }
   S.outputToFile = true;
@@ -160,7 +160,7 @@ void CompleteOutputFile() {
   S.outputFile = nullptr;
   std::FILE* f = std::fopen(files::HostPath(S.outputFileName).c_str(), "r+b");
   if (!f) {
-    ReportFailure(S.outputFileName + ": " + std::strerror(errno));
+    ReportFileFailure(std::strerror(errno));
     return;
   }
   long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
@@ -168,8 +168,8 @@ void CompleteOutputFile() {
   FillTtsWavHeader(header, kSampleRate, 16, 1, int(std::max(size - kWaveHeaderSize, 0L)));
   if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, f) !=
                                                          sizeof header)
-    ReportFailure(S.outputFileName + ": the header cannot be rewritten");
-  if (std::fclose(f) != 0) ReportFailure(S.outputFileName + ": " + std::strerror(errno));
+    ReportFileFailure("the header cannot be rewritten");
+  if (std::fclose(f) != 0) ReportFileFailure(std::strerror(errno));
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ TEST_F(Ivora, AFailedStartLeavesNothingLoaded) {
   EXPECT_FALSE(Init());
   EXPECT_TRUE(fake_->calls.empty());
   EXPECT_TRUE(Traced("diag built-in voice: the synthesizer library cannot be loaded"));
-  EXPECT_TRUE(Traced("diag built-in voice: Z:/dev/full: No space left on device"));
+  EXPECT_TRUE(Traced("diag built-in voice output Z:/dev/full: No space left on device"));
   // Then a good start works again.
   mbrola::SetLibraryPathForTests(kFakeLibrary);
   uttsIvora::TtsSetOutputFile("");
