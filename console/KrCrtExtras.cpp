@@ -247,6 +247,11 @@ void ClearPicture() {
   PumpAllMessages();
 }
 
+void RepaintWindow() {
+  detail::PaintAll();
+  PumpAllMessages();
+}
+
 // ---- date and time ----
 
 namespace {
