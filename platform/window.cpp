@@ -322,6 +322,14 @@ void SetCaption(std::string_view caption) {
   if (gWindow) SDL_SetWindowTitle(gWindow, text::Cp1252ToUtf8(caption).c_str());
 }
 
+std::string Caption() {
+  return gWindow ? text::Utf8ToCp1252(SDL_GetWindowTitle(gWindow)) : std::string();
+}
+
+bool HasKeyboardFocus() {
+  return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
 std::string ProgramPath() {
   std::error_code ec;
   auto program = std::filesystem::read_symlink("/proc/self/exe", ec);

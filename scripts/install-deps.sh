@@ -14,8 +14,10 @@ packages=(
   xdg-utils
   # speech engines and the voice data generated from them
   libespeak-ng-dev espeak-ng-data
-  # tests that need a real X server
-  xvfb xauth libx11-dev
+  # driving the desktop for scripts: simulated input and the window manager's window list
+  libx11-dev libxtst-dev
+  # tests that need a real X server, a window manager and another keyboard layout
+  xvfb xauth openbox x11-xkb-utils
   # a fixed date for the black-box runs that write one into a game file
   faketime
 )
