@@ -34,14 +34,15 @@ struct TMessageHook {
 };
 
 // ---- shared console state ----
-extern uintptr_t ConsoleWindow;
-extern uint8_t TextAttribute;      // background x 16 + foreground
-extern TTextWindow TextWindow;
-extern bool BreakEnabled;          // Ctrl+Break ends the program; Alt keys go to the system
-extern bool TextPaintSuppressed;   // repaints leave the text cells alone
-extern bool FocusReport;           // focus changes are queued as keys 222 / 223
-extern TMessageHook WaveDoneHook;  // MM_WOM_DONE (957)
-extern TMessageHook MciNotifyHook; // MM_MCINOTIFY (953)
+// Names of fields of the console's one state record (a reset restores them all).
+extern uintptr_t& ConsoleWindow;
+extern uint8_t& TextAttribute;      // background x 16 + foreground
+extern TTextWindow& TextWindow;
+extern bool& BreakEnabled;          // Ctrl+Break ends the program; Alt keys go to the system
+extern bool& TextPaintSuppressed;   // repaints leave the text cells alone
+extern bool& FocusReport;           // focus changes are queued as KeyFocusGained / KeyFocusLost
+extern TMessageHook& WaveDoneHook;  // MM_WOM_DONE (957)
+extern TMessageHook& MciNotifyHook; // MM_MCINOTIFY (953)
 
 inline constexpr uint8_t KeyFocusGained = 222;
 inline constexpr uint8_t KeyFocusLost = 223;

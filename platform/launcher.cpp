@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <set>
 
@@ -86,7 +87,10 @@ int Spawn(const std::string& program, const std::vector<std::string>& args,
   pid_t pid;
   int err = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) return err == EACCES ? kAccessDenied : kNotFound;
+  if (err != 0) {
+    testmode::Diag("launch " + program, std::strerror(err));
+    return err == EACCES ? kAccessDenied : kNotFound;
+  }
   if (!gReaperInstalled) {
     gReaperInstalled = true;
     messages::AddIdleTask(Reap);

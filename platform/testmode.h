@@ -39,6 +39,10 @@ std::optional<ScriptEvent> PollScriptEvent();
 
 // Appends "kind text" (text in Windows-1252, written as UTF-8), or just "kind".
 void Trace(std::string_view kind, std::string_view text = {});
+// A system service failed (a device, a font, a library, a file): one line "brelvin: <what>:
+// <why>" on standard error, always, and "diag <what>: <why>" in the trace. What is
+// Windows-1252 (it may hold the system's own names); why is the system's UTF-8 message.
+void Diag(std::string_view what, std::string_view why);
 // The "keywait" record: cursor (1-based) and the 25 rows, trailing blanks removed.
 void TraceKeyWait(int col, int row, const std::vector<std::string>& rows);
 // Where "shot:" pictures go: BRELVIN_TEST_SHOTS, else the current folder.
