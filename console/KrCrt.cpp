@@ -109,6 +109,11 @@ void ReadRemap(std::string_view list) {
   }
 }
 
+// The largest letters whose 80 x 25 screen still fits a 7680 x 4320 display; a negative size
+// is a letter height rather than a cell height, as the font layer takes it.
+constexpr int kLargestFontWidth = 96;
+constexpr int kLargestFontHeight = 172;
+
 // Missing or empty: the size that suits the work area.
 int FontSize(std::string_view key, int areaSize, double reference, int atReference) {
   std::string v = Video(key, "");
@@ -124,7 +129,9 @@ ConsoleSettings ReadSettings() {
   int background = Number(Video("CORFUNDO", "0"));
   std::string fg = Video("CORLETRA", "15");
   int foreground = fg.empty() ? 7 : Number(fg);
-  TextAttribute = static_cast<uint8_t>((background * 16) | foreground);
+  // As a byte: only the low bits of each number count, whatever its size.
+  TextAttribute = static_cast<uint8_t>((static_cast<uint32_t>(background) << 4) |
+                                       static_cast<uint32_t>(foreground));
   std::string mode = settings::ReadProfileString(settings::FamilySettingsPath(), "BRAILLE", "MODO",
                                                  "0", 80);
   s.brailleMode = mode.empty() ? 0 : (static_cast<unsigned char>(mode[0]) & 3);
@@ -132,8 +139,10 @@ ConsoleSettings ReadSettings() {
   detail::SetMagnifierFactor(factor.empty() ? 0 : (static_cast<unsigned char>(factor[0]) & 7));
   s.font.face = Video("FONTE", "Lucida Console");
   window::Rect area = window::UsableArea();
-  s.font.width = FontSize("LARGURALETRA", area.w, 1024.0, 13);
-  s.font.height = FontSize("ALTURALETRA", area.h, 734.0, 28);
+  s.font.width = std::clamp(FontSize("LARGURALETRA", area.w, 1024.0, 13), -kLargestFontWidth,
+                            kLargestFontWidth);
+  s.font.height = std::clamp(FontSize("ALTURALETRA", area.h, 734.0, 28), -kLargestFontHeight,
+                             kLargestFontHeight);
   s.font.weight = Number(Video("PESOLETRA", "700"));
   std::string normal = Video("CANTOTELA", "SIM");
   s.maximized = !normal.empty() && !StartsWithS(normal);

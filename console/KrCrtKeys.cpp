@@ -190,6 +190,9 @@ void TraceKeyWait() {
   testmode::TraceKeyWait(TextWindow.Left + CursorCol(), TextWindow.Top + CursorRow(), rows);
 }
 
+// A key-script text is typed as far as the key queue takes it; the rest comes at the next wait.
+std::size_t QueueRoom() { return static_cast<std::size_t>(kQueueSize - gState.Count); }
+
 // A key-script event becomes the messages a real keyboard makes.
 void HandOver(const testmode::ScriptEvent& event) {
   switch (event.kind) {
@@ -220,7 +223,7 @@ void HandOver(const testmode::ScriptEvent& event) {
 // The test mode's key script stands in for the keyboard while the program waits for a key.
 void FeedScriptEvent() {
   TraceKeyWait();
-  auto event = testmode::NextScriptEvent();
+  auto event = testmode::NextScriptEvent(QueueRoom());
   if (!event) {
     testmode::Trace("end-of-input");
     detail::Halt(testmode::kEndOfInputStatus);
@@ -267,7 +270,7 @@ char ReadKeyChar() {
 bool PollKeyWaiting() {
   if (KeyWaiting()) return true;
   if (!testmode::InputActive()) return false;
-  auto event = testmode::PollScriptEvent();
+  auto event = testmode::PollScriptEvent(QueueRoom());
   if (!event) return false;
   TraceKeyWait();
   HandOver(*event);

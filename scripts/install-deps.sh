@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build and tests
   cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev
+  # the fuzz harnesses: clang with libFuzzer and the sanitizers
+  clang libclang-rt-dev
   # window, fonts, sound
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   # slide pictures and the metric-compatible faces of the game fonts

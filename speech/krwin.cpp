@@ -462,7 +462,7 @@ void OpenDocument(const std::string& fullName) {
   std::string program, parameters;
   if (name.compare(0, 7, "http://") == 0 || name.compare(0, 4, "www.") == 0) {
     program = ReadFamilyIni("HALVUM", "PROG.HTM");
-    parameters = name;
+    parameters = launcher::QuoteArgument(name);
   } else {
     std::size_t dot = name.find('.');
     std::string ext = UpperCaseLatin1(dot == std::string::npos ? name.substr(0, 3) : name.substr(dot + 1, 3));
@@ -471,8 +471,9 @@ void OpenDocument(const std::string& fullName) {
       program = absolute ? name : folder + (folder.back() == '\\' ? "" : "\\") + name;
     } else {
       program = ReadFamilyIni("HALVUM", "PROG." + ext);
+      // The word reaches the program as one argument, blanks and quotes as they are.
       if (program.empty()) program = name;
-      else parameters = name;
+      else parameters = launcher::QuoteArgument(name);
     }
   }
   WaitWhileSpeaking();
