@@ -115,6 +115,8 @@ void PasteTextFromClipboard(char* Buf, int Size);
 bool LoadPictureFile(std::string_view FileName);
 void DrawPicture(int X, int Y);
 void ClearPicture();
+// Draws the text and the picture over it again, over whatever was drawn into the window.
+void RepaintWindow();
 void GetTodayDate(uint16_t& Year, uint16_t& Month, uint16_t& Day, uint16_t& Weekday);
 void GetNowTime(uint16_t& Hour, uint16_t& Minute, uint16_t& Second, uint16_t& Hundredths);
 

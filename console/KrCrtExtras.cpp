@@ -246,6 +246,11 @@ void ClearPicture() {
   PumpAllMessages();
 }
 
+void RepaintWindow() {
+  detail::PaintAll();
+  PumpAllMessages();
+}
+
 // ---- date and time ----
 
 namespace {

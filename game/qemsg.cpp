@@ -98,6 +98,7 @@ constexpr std::array kMessages = std::to_array<TMessage>({
     {"QEQUERCR", "Quer editar um novo jogo?"_w},
     {"QEINFMOV", "Informe o lugar para o qual vai mover"_w},
     {"QESLDMAX", "Excedido o máximo de slides do lugar"_w},
+    {"QELUGMAX", "Excedido o máximo de lugares do jogo"_w},
     {"QECNFFIM", "Confirma fim? "_w},
     {"QECNFABN", "Confirma abandono sem gravar? "_w},
     {"QEAPTENT", "Aperte enter"_w},
