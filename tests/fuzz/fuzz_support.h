@@ -3,20 +3,24 @@
 // looks for it.
 #pragma once
 
+#include <sys/stat.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace fuzzsupport {
 
-// The Linux folder behind drive C:; made on first use.
+// The Linux folder behind drive C:; made on first use, removed when the run ends.
 inline const std::string& DriveC() {
+  static std::string root;
   static const std::string folder = [] {
     char pattern[] = "/tmp/brelvin-fuzz-XXXXXX";
-    std::string root = ::mkdtemp(pattern) ? pattern : "/tmp";
+    if (!::mkdtemp(pattern)) std::abort();
+    root = pattern;
+    std::atexit([] { std::filesystem::remove_all(root); });
     ::setenv("BRELVIN_ROOT", root.c_str(), 1);
     ::setenv("BRELVIN_TEST_TRACE", "/dev/null", 1);
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);

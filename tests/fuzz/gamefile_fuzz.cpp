@@ -23,9 +23,10 @@ std::optional<std::string> LoadAndSave(const char* name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzsupport::WriteInput("t.brl", data, size);
   if (std::optional<std::string> first = LoadAndSave("c:\\t.brl")) {
-    fuzzsupport::WriteInput("t.brl", reinterpret_cast<const uint8_t*>(first->data()), first->size());
+    fuzzsupport::WriteInput("t.brl", reinterpret_cast<const uint8_t*>(first->data()),
+                            first->size());
     std::optional<std::string> second = LoadAndSave("c:\\t.brl");
-    if (!second) __builtin_trap();           // a saved game must load
+    if (!second) __builtin_trap();            // a saved game must load
     if (*second != *first) __builtin_trap();  // and save as it was saved
   }
   qevars::ResetForTests();

@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${1:-0}"
-cmake --preset fuzz >/dev/null
+[ -f build-fuzz/build.ninja ] || cmake --preset fuzz >/dev/null
 cmake --build build-fuzz -j "$(nproc)"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 
@@ -24,33 +24,60 @@ seeds() {
       letterrules) ls data/som/*.rgr data/som/*.exc tests/krlib/fixtures/voice/* ;;
       wave) ls build/data/letras/*.wav | head -40 ;;
       bank) ls build/data/ivoratts/vq3 ;;
+      banktable) ls build/data/ivoratts/vq3 tests/fuzz/seeds/bank/* ;;
+      ivorules) ls data/ivoratts/portug.nrl ;;
+      ivoexceptions) ls data/ivoratts/portug.exc ;;
+      ivoabbreviations) ls data/ivoratts/portug.abr ;;
+      ivoprosody) ls data/ivoratts/portug.pro ;;
+      ivodiphones) ls build/data/ivoratts/portug.dfn ;;
     esac
     ls -d tests/fuzz/seeds/"$1"/*
   } 2>/dev/null || true
 }
 
-status=0
-for bin in build-fuzz/tests/fuzz/*_fuzz; do
-  name=$(basename "$bin" _fuzz)
+# Runs one harness; its output goes to build-fuzz/<reader>.log.
+run() {
+  local name=$1 corpus inputs
+  local bin=(build-fuzz/tests/fuzz/"$name"_fuzz -timeout=120 -rss_limit_mb=4096
+             -artifact_prefix=build-fuzz/crashes/"$name"/)
+  mkdir -p build-fuzz/crashes/"$name"
   if [ "$seconds" = 0 ]; then
+    # Each input once and whole (a directory given to the fuzzer cuts inputs past 1 MiB).
     corpus=build-fuzz/seeds/$name
-    rm -rf "$corpus"
-    limit=(-runs=0)
+    rm -rf "$corpus" && mkdir -p "$corpus"
+    seeds "$name" | while read -r f; do cp -f "$f" "$corpus/seed-$(basename "$f")"; done
+    mapfile -t inputs < <(find "$corpus" tests/fuzz/regressions/"$name" -type f 2>/dev/null | sort)
+    # With no input at all the fuzzer would start fuzzing.
+    [ ${#inputs[@]} -gt 0 ] || { echo "no seeds for $name"; return 1; }
+    "${bin[@]}" "${inputs[@]}"
   else
     corpus=build-fuzz/corpus/$name
-    limit=(-max_total_time="$seconds")
-  fi
-  mkdir -p "$corpus" build-fuzz/crashes/"$name"
-  seeds "$name" | while read -r f; do cp -f "$f" "$corpus/seed-$(basename "$f")"; done
-  regressions=()
-  [ -d tests/fuzz/regressions/"$name" ] && regressions=(tests/fuzz/regressions/"$name")
-  if "$bin" "${limit[@]}" -timeout=120 -rss_limit_mb=4096 \
-       -artifact_prefix=build-fuzz/crashes/"$name"/ "$corpus" "${regressions[@]}" \
-       >build-fuzz/"$name".log 2>&1; then
-    echo "fuzz $name: ok"
+    mkdir -p "$corpus"
+    seeds "$name" | while read -r f; do cp -f "$f" "$corpus/seed-$(basename "$f")"; done
+    inputs=()
+    [ -d tests/fuzz/regressions/"$name" ] && inputs=(tests/fuzz/regressions/"$name")
+    "${bin[@]}" -max_total_time="$seconds" "$corpus" "${inputs[@]}"
+  fi >build-fuzz/"$name".log 2>&1
+}
+
+status=0
+report() {
+  if [ "$2" = 0 ]; then
+    echo "fuzz $1: ok"
   else
-    echo "fuzz $name: FAILED (build-fuzz/$name.log)"
+    echo "fuzz $1: FAILED (build-fuzz/$1.log)"
     status=1
   fi
-done
+}
+
+names=()
+for bin in build-fuzz/tests/fuzz/*_fuzz; do names+=("$(basename "$bin" _fuzz)"); done
+if [ "$seconds" = 0 ]; then
+  # Over the inputs only, every harness at once: a few seconds in all.
+  pids=()
+  for name in "${names[@]}"; do run "$name" & pids+=($!); done
+  for i in "${!names[@]}"; do wait "${pids[$i]}" && result=0 || result=$?; report "${names[$i]}" $result; done
+else
+  for name in "${names[@]}"; do run "$name" && result=0 || result=$?; report "$name" $result; done
+fi
 exit $status
