@@ -275,6 +275,34 @@ TEST_F(ExpressionTest, ANameMetOnlyInsideAnExpressionIsAdded) {
   EXPECT_EQ(slot, FirstNamedSlot + 1);
 }
 
+TEST_F(ExpressionTest, NestingDeeperThanTwoHundredFailsTheWholeExpression) {
+  auto nested = [](int depth, const std::string& inside) {
+    return std::string(std::size_t(depth), '(') + inside + std::string(std::size_t(depth), ')');
+  };
+  struct Case {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {nested(200, "7"), true},
+      {std::string(200, '-') + "7", true},
+      {nested(100, std::string(100, '-') + "7"), true},
+      {nested(201, "7"), false},
+      {"1 + " + nested(201, "7"), false},
+      {"2 * " + std::string(150000, '-') + "7", false},
+      {std::string(150000, '('), false},
+  };
+  for (const auto& c : cases) {
+    std::string_view textv = c.text;
+    int32_t value = 0;
+    EXPECT_EQ(EvaluateIntExpr(textv, value), c.ok) << c.text.substr(0, 20);
+    if (c.ok) EXPECT_EQ(value, 7);
+  }
+  std::string operand = "(" + nested(300, "1") + ")";
+  std::string_view operandv = operand;
+  std::string v;
+  EXPECT_FALSE(ParseOperand(operandv, v));
+}
+
 TEST_F(ExpressionTest, DivisionByZeroFailsTheWholeExpression) {
   for (const char* textc : {"1 / 0", "2 + 1 / 0", "2 * (4 / (1 - 1))", "(5/0) + 1"}) {
     std::string_view textv = textc;

@@ -1,13 +1,17 @@
 // The reset of the game library, then of the libraries below it (see reset_platform.h).
 #pragma once
 
+#include "game/qeedlugs.h"
 #include "game/qeexibe.h"
+#include "game/qeslides.h"
 #include "game/qevars.h"
 #include "support/reset_script.h"
 
 namespace testsupport {
 
 inline void ResetGame() {
+  qeedlugs::ResetForTests();
+  qeslides::ResetForTests();
   qeexibe::ResetForTests();
   qevars::ResetForTests();
   ResetScriptModules();
