@@ -17,8 +17,10 @@ namespace {
 constexpr uint16_t kMediaPollMs = 100;
 constexpr int kAnswerLength = 80;
 
-// Waits while the slide media item plays and no key is waiting.
+// Waits while the slide media item plays and no key is waiting. A notice already posted is
+// taken first, so an item that has ended does not swallow the next key.
 void WaitForSlideMedia() {
+  KrCrt::PumpAllMessages();
   while (qemci::SlideMediaPlaying() && !KrCrt::PollKeyWaiting()) KrCrt::PauseMs(kMediaPollMs);
 }
 

@@ -7,6 +7,8 @@
 
 #include "console/KrCrt.h"
 #include "game/qeexibe.h"
+#include "platform/files.h"
+#include "platform/mediafake.h"
 #include "platform/testmode.h"
 #include "platform/text.h"
 #include "script/krscript.h"
@@ -46,7 +48,8 @@ class PresentPlace : public ::testing::Test {
     s.TextSpoken = true;
     return s;
   }
-  // Runs the place with a key script; the trace's spoken texts, beeps and media commands.
+  // Runs the place with a key script; the trace's spoken texts and beeps (the media commands
+  // are kept apart in `media`).
   std::string Run(const std::string& keys, int place = 1) {
     root.Write("keys.txt", keys);
     root.Write("trace.txt", "");
@@ -56,14 +59,19 @@ class PresentPlace : public ::testing::Test {
     qeexibe::PresentPlace(place, exitKey, answer);
     std::istringstream in(root.Read("trace.txt"));
     std::string line, events;
-    while (std::getline(in, line))
-      if (line.rfind("say ", 0) == 0 || line == "beep" || line.rfind("media ", 0) == 0)
+    media.clear();
+    while (std::getline(in, line)) {
+      if (line.rfind("say ", 0) == 0 || line == "beep")
         events += (events.empty() ? "" : "|") + line;
+      else if (line.rfind("media ", 0) == 0)
+        media += (media.empty() ? "" : "|") + line.substr(6);
+    }
     return events;
   }
   testsupport::TempRoot root;
   char exitKey = 0;
   std::string answer;
+  std::string media;
 };
 
 TEST_F(PresentPlace, SlideKeys) {
@@ -139,6 +147,28 @@ TEST_F(PresentPlace, PlacesOutsideTheGameAndPlacesWithoutSlides) {
   EXPECT_EQ(Run("key:Space\ntext:a\nkey:End\ntext:b\nkey:Esc\n"), "beep|beep|beep|beep|beep");
   EXPECT_EQ(exitKey, 27);
   EXPECT_EQ(answer, "");
+}
+
+TEST_F(PresentPlace, PlaceAndSlideMediaPlayInOrderAndStop) {
+  media::TFakeBackend fake;
+  media::SetBackendForTests(&fake);
+  for (const char* f : {"c/jogo/fundo.mid", "c/jogo/a.wav", "c/jogo/b.wav"}) root.Write(f, "x");
+  files::SetCurrentFolder("c:\\jogo");
+  krscript::SetScriptVariable("SOM", "b");
+  Place().Media = " fundo.mid";
+  Place().Slides[1]->Media = "a.wav | | $SOM.wav";
+  Place().Slides[1]->WaitForMedia = true;
+  Run("key:Esc\n");
+  // Items before the last are played to their end and stopped, the empty one skipped; the
+  // last is waited for too, since the slide waits for its media.
+  const std::string item = "play midiaSlide notify|stop midiaSlide|close midiaSlide|";
+  EXPECT_EQ(media, "open \"C:\\jogo\\fundo.mid\" alias midiaLugar|play midiaLugar|"
+                   "open C:\\jogo\\a.wav alias midiaSlide|" + item +
+                   "open C:\\jogo\\b.wav alias midiaSlide|" + item +
+                   "stop midiaSlide|close midiaSlide|stop midiaSlide|close midiaSlide|"
+                   "stop midiaLugar|close midiaLugar");
+  EXPECT_FALSE(KrCrt::TextPaintSuppressed);
+  media::ResetForTests();
 }
 
 }  // namespace
