@@ -21,15 +21,16 @@ seeds() {
       program) ls samples/*/*.pro ;;
       settings) ls data/HALVUM.INI ;;
       registry) ls data/REGISTRY.REG ;;
-      letterrules) ls data/som/*.rgr data/som/*.exc tests/krlib/fixtures/voice/* ;;
+      letterrules) ls build/data/som/difones/*.rgr build/data/som/difones/*.exc tests/krlib/fixtures/voice/* ;;
       wave) ls build/data/letras/*.wav | head -40 ;;
       bank) ls build/data/ivoratts/vq3 ;;
       banktable) ls build/data/ivoratts/vq3 tests/fuzz/seeds/bank/* ;;
-      ivorules) ls data/ivoratts/portug.nrl ;;
-      ivoexceptions) ls data/ivoratts/portug.exc ;;
-      ivoabbreviations) ls data/ivoratts/portug.abr ;;
-      ivoprosody) ls data/ivoratts/portug.pro ;;
+      ivorules) ls build/data/ivoratts/portug.nrl ;;
+      ivoexceptions) ls build/data/ivoratts/portug.exc ;;
+      ivoabbreviations) ls build/data/ivoratts/portug.abr ;;
+      ivoprosody) ls build/data/ivoratts/portug.pro ;;
       ivodiphones) ls build/data/ivoratts/portug.dfn ;;
+      diphoneindex) ls build/data/som/difones/DIFONES2.IND ;;
     esac
     ls -d tests/fuzz/seeds/"$1"/*
   } 2>/dev/null || true
