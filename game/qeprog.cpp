@@ -65,9 +65,8 @@ std::string Literal(std::string_view Text) {
 
 // A jump to a place's label; the label form cannot hold a blank, the quoted one can.
 std::string JumpTo(std::string_view Target) {
-  const std::string target = Target.find(' ') == std::string_view::npos
-                                 ? "@" + std::string(Target)
-                                 : Literal(Target);
+  const std::string target =
+      Target.find(' ') == std::string_view::npos ? "@" + std::string(Target) : Literal(Target);
   return "        desvia " + target;
 }
 
@@ -146,8 +145,7 @@ void AdvancedProgrammingMenu() {
 bool EditProgramFile(const std::string& FileName) {
   std::string editor = krwin::ReadFamilyIni("BRELVIN", "EDITOR");
   if (editor.empty()) editor = kDefaultEditor;
-  if (editor.find(' ') != std::string::npos && editor.front() != '"')
-    editor = "\"" + editor + "\"";
+  if (editor.find(' ') != std::string::npos && editor.front() != '"') editor = "\"" + editor + "\"";
   SayMessage("QECHAEDI", 2);
   if (krExec::ShellOpenNormal(editor, ".", launcher::QuoteArgument(FileName)) <= 32) {
     SayMessage("QEERREDI", 2);

@@ -38,8 +38,8 @@ std::string Fixture(const std::string& name) {
 }
 
 // Names and texts in UTF-8.
-void AddPlace(int Slot, const char* Name, const char* Answer, const char* Right,
-              const char* Wrong, bool Ends = false) {
+void AddPlace(int Slot, const char* Name, const char* Answer, const char* Right, const char* Wrong,
+              bool Ends = false) {
   auto place = std::make_unique<qevars::TLugar>();
   qevars::InitPlace(*place);
   place->Name = text::Utf8ToCp1252(Name);
@@ -149,7 +149,8 @@ TEST_F(ProgramTest, TheGeneratedProgramFollowsTheBranchesAlsoWhenSavedAsUtf8) {
       {"every kind of branch, to the terminal place",
        {"sim", "diz \"oi\"", "não", "", ""},
        {"Capa", "Sala azul", "O \"fim\"", "Nenhum", "Fim"}},
-      {"wrong answers", {"não", "sim", "errado", "sim", "ESC"},
+      {"wrong answers",
+       {"não", "sim", "errado", "sim", "ESC"},
        {"Capa", "Capa", "Sala azul", "O \"fim\"", "Capa"}},
       {"Esc ends the program", {"sim", "ESC"}, {"Capa", "Sala azul"}},
   };
@@ -186,13 +187,16 @@ TEST_F(ProgramTest, CreatingAsksForTheNameAndNeverDestroysWithoutAYes) {
     std::vector<std::string> keys;
     bool created;
     const char* attached;
-    const char* said;      // the last message
+    const char* said;  // the last message
   } cases[] = {
       {"the proposed name", {"key:Enter"}, true, "teste.pro", nullptr},
       {"Esc accepts the name too", {"key:Esc"}, true, "teste.pro", nullptr},
       {"an ending is added", {"text:prog", "key:Enter"}, true, "prog.pro", nullptr},
       {"an ending in capitals is kept", {"text:PROG.PRO", "key:Enter"}, true, "PROG.PRO", nullptr},
-      {"blanks around the name go", {"text:  meu prog", "key:Enter"}, true, "meu prog.pro",
+      {"blanks around the name go",
+       {"text:  meu prog", "key:Enter"},
+       true,
+       "meu prog.pro",
        nullptr},
       {"an empty name gives up", {"text:   ", "key:Enter"}, false, "", "Desistiu"},
   };
@@ -272,8 +276,8 @@ TEST_F(ProgramTest, TheEditorSettingIsOneProgramAndTheFileOneArgument) {
       {"ed", "a \"b\".pro", "ed \"a \\\"b\\\".pro\""},
   };
   for (const Case& c : cases) {
-    Settings(std::string("[VIDEO]\nLARGURALETRA=8\nALTURALETRA=16\n[BRELVIN]\nEDITOR=") +
-             c.editor + "\n");
+    Settings(std::string("[VIDEO]\nLARGURALETRA=8\nALTURALETRA=16\n[BRELVIN]\nEDITOR=") + c.editor +
+             "\n");
     Keys({});
     EXPECT_TRUE(qeprog::EditProgramFile(text::Utf8ToCp1252(c.file))) << c.editor;
     EXPECT_TRUE(HeardSay("Chamando editor")) << c.editor;
@@ -304,8 +308,10 @@ class RealEditorTest : public consoletest::ConsoleTest {
     ConsoleTest::TearDown();
   }
   void Editor(const std::string& path) {
-    Settings("[VIDEO]\nLARGURALETRA=8\nALTURALETRA=16\n[HALVUM]\nTEMPOESPERAPROGVOLTAR=0\n"
-             "[BRELVIN]\nEDITOR=" + path + "\n");
+    Settings(
+        "[VIDEO]\nLARGURALETRA=8\nALTURALETRA=16\n[HALVUM]\nTEMPOESPERAPROGVOLTAR=0\n"
+        "[BRELVIN]\nEDITOR=" +
+        path + "\n");
   }
   // The console loses the focus at the first pump and gets it back at the tenth.
   void FocusGoesAndComesBack() {
@@ -337,8 +343,8 @@ TEST_F(RealEditorTest, TheEditorGetsTheFileAndTheAuthorComesBack) {
   // A full path reaches the editor as the Linux path of the file.
   ticks = 0;
   ASSERT_TRUE(qeprog::EditProgramFile("c:\\jogos\\teste\\teste.pro"));
-  EXPECT_EQ(root.Read("args.txt"), root.path() + "/c/jogos/teste\n[" + root.path() +
-                                       "/c/jogos/teste/teste.pro]\n");
+  EXPECT_EQ(root.Read("args.txt"),
+            root.path() + "/c/jogos/teste\n[" + root.path() + "/c/jogos/teste/teste.pro]\n");
 }
 
 TEST_F(RealEditorTest, AnEditorThatCannotStartIsReported) {
