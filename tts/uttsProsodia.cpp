@@ -47,6 +47,13 @@ const std::string kRulesHeader(std::string("[PROSÓDIA]"_w));
 const std::string kWrongPhone(std::string("Configuração da prosódia: fonema errado: "_w));
 const std::string kWrongKey(std::string("Configuração da prosódia: chave errada: "_w));
 
+// What a voice can say: numbers of the file beyond these are taken as the nearest of them, so
+// that durations and pitches stay within what the synthesizer is given.
+constexpr int kLongestPhoneMs = 10000;
+constexpr int kLowestBaseHz = 40;
+constexpr int kHighestBaseHz = 800;
+constexpr int kHighestLevelPercent = 1000;
+
 constexpr int kStressFactor = 145;
 constexpr int kPlainFactor = 100;
 constexpr int kFillerMs = 50;
@@ -92,7 +99,8 @@ bool LoadDurations(const std::vector<std::string>& lines) {
       msgbox::ShowMessage(kWrongPhone + line);
       ms = 100;
     }
-    S.durations.push_back({std::string(text::Trim(std::string_view(line).substr(0, eq)).substr(0, 2)), ms});
+    S.durations.push_back({std::string(text::Trim(std::string_view(line).substr(0, eq)).substr(0, 2)),
+                           std::clamp(ms, 0, kLongestPhoneMs)});
   }
   return true;
 }
@@ -121,14 +129,14 @@ bool LoadRules(const std::vector<std::string>& lines) {
     std::string line = text::UpperCp1252(raw);
     std::string_view v = line;
     if (v.starts_with("HERTZ=")) {
-      S.baseHertz = Number(v.substr(6));
+      S.baseHertz = std::clamp(Number(v.substr(6)), kLowestBaseHz, kHighestBaseHz);
       continue;
     }
     if (v.starts_with("TABHERTZ=")) {
       v.remove_prefix(9);
       for (int level = 0; level < 10; ++level) {
         auto comma = v.find(',');
-        S.hertzTable[level] = Number(v.substr(0, comma));
+        S.hertzTable[level] = std::clamp(Number(v.substr(0, comma)), 0, kHighestLevelPercent);
         v = comma == std::string_view::npos ? std::string_view() : v.substr(comma + 1);
       }
       continue;
@@ -365,7 +373,9 @@ std::vector<std::string> MakeMbrolaLines(const std::vector<std::string>& phones,
       int ms;
       std::string name = line;
       if (!line.empty() && line[0] == '_') {
-        ms = line == "_" ? 100 : line.size() > 1 && line[1] == ' ' ? Number(line.substr(2)) : PhoneDuration(line);
+        if (line == "_") ms = 100;
+        else if (line.size() > 1 && line[1] == ' ') ms = std::clamp(Number(line.substr(2)), 0, kLongestPhoneMs);
+        else ms = PhoneDuration(line);
         name = "_";
       } else {
         ms = PhoneDuration(line);

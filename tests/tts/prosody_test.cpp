@@ -139,6 +139,25 @@ TEST(ProsodyFile, ErrorsAreShownAndRefused) {
   uttsProsodia::ResetForTests();
 }
 
+// Durations, the base pitch and its levels beyond any voice are taken as the nearest a voice
+// can have (10 s, 40..800 Hz, 0..1000 percent), as are pauses the rules give.
+TEST(ProsodyFile, NumbersBeyondAnyVoiceAreTheNearestItCanHave) {
+  ASSERT_TRUE(uttsProsodia::LoadProsodyText(text::Utf8ToCp1252(
+      "[DURAÇÃO]\r\na=2147483647\r\nb=-5\r\n[CHAVES]\r\n[PROSÓDIA]\r\n"
+      "HERTZ=2147483647\r\nTABHERTZ=-2147483648,2147483647,100\r\n")));
+  EXPECT_EQ(uttsProsodia::PhoneDuration("a"), 10000);
+  EXPECT_EQ(uttsProsodia::PhoneDuration("b"), 0);
+  EXPECT_EQ(uttsProsodia::ProsodyBaseHertz(), 800);
+  ASSERT_TRUE(uttsProsodia::LoadDiphoneListText("_ a\r\na a\r\na _\r\n"));
+  // Level 0 gives no point, level 1 ten times the base, level 2 the base.
+  EXPECT_EQ(Join(MakeMbrolaLines({";012|aa", "a", ">a", "_ 2147483647", ""}, 2.0, 2.0)),
+            ";aa/a 20000/a 29000 80 16000/_ 29000 50 1600//");
+  ASSERT_TRUE(uttsProsodia::LoadProsodyText(
+      text::Utf8ToCp1252("[DURAÇÃO]\r\n[CHAVES]\r\n[PROSÓDIA]\r\nHERTZ=-2147483648\r\n")));
+  EXPECT_EQ(uttsProsodia::ProsodyBaseHertz(), 40);
+  uttsProsodia::ResetForTests();
+}
+
 class Lines : public Prosody {
  protected:
   void SetUp() override {
