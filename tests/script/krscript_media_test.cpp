@@ -18,7 +18,8 @@ using scripttest::ScriptTest;
 class MediaCommandTest : public ScriptTest {
  protected:
   void SetUp() override {
-    ScriptTest::SetUp();
+    ScriptTest::SetUp();  // resets the media layer too
+    media::SetBackendForTests(&fake);
     root.Write("c/som.wav", "x");
   }
   // The media commands traced since the last call.
