@@ -18,8 +18,8 @@ using scripttest::ScriptTest;
 class MediaCommandTest : public ScriptTest {
  protected:
   void SetUp() override {
-    ScriptTest::SetUp();  // resets the media layer too
-    media::SetBackendForTests(&fake);
+    ScriptTest::SetUp();
+    media::SetBackendForTests(&fake);  // the reset of the set-up took it away
     root.Write("c/som.wav", "x");
   }
   // The media commands traced since the last call.
