@@ -10,6 +10,7 @@
 #include "game/qeconfig.h"
 #include "game/qeeditor.h"
 #include "game/qeedlugs.h"
+#include "game/qeimport.h"
 #include "game/qejoga.h"
 #include "game/qemsg.h"
 #include "game/qevars.h"
@@ -118,7 +119,10 @@ bool CarryOut(char Letter) {
     case 'N': qearq::SaveGameFileAs(); break;
     case 'X': qejoga::PlayGame(true); break;
     case 'E': qeedlugs::EditPlaces(); break;
-    case 'P': case 'I': case 'R': case 'G': NotAvailable(); break;
+    case 'I': qeimport::ImportMedia(); break;
+    case 'R': qeimport::ImportScript(); break;
+    case 'G': qeimport::ExportScript(); break;
+    case 'P': NotAvailable(); break;
     case 'A': return AbandonConfirmed();
     case kEsc: return EndConfirmed();
     default: SayMessage("QEOPINV", 1); break;

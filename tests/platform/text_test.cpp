@@ -31,6 +31,28 @@ TEST(Text, Utf8EdgeCases) {
   for (const auto& c : cases) EXPECT_EQ(text::Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
 }
 
+// What an author's editor saved: UTF-8 (with or without a byte-order mark) is converted, any
+// other byte sequence is already Windows-1252.
+TEST(Text, ScriptBytesAreReadAsUtf8OnlyWhenTheyAreUtf8) {
+  struct Case {
+    std::string bytes, cp1252;
+  } cases[] = {
+      {"Ca\xC3\xA7\xC3\xA3o\r\n\xE2\x82\xAC", "Ca\xE7\xE3o\r\n\x80"},  // UTF-8
+      {"\xEF\xBB\xBFplain", "plain"},                                  // mark, ASCII after it
+      {"\xEF\xBB\xBF\xC3\xA9", "\xE9"},                                // mark, then UTF-8
+      {"Ca\xE7\xE3o", "Ca\xE7\xE3o"},                                  // Windows-1252
+      {"plain", "plain"},
+      {"\xC3\xA7 \xE7", "\xC3\xA7 \xE7"},        // mixed: not UTF-8
+      {"\xC0\xAF", "\xC0\xAF"},                  // overlong '/'
+      {"\xE0\x80\xAF", "\xE0\x80\xAF"},          // overlong, three bytes
+      {"\xED\xA0\x80", "\xED\xA0\x80"},          // a surrogate
+      {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},  // above U+10FFFF
+      {"ok\xC3", "ok\xC3"},                      // cut short at the end
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::ScriptBytesToCp1252(c.bytes), c.cp1252) << c.bytes;
+  EXPECT_TRUE(text::IsValidUtf8("\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \xEF\xBF\xBF"));
+}
+
 TEST(Text, UpperCaseRules) {
   struct Case {
     unsigned char in, ascii, latin1, cp1252;
