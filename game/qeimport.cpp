@@ -225,7 +225,7 @@ void CopyIntoGame(const std::string& Name) {
 }  // namespace
 
 std::vector<std::string> ScriptLines(std::string_view Bytes) {
-  std::string content = text::ScriptBytesToCp1252(Bytes);
+  std::string content = text::FileTextToCp1252(Bytes);
   std::vector<std::string> lines;
   std::size_t next = 0;
   while (next < content.size()) {

@@ -76,13 +76,9 @@ bool IsValidUtf8(std::string_view s) {
     auto c = static_cast<unsigned char>(s[i]);
     int extra;
     unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    if (c >= 0xC2 && c < 0xE0) {
-      extra = 1;
-    } else if (c >= 0xE0 && c < 0xF0) {
+    if (c < 0x80) extra = 0;
+    else if (c >= 0xC2 && c < 0xE0) extra = 1;
+    else if (c >= 0xE0 && c < 0xF0) {
       extra = 2;
       if (c == 0xE0) low = 0xA0;   // overlong
       if (c == 0xED) high = 0x9F;  // surrogates
@@ -90,25 +86,24 @@ bool IsValidUtf8(std::string_view s) {
       extra = 3;
       if (c == 0xF0) low = 0x90;   // overlong
       if (c == 0xF4) high = 0x8F;  // above U+10FFFF
-    } else {
-      return false;
-    }
-    if (s.size() - i <= static_cast<std::size_t>(extra)) return false;  // cut short
+    } else return false;
+    if (s.size() - i <= static_cast<std::size_t>(extra)) return false;
     for (int k = 1; k <= extra; ++k) {
       auto b = static_cast<unsigned char>(s[i + k]);
       if (k == 1 ? (b < low || b > high) : (b & 0xC0) != 0x80) return false;
     }
-    i += extra + 1;
+    i += static_cast<std::size_t>(extra) + 1;
   }
   return true;
 }
 
-std::string ScriptBytesToCp1252(std::string_view bytes) {
+std::string FileTextToCp1252(std::string_view content) {
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (bytes.starts_with(kBom)) return Utf8ToCp1252(bytes.substr(kBom.size()));
-  bool nonAscii = false;
-  for (char c : bytes) nonAscii = nonAscii || static_cast<unsigned char>(c) >= 0x80;
-  return nonAscii && IsValidUtf8(bytes) ? Utf8ToCp1252(bytes) : std::string(bytes);
+  if (content.starts_with(kBom)) return Utf8ToCp1252(content.substr(kBom.size()));
+  bool ascii = true;
+  for (unsigned char c : content) ascii = ascii && c < 0x80;
+  if (!ascii && IsValidUtf8(content)) return Utf8ToCp1252(content);
+  return std::string(content);
 }
 
 unsigned char UpperAsciiChar(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }

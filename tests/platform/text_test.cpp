@@ -31,26 +31,25 @@ TEST(Text, Utf8EdgeCases) {
   for (const auto& c : cases) EXPECT_EQ(text::Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
 }
 
-// What an author's editor saved: UTF-8 (with or without a byte-order mark) is converted, any
-// other byte sequence is already Windows-1252.
-TEST(Text, ScriptBytesAreReadAsUtf8OnlyWhenTheyAreUtf8) {
+TEST(Text, FileTextIsReadAsUtf8OnlyWhenItIsUtf8) {
   struct Case {
-    std::string bytes, cp1252;
+    const char* name;
+    std::string content, cp1252;
   } cases[] = {
-      {"Ca\xC3\xA7\xC3\xA3o\r\n\xE2\x82\xAC", "Ca\xE7\xE3o\r\n\x80"},  // UTF-8
-      {"\xEF\xBB\xBFplain", "plain"},                                  // mark, ASCII after it
-      {"\xEF\xBB\xBF\xC3\xA9", "\xE9"},                                // mark, then UTF-8
-      {"Ca\xE7\xE3o", "Ca\xE7\xE3o"},                                  // Windows-1252
-      {"plain", "plain"},
-      {"\xC3\xA7 \xE7", "\xC3\xA7 \xE7"},        // mixed: not UTF-8
-      {"\xC0\xAF", "\xC0\xAF"},                  // overlong '/'
-      {"\xE0\x80\xAF", "\xE0\x80\xAF"},          // overlong, three bytes
-      {"\xED\xA0\x80", "\xED\xA0\x80"},          // a surrogate
-      {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},  // above U+10FFFF
-      {"ok\xC3", "ok\xC3"},                      // cut short at the end
+      {"plain ASCII stays", "seja $A = 1\r\n", "seja $A = 1\r\n"},
+      {"UTF-8 accents are converted", "Programa\xC3\xA7\xC3\xA3o \xE2\x82\xAC", std::string("Programação €"_w)},
+      {"Windows-1252 accents stay", "Programa\xE7\xE3o", "Programa\xE7\xE3o"},
+      {"a mark makes ASCII UTF-8", "\xEF\xBB\xBFsenao", "senao"},
+      {"a mark before UTF-8", "\xEF\xBB\xBFs\xC3\xA3o", "s\xE3o"},
+      {"one bad byte makes it all Windows-1252", "s\xC3\xA3o \xE9", "s\xC3\xA3o \xE9"},
+      {"an overlong form is not UTF-8", "\xC0\xAF\xE0\x80\xAF", "\xC0\xAF\xE0\x80\xAF"},
+      {"a surrogate is not UTF-8", "\xED\xA0\x80", "\xED\xA0\x80"},
+      {"a sequence cut at the end is not UTF-8", "a\xC3", "a\xC3"},
+      {"the empty file", "", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(text::ScriptBytesToCp1252(c.bytes), c.cp1252) << c.bytes;
-  EXPECT_TRUE(text::IsValidUtf8("\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \xEF\xBF\xBF"));
+  for (const auto& c : cases) EXPECT_EQ(text::FileTextToCp1252(c.content), c.cp1252) << c.name;
+  EXPECT_TRUE(text::IsValidUtf8("\xF4\x8F\xBF\xBF"));
+  EXPECT_FALSE(text::IsValidUtf8("\xF4\x90\x80\x80"));
 }
 
 TEST(Text, UpperCaseRules) {
