@@ -237,18 +237,13 @@ std::vector<std::string> ScriptLines(std::string_view Bytes) {
   return lines;
 }
 
-bool IsScriptText(const std::vector<std::string>& Lines) {
+bool IsScriptFile(const std::vector<std::string>& Lines) {
   bool separator = false, star = false;
   for (const std::string& line : Lines) {
     separator = separator || IsSeparator(line);
     star = star || line == kSlideStart;
   }
   return separator && star;
-}
-
-bool IsScriptFile(std::string_view FileName) {
-  std::optional<std::string> bytes = files::ReadFile(FileName);
-  return bytes && IsScriptText(ScriptLines(*bytes));
 }
 
 void ReadScriptBlock(TScriptReader& Reader, TScriptBlock& Block, bool& HasLines, bool& HasStar) {
@@ -382,7 +377,7 @@ void ImportScript() {
   std::string name = AskScriptName();
   std::vector<std::string> lines;
   if (name.empty() || !ReadScript(name, lines)) return;
-  if (!IsScriptText(lines)) {
+  if (!IsScriptFile(lines)) {
     SayNotAScript();
     return;
   }

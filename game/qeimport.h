@@ -29,10 +29,8 @@ void ExportScript();
 // The lines of a script file's bytes: UTF-8 is converted to Windows-1252; a line ends at LF,
 // CR LF or a lone CR.
 std::vector<std::string> ScriptLines(std::string_view Bytes);
-// The lines hold a separator line and a line that is exactly "*".
-bool IsScriptText(const std::vector<std::string>& Lines);
-// The file can be read and holds a game script.
-bool IsScriptFile(std::string_view FileName);
+// The lines of a file read whole hold a separator line and a line that is exactly "*".
+bool IsScriptFile(const std::vector<std::string>& Lines);
 
 using TScriptBlock = std::deque<std::string>;
 struct TScriptReader {

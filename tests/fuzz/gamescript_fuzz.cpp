@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzsupport::DriveC();
   std::vector<std::string> lines = qeimport::ScriptLines(fuzzsupport::AsText(data, size));
-  qeimport::IsScriptText(lines);
+  qeimport::IsScriptFile(lines);
   qeimport::TParsedScript parsed = qeimport::ParseScript(lines, qevars::MaxPlaces);
   if (!parsed.GeneralDataValid) return 0;
   auto game = std::make_unique<qevars::TJogo>();
