@@ -113,14 +113,15 @@ bool HoldsPlaceholderOnly() {
 }
 
 void SayNotice(const TNotice& Notice) {
-  if (Notice.Key == "QELUGMAX") {
+  if (Notice.Key != kNotTaken) {  // a capacity: the message, then the place it ended at
     SayMessage(Notice.Key, 1);
+    if (!Notice.Place.empty()) krwin::WriteLnSpoken(Notice.Place);
     return;
   }
   SayMessage(Notice.Key, 0);
   krwin::WriteSpoken(Notice.Place);
   KrCrt::ConsoleOutput(":\r\n");
-  if (Notice.Key == kNotTaken) krwin::WriteLnSpoken(Notice.Line);
+  krwin::WriteLnSpoken(Notice.Line);
 }
 
 // The file's lines, or a refusal said to the author.
