@@ -13,6 +13,7 @@
 #include "game/qeimport.h"
 #include "game/qejoga.h"
 #include "game/qemsg.h"
+#include "game/qeprog.h"
 #include "game/qevars.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -107,9 +108,6 @@ bool EndConfirmed() {
   return false;
 }
 
-// An operation whose screen this program does not have yet.
-void NotAvailable() { SayMessage("QENAOIMP", 1); }
-
 // Carries out a letter of the menu (already upper-cased); true when the loop ends.
 bool CarryOut(char Letter) {
   switch (Letter) {
@@ -119,10 +117,10 @@ bool CarryOut(char Letter) {
     case 'N': qearq::SaveGameFileAs(); break;
     case 'X': qejoga::PlayGame(true); break;
     case 'E': qeedlugs::EditPlaces(); break;
+    case 'P': qeprog::AdvancedProgrammingMenu(); break;
     case 'I': qeimport::ImportMedia(); break;
     case 'R': qeimport::ImportScript(); break;
     case 'G': qeimport::ExportScript(); break;
-    case 'P': NotAvailable(); break;
     case 'A': return AbandonConfirmed();
     case kEsc: return EndConfirmed();
     default: SayMessage("QEOPINV", 1); break;
