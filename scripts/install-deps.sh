@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev
   # window, fonts, sound
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
+  # the pictures of the sample games
+  libjpeg-dev
   # opening documents and web addresses with their programs
   xdg-utils
   # speech engines and the voice data generated from them

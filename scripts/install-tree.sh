@@ -65,3 +65,8 @@ done
 for f in "$build"/data/letras/*; do
   if [ -f "$f" ]; then install_file "$f" "$root/c/tarquo/som/letras/${f##*/}"; fi
 done
+
+# The sample games that the build makes, each in its own folder below the games root.
+for f in "$build"/data/jogos/*/*; do
+  if [ -f "$f" ]; then install_file "$f" "$root/c/tarquo/brelvin/${f#"$build"/data/jogos/}"; fi
+done

@@ -38,8 +38,8 @@ has "say Fim do Brelvin"
 has "exit 0"
 grep -q "^cursor 32 4$" "$work/trace.txt" || fail "$scenario: cursor not after the prompt"
 
-scenario="other keys redraw the prompt; j plays"
-run keys "key:x" "text:j" "key:c" "key:E" "key:Esc"
+scenario="other keys redraw the prompt; j plays (the folder menu, given up)"
+run keys "key:x" "text:j" "key:Esc" "key:c" "key:E" "key:Esc"
 [ "$status" -eq 0 ] || fail "$scenario: status $status"
 [ "$(grep -c '^say Opção: Jogar, Criar ou Editar? $' "$work/trace.txt")" -eq 5 ] ||
   fail "$scenario: the prompt was not asked five times"
