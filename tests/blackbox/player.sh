@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Runs of the program in test mode playing games: small fixture games (judging, branching,
+# categories, Esc, a wrong target, a missing program file, a game file that fails to load) and
+# every sample game played to its end.
+# Arguments: the program, the source folder.
+set -euo pipefail
+program="$1"
+source="$2"
+build="$(dirname "$program")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; echo "--- trace:"; grep -v '^|' "$work/trace.txt" || true; exit 1; }
+
+# A drive tree as the install step makes it, speaking with the recorded voice only, and the
+# fixture games (Windows-1252, CR LF) in a games root of their own.
+export BRELVIN_ROOT="$work/root"
+BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
+ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
+sed -i 's/^SAPI=.*/SAPI=N\r/' "$ini"
+cp "$ini" "$work/samples.ini"
+sed -i 's/^DIRJOGOS=.*/DIRJOGOS=c:\\jogos\r/' "$ini"
+cp "$ini" "$work/fixtures.ini"
+for f in "$source"/tests/blackbox/player_games/*/*.brl; do
+  game="$BRELVIN_ROOT/c/jogos/$(basename "$(dirname "$f")")"
+  mkdir -p "$game"
+  iconv -f UTF-8 -t WINDOWS-1252 "$f" | sed 's/\r*$/\r/' > "$game/$(basename "$f")"
+done
+
+# run KEYS...: runs the program with one key event per argument; sets $status.
+run() {
+  printf '%s\n' "$@" > "$work/keys.txt"
+  rm -f "$work/trace.txt"
+  status=0
+  (cd "$work" && BRELVIN_TEST_INPUT="$work/keys.txt" BRELVIN_TEST_TRACE="$work/trace.txt" \
+     timeout 120 "$program") || status=$?
+}
+# play N KEYS...: J at the main prompt, game folder N of the menu, then KEYS, then Esc at the
+# main prompt; the program must end normally.
+play() {
+  local n="$1" keys=("text:j")
+  shift
+  for ((i = 1; i < n; i++)); do keys+=("key:Down"); done
+  run "${keys[@]}" "key:Enter" "$@" "key:Esc"
+  [ "$status" -eq 0 ] || fail "$scenario: status $status"
+}
+has() { grep -qxF -- "$1" "$work/trace.txt" || fail "$scenario: no line '$1'"; }
+hasnt() { ! grep -qxF -- "$1" "$work/trace.txt" || fail "$scenario: unexpected line '$1'"; }
+# said TEXT / unsaid TEXT: a slide text spoken (its lines are spoken after a blank each).
+said() { grep -qx -- "say  *$1" "$work/trace.txt" || fail "$scenario: '$1' was not said"; }
+unsaid() { ! grep -qx -- "say  *$1" "$work/trace.txt" || fail "$scenario: '$1' was said"; }
+# times COUNT TEXT: a slide text spoken COUNT times.
+times() {
+  [ "$(grep -cx -- "say  *$2" "$work/trace.txt")" -eq "$1" ] || fail "$scenario: '$2' not said $1 times"
+}
+# in_order TEXT...: these slide texts were spoken in this order.
+in_order() {
+  local pattern
+  pattern="$(printf '%s|' "$@")"
+  grep -oxE "say +(${pattern%|})" "$work/trace.txt" | sed 's/^say  *//' > "$work/order.txt"
+  printf '%s\n' "$@" | cmp -s - "$work/order.txt" || fail "$scenario: not in order: $*"
+}
+
+cp "$work/fixtures.ini" "$ini"
+
+scenario="the title card, then an answer with blanks around it"
+play 1 "key:Enter" "text: não " "key:Enter" "key:Enter" "key:Enter" "key:Enter"
+has "say Juiz"
+has "say Autor: "
+has "say Testes"
+has "say um comentário"
+has "say Aperte enter"
+grep -qx '| *Juiz' "$work/trace.txt" || fail "$scenario: the game name is not on the card"
+grep -qx '| *Autor: Testes' "$work/trace.txt" || fail "$scenario: the author is not on the card"
+grep -qx '| *Versão 3.1' "$work/trace.txt" || fail "$scenario: the version is not on the card"
+in_order "Pergunta da capa" "Lugar rua" "Total de 6 pontos"
+has "say Fim do Jogo"
+
+scenario="the first alternative; a target in another case"
+play 1 "key:Enter" "text:Sim" "key:Enter" "key:Enter" "key:Enter" "key:Enter"
+in_order "Pergunta da capa" "Lugar casa" "Total de 15 pontos"
+
+scenario="a wrong answer and a blank one"
+for answer in "text:talvez" "key:Space"; do
+  play 1 "key:Enter" "$answer" "key:Enter" "key:Enter" "key:Enter"
+  in_order "Pergunta da capa" "Total de 5 pontos"
+done
+
+scenario="Esc, then N: the same place again, its points not counted twice"
+play 1 "key:Enter" "key:Esc" "text:n" "text:sim" "key:Enter" "key:Enter" "key:Enter" "key:Enter"
+has "say Confirma fim? "
+grep -qx '|Confirma fim? N' "$work/trace.txt" || fail "$scenario: the answer is not written"
+times 2 "Pergunta da capa"
+in_order "Pergunta da capa" "Pergunta da capa" "Lugar casa" "Total de 15 pontos"
+
+scenario="Esc, then S: the end of the game"
+play 1 "key:Enter" "key:Esc" "text:s" "key:Enter"
+has "say Confirma fim? "
+has "say Fim do Jogo"
+times 1 "Pergunta da capa"
+unsaid "Lugar casa"
+unsaid "Total de .* pontos"
+
+scenario="a category leads to its exit place"
+play 2 "key:Enter" "text:a" "key:Enter" "key:Enter" "key:Enter"
+in_order "Escolha a ou b" "Lugar fim"
+
+scenario="a category reference with an exit place and a number to visit"
+play 2 "key:Enter" "text:b" "key:Enter" "key:Enter" "key:Enter"
+in_order "Escolha a ou b" "Lugar final"
+
+scenario="a target that names no place"
+play 3 "key:Enter" "text:ir" "key:Enter" "key:Enter" "key:Enter"
+has "say Programação de desvio incorreto no lugar: "
+has "say Capa -- lugar nenhum"
+has "say Fim do Jogo"
+unsaid "Lugar depois"
+
+scenario="a program file that does not exist"
+play 4 "key:Enter" "key:Enter" "key:Enter"
+has "say Programa ainda não existe, executando a programação simples."
+said "Lugar unico"
+has "say Fim do Jogo"
+
+scenario="a game file that fails to load"
+play 5 "key:Enter"
+has "say Erro ao ler o arquivo do jogo"
+has "say O problema está na linha "
+has "say CHAVE ESTRANHA=1"
+hasnt "say Fim do Jogo"
+[ "$(grep -c '^say Opção: Jogar, Criar ou Editar? $' "$work/trace.txt")" -eq 2 ] ||
+  fail "$scenario: the main prompt did not come back"
+
+# The sample games, as installed.
+cp "$work/samples.ini" "$ini"
+
+scenario="the forest story played to its end"
+play 1 "key:Enter" "key:Enter" "key:Enter" "text:rio" "key:Enter" "text:sim" "key:Enter" \
+  "key:Enter" "text:laranja" "key:Enter" "key:Enter" "key:Enter"
+has "say Aventura na floresta"
+said "Ótimo! Os peixes agradecem o rio limpo. Você ganhou 10 pontos."
+said "Você fez 30 pontos."
+has "say Fim do Jogo"
+
+scenario="the geography quiz played to its end"
+play 2 "key:Enter" "key:Enter" "text:sim" "key:Enter" "text:amazonas" "key:Enter" "key:Enter" \
+  "text:recife" "key:Enter" "key:Enter" "text:Brasília" "key:Enter" "key:Enter" "text:sp" \
+  "key:Enter" "key:Enter" "text:porto alegre" "key:Enter" "key:Enter" "key:Enter" "key:Enter"
+has "say Regiões do Brasil"
+said "Não foi desta vez. A capital da Bahia é Salvador."
+said "Você fez 40 pontos de 50 possíveis."
+has "say Fim do Jogo"
+
+scenario="the geography quiz given up at once goes to its result"
+play 2 "key:Enter" "key:Enter" "text:não" "key:Enter" "key:Enter" "key:Enter"
+said "Você fez 0 pontos de 50 possíveis."
+echo "ok"
