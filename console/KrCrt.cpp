@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/KrCrtInternal.h"
+#include "console/KrCrtKeyCodes.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
@@ -366,19 +367,19 @@ void WriteChars(const char* textBytes, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) {
     auto b = static_cast<unsigned char>(textBytes[i]);
     switch (b) {
-      case 7: audio::SystemBeep(); break;
-      case 8:
+      case '\a': audio::SystemBeep(); break;
+      case '\b':
         if (gCol > 0) {
           --gCol;
           SetCell(TextWindow.Left + gCol, TextWindow.Top + gRow, ' ');
           MarkChanged(gCol);
         }
         break;
-      case 10:
+      case '\n':
         NewLine();
         gCol = 0;
         break;
-      case 13: gCol = 0; break;
+      case '\r': gCol = 0; break;
       default:
         if (b < 32) break;
         if (gCol >= WindowWidth()) {
@@ -480,15 +481,15 @@ std::string ConsoleInput() {
   std::string line;
   for (;;) {
     auto key = static_cast<unsigned char>(ReadKeyChar());
-    if (key == 8) {
+    if (key == keys::Backspace) {
       if (!line.empty()) {
         line.pop_back();
         ConsoleOutput("\b");
       }
-    } else if (key == 13) {
+    } else if (key == keys::Enter) {
       ConsoleOutput("\r\n");
       return line + "\r\n";
-    } else if (key >= 32 && line.size() < kLineMax) {
+    } else if (key >= keys::Space && line.size() < kLineMax) {
       line += static_cast<char>(key);
       ConsoleOutput(std::string_view(line).substr(line.size() - 1));
     }

@@ -5,6 +5,7 @@
 
 #include "console/KrCrt.h"
 #include "console/KrCrtInternal.h"
+#include "console/KrCrtKeyCodes.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
@@ -39,21 +40,29 @@ struct SpecialKey {
 };
 
 constexpr SpecialKey kSpecialKeys[] = {
-    {keys::VK_F1, 59, 94},       {keys::VK_F1 + 1, 60, 95},   {keys::VK_F1 + 2, 61, 96},
-    {keys::VK_F1 + 3, 62, 97},   {keys::VK_F1 + 4, 63, 98},   {keys::VK_F1 + 5, 64, 99},
-    {keys::VK_F1 + 6, 65, 100},  {keys::VK_F1 + 7, 66, 101},  {keys::VK_F1 + 8, 67, 102},
-    {keys::VK_F1 + 9, 68, 103},  {keys::VK_F1 + 10, 69, 104}, {keys::VK_F12, 70, 105},
-    {keys::VK_INSERT, 82, 255},  {keys::VK_DELETE, 83, 83},   {keys::VK_HOME, 71, 119},
-    {keys::VK_END, 79, 117},     {keys::VK_PRIOR, 73, 132},   {keys::VK_NEXT, 81, 118},
-    {keys::VK_UP, 72, 113},      {keys::VK_DOWN, 80, 114},    {keys::VK_LEFT, 75, 115},
-    {keys::VK_RIGHT, 77, 116},
+    {keys::VK_F1, keys::F1, keys::CtrlF1},
+    {keys::VK_F1 + 1, keys::F2, keys::CtrlF2},
+    {keys::VK_F1 + 2, keys::F3, keys::CtrlF3},
+    {keys::VK_F1 + 3, keys::F4, keys::CtrlF4},
+    {keys::VK_F1 + 4, keys::F5, keys::CtrlF5},
+    {keys::VK_F1 + 5, keys::F6, keys::CtrlF6},
+    {keys::VK_F1 + 6, keys::F7, keys::CtrlF7},
+    {keys::VK_F1 + 7, keys::F8, keys::CtrlF8},
+    {keys::VK_F1 + 8, keys::F9, keys::CtrlF9},
+    {keys::VK_F1 + 9, keys::F10, keys::CtrlF10},
+    {keys::VK_F1 + 10, keys::F11, keys::CtrlF11},
+    {keys::VK_F12, keys::F12, keys::CtrlF12},
+    {keys::VK_INSERT, keys::Ins, keys::CtrlIns},
+    {keys::VK_DELETE, keys::Del, keys::Del},
+    {keys::VK_HOME, keys::Home, keys::CtrlHome},
+    {keys::VK_END, keys::End, keys::CtrlEnd},
+    {keys::VK_PRIOR, keys::PgUp, keys::CtrlPgUp},
+    {keys::VK_NEXT, keys::PgDn, keys::CtrlPgDn},
+    {keys::VK_UP, keys::Up, keys::CtrlUp},
+    {keys::VK_DOWN, keys::Down, keys::CtrlDown},
+    {keys::VK_LEFT, keys::Left, keys::CtrlLeft},
+    {keys::VK_RIGHT, keys::Right, keys::CtrlRight},
 };
-constexpr uint8_t kShiftInsert = 254;
-
-// The scan codes of the letter keys A..Z, then the codes of Alt with 0..9.
-constexpr uint8_t kAltLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-constexpr uint8_t kAltDigits[10] = {129, 120, 121, 122, 123, 124, 125, 126, 127, 128};
 
 struct BrailleCell {
   std::string_view dots;  // the dot numbers, "" for none
@@ -120,7 +129,7 @@ void Queue(uint8_t ch, uint8_t mods) {
 // A two-byte key is queued whole or not at all.
 void QueueSpecial(uint8_t code, uint8_t mods) {
   if (gCount > kQueueSize - 2) return;
-  Queue(0, mods);
+  Queue(keys::Extended, mods);
   Queue(code, mods);
 }
 
@@ -275,8 +284,8 @@ void OnConsoleKeyDown(uint32_t vk, uint8_t mods) {
   if (alt) {
     if (ctrl && vk == keys::VK_F12) return SetBrailleMode(0);
     if (ctrl && vk == keys::VK_F1 + 10) return SetBrailleMode(gBrailleMode + 1);
-    if (IsLetterKey(vk)) return QueueSpecial(kAltLetters[vk - keys::VK_A], mods);
-    if (IsDigitKey(vk)) return QueueSpecial(kAltDigits[vk - keys::VK_0], mods);
+    if (IsLetterKey(vk) || IsDigitKey(vk))
+      return QueueSpecial(keys::Alt(static_cast<char>(vk)), mods);
   }
   if (!ctrl && gBrailleMode != 0) {
     if (uint8_t dot = DotOfKey(vk)) {
@@ -288,7 +297,7 @@ void OnConsoleKeyDown(uint32_t vk, uint8_t mods) {
   for (const auto& k : kSpecialKeys) {
     if (k.vk != vk) continue;
     uint8_t code = ctrl                                                     ? k.ctrlCode
-                   : (vk == keys::VK_INSERT && (mods & messages::ModShift)) ? kShiftInsert
+                   : (vk == keys::VK_INSERT && (mods & messages::ModShift)) ? keys::ShiftIns
                                                                             : k.code;
     return QueueSpecial(code, mods);
   }
@@ -298,8 +307,8 @@ void OnConsoleChar(uint8_t ch, uint8_t mods) {
   bool ctrl = mods & messages::ModCtrl;
   if (gBrailleMode != 0 && (ch == ' ' || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')))
     return;
-  if (ch == 8 && ctrl) ch = 127;
-  if (ch == 13 && ctrl) ch = 10;
+  if (ch == keys::Backspace && ctrl) ch = keys::CtrlBackspace;
+  if (ch == keys::Enter && ctrl) ch = keys::CtrlEnter;
   Queue(ch, mods);
 }
 

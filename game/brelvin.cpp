@@ -1,6 +1,7 @@
 #include "game/brelvin.h"
 
 #include "console/KrCrt.h"
+#include "console/KrCrtKeyCodes.h"
 #include "game/qeedjogo.h"
 #include "game/qejoga.h"
 #include "game/qemsg.h"
@@ -76,14 +77,14 @@ void MainMenuLoop() {
     }
     KrCrt::MoveCursor(1, 4);
     char key = qemsg::AskKeyMessage("QEJOGCRI", 0, 1);
-    if (key == 27) return;
-    if (key == 0) key = ChooseModeByMenu();
+    if (key == keys::Esc) return;
+    if (key == keys::Extended) key = ChooseModeByMenu();
     files::SetCurrentFolder(qevars::GamesRootFolder);
     switch (key) {
       case 'C': qeedjogo::CreateNewGame(); break;
       case 'E': qeedjogo::OpenGameForEditing(); break;
       case 'J': qejoga::PlayGame(false); break;
-      case 27: return;
+      case keys::Esc: return;
     }
   }
 }
@@ -99,9 +100,9 @@ char ChooseModeByMenu() {
     case 1: result = 'J'; break;
     case 2: result = 'C'; break;
     case 3: result = 'E'; break;
-    default: result = 27;
+    default: result = keys::Esc;
   }
-  if (result != 27) {
+  if (result != keys::Esc) {
     KrCrt::WriteOneChar(result);
     NewLine();
   }

@@ -7,7 +7,7 @@ namespace brelvin {
 [[noreturn]] void ProgramMain();
 void StartUp();
 void MainMenuLoop();
-// The pop-up alternative to the main prompt: 'J', 'C', 'E' or Esc (27).
+// The pop-up alternative to the main prompt: 'J', 'C', 'E' or keys::Esc.
 char ChooseModeByMenu();
 [[noreturn]] void ShutDown();
 

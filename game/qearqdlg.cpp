@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/KrCrt.h"
+#include "console/KrCrtKeyCodes.h"
 #include "game/qearq.h"
 #include "game/qemsg.h"
 #include "game/qevars.h"
@@ -20,8 +21,6 @@ namespace {
 
 using qemsg::SayMessage;
 
-constexpr char kEsc = 27;
-constexpr char kEnter = 13;
 constexpr int kMinMenuWidth = 20;
 constexpr int kFolderNameMax = 120;
 constexpr int kFileChooserRows = 10;
@@ -132,8 +131,8 @@ void CreateGameFolder(std::string& Path) {
   std::string name;
   char ending =
       krwin::EditFieldAt(name, KrCrt::CursorCol(), KrCrt::CursorRow(), kFolderNameMax, true);
-  if (ending == kEsc) return;
-  if (ending != kEnter) ChooseGameFolder(name);
+  if (ending == keys::Esc) return;
+  if (ending != keys::Enter) ChooseGameFolder(name);
   name = std::string(text::Trim(name));
   if (name.empty()) return;
   if (files::FolderExists(name)) {
@@ -168,7 +167,7 @@ bool ChooseGameFile(std::string& Name) {
     WriteLine(Name);
   }
   if (Name.empty()) {
-    bool gaveUp = krarq::LastChooserKey == kEsc || krarq::LastChooserKey == kEnter;
+    bool gaveUp = krarq::LastChooserKey == keys::Esc || krarq::LastChooserKey == keys::Enter;
     SayMessage(gaveUp ? "QEDESIST" : "QENAOTEM", 1);
     return false;
   }

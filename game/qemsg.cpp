@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/KrCrt.h"
+#include "console/KrCrtKeyCodes.h"
 #include "platform/text.h"
 #include "speech/krwin.h"
 #include "widgets/krform.h"
@@ -225,7 +226,7 @@ char AskKeyMessage(std::string_view Key, int NewLines, uint8_t Background) {
   KrCrt::SetBackgroundColor(0);
   char key, ext;
   krwin::ReadKeyEcho(key, ext);
-  if (key == 0) return 0;
+  if (key == keys::Extended) return keys::Extended;
   for (int i = 0; i <= NewLines; ++i) KrCrt::ConsoleOutput("\r\n");
   return static_cast<char>(text::UpperAsciiChar(static_cast<unsigned char>(key)));
 }

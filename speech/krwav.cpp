@@ -134,10 +134,10 @@ void WaveOutDoneHandler(uintptr_t, uintptr_t, intptr_t lParam) {
   if (result != audio::MMSYSERR_NOERROR) {
     const char* message = nullptr;
     switch (result) {
-      case 5: message = "Specified device handle is invalid."; break;
-      case 6: message = "No device driver is present."; break;
-      case 7: message = "Unable to allocate or lock memory."; break;
-      case 33: message = "The data block pointed to by the pwh parameter is still in queue"; break;
+      case audio::MMSYSERR_INVALHANDLE: message = "Specified device handle is invalid."; break;
+      case audio::MMSYSERR_NODRIVER: message = "No device driver is present."; break;
+      case audio::MMSYSERR_NOMEM: message = "Unable to allocate or lock memory."; break;
+      case audio::WAVERR_STILLPLAYING: message = "The data block pointed to by the pwh parameter is still in queue"; break;
     }
     if (message) KrCrt::ConsoleOutput(message);
     KrCrt::ConsoleInput();
@@ -173,18 +173,18 @@ int PlayPcm(const uint8_t* data, int len, int rate, int bits, int channels) {
   if (WaveFastPlayback) rate = rate * 3 / 2;
   bool cut = WaveCutSpeech && channels == 1;
   int result = SetWaveFormat(rate, cut && bits == 16 ? 8 : bits, channels);
-  if (result != 0) return result;
+  if (result != audio::MMSYSERR_NOERROR) return result;
   for (int done = 0; done < len;) {
     while (gQueued >= kMaxQueued) {
       if (KeyStops()) {
         StopWave();
-        return 0;
+        return audio::MMSYSERR_NOERROR;
       }
       KrCrt::PauseMs(10);
     }
     if (KeyStops()) {
       StopWave();
-      return 0;
+      return audio::MMSYSERR_NOERROR;
     }
     int piece = std::min(kBlockSize, len - done);
     if (cut) {
@@ -195,7 +195,7 @@ int PlayPcm(const uint8_t* data, int len, int rate, int bits, int channels) {
     }
     done += piece;
   }
-  return 0;
+  return audio::MMSYSERR_NOERROR;
 }
 
 void PlayWaveImage(std::string_view image) {
@@ -207,11 +207,11 @@ void PlayWaveImage(std::string_view image) {
 }
 
 int PlayWaveFile(const std::string& fileName) {
-  if (KeyStops()) return 0;
+  if (KeyStops()) return audio::MMSYSERR_NOERROR;
   FILE* f = std::fopen(files::HostPath(fileName).c_str(), "rb");
-  if (!f) return -1;
+  if (!f) return kUnreadableFile;
   auto readExactly = [&](uint8_t* to, std::size_t n) { return std::fread(to, 1, n, f) == n; };
-  int result = -1;
+  int result = kUnreadableFile;
   uint8_t head[12], chunk[8];
   if (readExactly(head, 12) && SameName(head, "RIFF") && readExactly(chunk, 8) &&
       SameName(chunk, "FMT ")) {
@@ -227,16 +227,16 @@ int PlayWaveFile(const std::string& fileName) {
           if (std::fseek(f, static_cast<long>(len), SEEK_CUR) != 0) break;
           continue;
         }
-        result = 0;
+        result = audio::MMSYSERR_NOERROR;
         for (uint32_t remaining = len; remaining > 0;) {
           uint32_t piece = remaining <= 65534 ? remaining : remaining < 65790 ? 65278 : 65534;
           std::size_t got = std::fread(gReadBuffer.data(), 1, piece, f);
           if (got == 0) {
-            result = -1;
+            result = kUnreadableFile;
             break;
           }
           result = PlayPcm(gReadBuffer.data(), static_cast<int>(got), rate, bits, channels);
-          if (result != 0 || KeyStops()) break;
+          if (result != audio::MMSYSERR_NOERROR || KeyStops()) break;
           remaining -= static_cast<uint32_t>(got);
         }
         break;

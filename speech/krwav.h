@@ -8,6 +8,7 @@
 namespace krwav {
 
 inline constexpr int kBlockSize = 65534;
+inline constexpr int kUnreadableFile = -1;  // PlayWaveFile: no such file or not a wave file
 
 extern bool WaveStopOnKey;     // a waiting key stops playback
 extern bool WaveNoWait;        // PlayWaveFile returns once its data is queued
@@ -21,7 +22,7 @@ void StopWave();
 // Plays a RIFF/WAVE image; returns once its last block is queued.
 void PlayWaveImage(std::string_view image);
 // Plays a WAVE file and waits until it has been heard (unless WaveNoWait): 0 played or
-// stopped by a key, -1 unreadable or not a wave file, else the device's failure code.
+// stopped by a key (audio::MMSYSERR_NOERROR), kUnreadableFile, else the device's failure code.
 int PlayWaveFile(const std::string& fileName);
 
 // Inside the player; exposed for its tests.

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "console/KrCrt.h"
+#include "console/KrCrtKeyCodes.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
@@ -395,16 +396,16 @@ void ReadKeyEcho(char& key, char& ext) {
     WaitWhileSpeaking();
     ext = ' ';
     key = KrCrt::ReadKeyChar();
-    if (key == 0) {
+    if (key == keys::Extended) {
       ext = KrCrt::ReadKeyChar();
-      if (ext == 16 || ext == 17 || ext == 18) key = KrCrt::ReadKeyChar();
+      if (keys::IsPrefix(static_cast<uint8_t>(ext))) key = KrCrt::ReadKeyChar();
     }
-    if (key == 0 && ext == 66) {
+    if (key == keys::Extended && ext == keys::F8) {
       krHora::SpeakCurrentTime();
       continue;
     }
     auto k = static_cast<unsigned char>(key);
-    if (k >= 32 && k != KrCrt::KeyFocusGained && k != KrCrt::KeyFocusLost) {
+    if (k >= keys::Space && k != KrCrt::KeyFocusGained && k != KrCrt::KeyFocusLost) {
       PlayCharSound(key);
       KrCrt::WriteOneChar(key);
     }

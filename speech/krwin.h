@@ -71,7 +71,7 @@ namespace krwin {
 
 // Edits S in place at column X, row Y of the text window, Width characters shown at a time
 // (MaxLen at most 2048, Width at most MaxLen). Returns the code of the key that ended the
-// edit: 9, 10, 13 or 27 for Tab, Ctrl+Enter, Enter and Esc, else the special key's code.
+// edit: keys::Tab, keys::CtrlEnter, keys::Enter or keys::Esc, else the special key's code.
 // S comes back without trailing blanks.
 char EditField(std::string& S, int X, int Y, int MaxLen, int Width, bool Editable);
 // EditField ending two cells before the text window's right edge.

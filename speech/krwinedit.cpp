@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/KrCrt.h"
+#include "console/KrCrtKeyCodes.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "speech/krHora.h"
@@ -19,8 +20,6 @@ constexpr int kMaxFieldLength = 2048;
 constexpr std::string_view kConsonantChars = "BCDFGHJKLMNPQRSTVXZ";
 constexpr std::string_view kDocumentTrimChars = "\"(*-.<=>[_{";
 constexpr uint8_t kSelectionBackground = 8;  // dark grey
-
-constexpr uint8_t kShiftInsert = 254, kCtrlInsert = 255;
 
 // One edit. Positions are 1-based; Text always holds exactly MaxLen characters.
 struct TEdit {
@@ -287,7 +286,7 @@ void ChangeSpeed() {
   do {
     key = static_cast<uint8_t>(ReadKeySpoken());
   } while (KrCrt::KeyWaiting());
-  if (key == 27 || key == 13) return;
+  if (key == keys::Esc || key == keys::Enter) return;
   SpeechFinish();
   // Digits 1 to 5 are levels, 0 the configured level; every other key gives level 3.
   SpeechInit(key >= '0' ? key - '0' : 3, ProgramSoundFolder);
@@ -296,16 +295,16 @@ void ChangeSpeed() {
 // ---- keys ----
 
 TResult OrdinaryKey(TEdit& e, uint8_t key) {
-  if (key != 3 && key != 22 && key != KrCrt::KeyFocusGained && key != KrCrt::KeyFocusLost)
+  if (key != keys::Ctrl('C') && key != keys::Ctrl('V') && key != KrCrt::KeyFocusGained && key != KrCrt::KeyFocusLost)
     ClearSelection(e);
   switch (key) {
-    case 3: Copy(e); break;
-    case 4:
+    case keys::Ctrl('C'): Copy(e); break;
+    case keys::Ctrl('D'):
       if (!e.Editable) break;
       if (e.Cursor <= e.MaxLen) e.Text = Padded(e.Text.substr(0, static_cast<std::size_t>(e.Cursor - 1)), e.MaxLen);
       PlaySoundByName("_APFCPO");
       break;
-    case 8:
+    case keys::Backspace:
       if (e.Cursor == 1) {
         PlayBeep();
       } else {
@@ -313,29 +312,29 @@ TResult OrdinaryKey(TEdit& e, uint8_t key) {
         DeleteAtCursor(e, true);
       }
       break;
-    case 9: case 10: case 13: case 27: return key;
-    case 11: SpeakText(std::to_string(e.Cursor)); break;
-    case 19:
+    case keys::Tab: case keys::CtrlEnter: case keys::Enter: case keys::Esc: return key;
+    case keys::Ctrl('K'): SpeakText(std::to_string(e.Cursor)); break;
+    case keys::Ctrl('S'):
       if (!e.Editable) break;
       e.Text = Padded(e.Text.substr(static_cast<std::size_t>(std::min(e.Cursor - 1, e.MaxLen))), e.MaxLen);
       e.Cursor = 1;
       PlaySoundByName("_APICPO");
       break;
-    case 21:
+    case keys::Ctrl('U'):
       if (!e.Editable) break;
       e.Text = e.StartText;
       e.Cursor = 1;
       for (int i = 0; i < 3; ++i) PlayBeep();
       break;
-    case 22: Paste(e); break;
-    case 25:
+    case keys::Ctrl('V'): Paste(e); break;
+    case keys::Ctrl('Y'):
       if (!e.Editable) break;
       e.Text.assign(static_cast<std::size_t>(e.MaxLen), ' ');
       PlaySoundByName("_CPOAPA");
       e.Cursor = 1;
       break;
-    case 28: PlayDtmfDigits(e.Text); break;
-    case 127: DeleteWord(e); break;
+    case keys::CtrlBackslash: PlayDtmfDigits(e.Text); break;
+    case keys::CtrlBackspace: DeleteWord(e); break;
     case KrCrt::KeyFocusGained:
       WaitWhileSpeaking();
       SpeakText(WithoutTrailingBlanks(e.Text));
@@ -343,25 +342,25 @@ TResult OrdinaryKey(TEdit& e, uint8_t key) {
     case KrCrt::KeyFocusLost: break;
     default:
       FirstKeyRule(e, key);
-      if (key >= 32) Insert(e, static_cast<char>(key));
+      if (key >= keys::Space) Insert(e, static_cast<char>(key));
   }
   return std::nullopt;
 }
 
 TResult SpecialAction(TEdit& e, uint8_t code) {
   switch (code) {
-    case 59:
-      if (e.AltHeld) return 104;
+    case keys::F1:
+      if (e.AltHeld) return keys::CtrlF11;
       SpeakWordAtCursor(e);
       break;
-    case 62:
+    case keys::F4:
       LineEditorEcho = !LineEditorEcho;
       PlaySoundByName(LineEditorEcho ? "_FALACI" : "_FALDLG");
       break;
-    case 66: krHora::SpeakCurrentTime(); break;
-    case 70: OpenWordAtCursor(e); break;
-    case 71: e.Cursor = 1; break;
-    case 75:
+    case keys::F8: krHora::SpeakCurrentTime(); break;
+    case keys::F12: OpenWordAtCursor(e); break;
+    case keys::Home: e.Cursor = 1; break;
+    case keys::Left:
       if (e.Cursor == 1) {
         PlayBeep();
       } else {
@@ -369,7 +368,7 @@ TResult SpecialAction(TEdit& e, uint8_t code) {
         PlayCharSound(CharAt(e, e.Cursor));
       }
       break;
-    case 77: {
+    case keys::Right: {
       if (e.Cursor > e.MaxLen) {
         PlayBeep();
         break;
@@ -382,31 +381,31 @@ TResult SpecialAction(TEdit& e, uint8_t code) {
       ++e.Cursor;
       break;
     }
-    case 79: e.Cursor = LastNonBlank(e) + 1; break;
-    case 83:
+    case keys::End: e.Cursor = LastNonBlank(e) + 1; break;
+    case keys::Del:
       if (HasSelection(e)) DeleteSelection(e);
       else DeleteAtCursor(e, true);
       break;
-    case 94: SpeakText(WithoutTrailingBlanks(e.Text)); break;
-    case 97: ChangeSpeed(); break;
-    case 101: krHora::SpeakCurrentDate(); break;
-    case 102:
+    case keys::CtrlF1: SpeakText(WithoutTrailingBlanks(e.Text)); break;
+    case keys::CtrlF4: ChangeSpeed(); break;
+    case keys::CtrlF8: krHora::SpeakCurrentDate(); break;
+    case keys::CtrlF9:
       if (!e.AltHeld) return code;
       lumestra::ScreenReviewMode();
       break;
-    case 115: WordLeft(e); break;
-    case 116: WordRight(e); break;
-    case kShiftInsert: Paste(e); break;
-    case kCtrlInsert: Copy(e); break;
+    case keys::CtrlLeft: WordLeft(e); break;
+    case keys::CtrlRight: WordRight(e); break;
+    case keys::ShiftIns: Paste(e); break;
+    case keys::CtrlIns: Copy(e); break;
     default:
-      if (code >= 120 && code <= 129) break;  // Alt with a digit
+      if (code >= keys::AltFirstDigit && code <= keys::AltLastDigit) break;
       return code;
   }
   return std::nullopt;
 }
 
 TResult SpecialKey(TEdit& e, uint8_t code) {
-  bool clipboardKey = code == kShiftInsert || code == kCtrlInsert;
+  bool clipboardKey = code == keys::ShiftIns || code == keys::CtrlIns;
   if (!e.ShiftHeld) {
     if (!clipboardKey) ClearSelection(e);
   } else if (!clipboardKey && e.SelectionStart == 0) {
@@ -423,12 +422,12 @@ TResult HandleKey(TEdit& e) {
   auto key = static_cast<uint8_t>(KrCrt::ReadKeyChar());
   StopSpeech();
   e.ShiftHeld = ModifierHeld(messages::ModShift);
-  if (key != 0) return OrdinaryKey(e, key);
+  if (key != keys::Extended) return OrdinaryKey(e, key);
   auto code = static_cast<uint8_t>(KrCrt::ReadKeyChar());
   e.AltHeld = ModifierHeld(messages::ModAlt);
-  if (code >= 16 && code <= 18) {  // Alt+Q, Alt+W, Alt+E: the next byte is the key
+  if (keys::IsPrefix(code)) {
     auto next = static_cast<uint8_t>(KrCrt::ReadKeyChar());
-    if (next == 0) return code;
+    if (next == keys::Extended) return code;
     return OrdinaryKey(e, next);
   }
   return SpecialKey(e, code);
@@ -468,7 +467,7 @@ char EditFieldAt(std::string& S, int X, int Y, int MaxLen, bool Editable) {
 void ReadLnSpoken(std::string& S) {
   S.clear();
   int x = KrCrt::CursorCol(), y = KrCrt::CursorRow();
-  if (EditFieldAt(S, x, y, 255, true) == 27) {
+  if (EditFieldAt(S, x, y, 255, true) == keys::Esc) {
     int shown = std::min(static_cast<int>(S.size()), FieldWidthAt(x));
     if (shown > 0) Write(std::string(static_cast<std::size_t>(shown), ' '));
     KrCrt::MoveCursor(x, y);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/KrCrt.h"
+#include "console/KrCrtKeyCodes.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -341,42 +342,42 @@ void SearchLetter(int& pos, char letter) {
 void ReadListKey(char& key, char& ext, bool& shift) {
   key = KrCrt::ReadKeyChar();
   ext = ' ';
-  if (key == 0) ext = KrCrt::ReadKeyChar();
+  if (key == keys::Extended) ext = KrCrt::ReadKeyChar();
   shift = (KrCrt::LastKeyModifiers() & messages::ModShift) != 0;
 }
 
 // False for a key the list does not handle.
 bool ApplyKey(int& pos, char key, char ext, bool shift, char& letter) {
-  if (key == 0) {
+  if (key == keys::Extended) {
     switch (static_cast<unsigned char>(ext)) {
-      case 80: StepDown(pos, shift); return true;
-      case 72: StepUp(pos, shift); return true;
-      case 81: for (int i = 0; i < 10; ++i) StepDown(pos, shift); return true;
-      case 73: for (int i = 0; i < 10; ++i) StepUp(pos, shift); return true;
-      case 71:
-      case 132:
+      case keys::Down: StepDown(pos, shift); return true;
+      case keys::Up: StepUp(pos, shift); return true;
+      case keys::PgDn: for (int i = 0; i < 10; ++i) StepDown(pos, shift); return true;
+      case keys::PgUp: for (int i = 0; i < 10; ++i) StepUp(pos, shift); return true;
+      case keys::Home:
+      case keys::CtrlPgUp:
         if (shift) MarkRange(0, pos, false);
         pos = 0;
         return true;
-      case 79:
-      case 118:
+      case keys::End:
+      case keys::CtrlPgDn:
         if (shift) MarkRange(pos, Count() - 1, true);
         pos = Count() - 1;
         return true;
-      case 63:
+      case keys::F5:
         // A special key searches for the byte 0: nothing matches, and the beep after the
         // last file flushes its code byte.
         letter = KrCrt::ReadKeyChar();
         SearchLetter(pos, letter);
         return true;
-      case 98: SearchLetter(pos, letter); return true;
-      case 77:
-      case 75: return true;
+      case keys::CtrlF5: SearchLetter(pos, letter); return true;
+      case keys::Right:
+      case keys::Left: return true;
       default: return false;
     }
   }
   switch (static_cast<unsigned char>(key)) {
-    case ' ': if (IsFile(pos)) SetMark(pos, !gList[pos].Selected); return true;
+    case keys::Space: if (IsFile(pos)) SetMark(pos, !gList[pos].Selected); return true;
     case '+': SetMark(pos, true); return true;
     case '-': SetMark(pos, false); return true;
     case '*':
@@ -394,8 +395,8 @@ bool ApplyKey(int& pos, char key, char ext, bool shift, char& letter) {
 
 void SpeakCurrent(int pos, char key, char ext) {
   const TMySearchRec& rec = gList[pos];
-  if (key == 0 && ext == 77) return krwin::SpellText(rec.FindData.FileName);
-  if (key == 0 && ext == 75) return krwin::SpellText(rec.FindData.AlternateFileName);
+  if (key == keys::Extended && ext == keys::Right) return krwin::SpellText(rec.FindData.FileName);
+  if (key == keys::Extended && ext == keys::Left) return krwin::SpellText(rec.FindData.AlternateFileName);
   if (rec.Selected) krwin::PlayBeep();
   krwin::SpeakText(rec.FindData.FileName);
 }
@@ -427,7 +428,7 @@ void FileListStep(int& pos, char& key, char& ext) {
     krwin::WaitWhileSpeaking();
     ReadListKey(key, ext, shift);
   }
-  if (!IsFile(pos) || key == 27) {
+  if (!IsFile(pos) || key == keys::Esc) {
     pos = -1;
   } else {
     DrawFileItem(pos, kYellow);
@@ -440,9 +441,9 @@ int RunFileList(int start) {
   int pos = start;
   char key, ext;
   do FileListStep(pos, key, ext);
-  while (key != 27 && key != 9 && key != 13);
+  while (key != keys::Esc && key != keys::Tab && key != keys::Enter);
   LastChooserKey = key;
-  return key == 9 ? -2 : key == 27 ? -1 : pos;
+  return key == keys::Tab ? -2 : key == keys::Esc ? -1 : pos;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "console/KrCrt.h"
+#include "console/KrCrtKeyCodes.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "speech/krwin.h"
@@ -12,7 +13,6 @@ namespace krarq {
 namespace {
 
 constexpr int kMaxTypedName = 255;
-constexpr char kTab = 9, kEnter = 13, kEsc = 27;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -29,7 +29,7 @@ void AskFileName(int ListHeight, const std::string& Mask, std::string& FileName)
     char key = krwin::EditFieldAt(typed, KrCrt::CursorCol(), KrCrt::CursorRow(), kMaxTypedName,
                                   true);
     LastChooserKey = key;
-    if (key == kEsc || (key == kEnter && typed.empty())) return;
+    if (key == keys::Esc || (key == keys::Enter && typed.empty())) return;
     std::string name(text::Trim(typed));
     if (!name.empty() && files::FolderExists(name) && !IsSeparator(name.back()) &&
         name.back() != ':')
@@ -37,7 +37,7 @@ void AskFileName(int ListHeight, const std::string& Mask, std::string& FileName)
     std::size_t cut = name.find_last_of("\\/");
     std::string folder = cut == std::string::npos ? "" : name.substr(0, cut + 1);
     if (name.empty()) name = Mask;
-    if (key != kEnter || name.find('*') != std::string::npos) {
+    if (key != keys::Enter || name.find('*') != std::string::npos) {
       int col = KrCrt::CursorCol(), row = KrCrt::CursorRow();
       std::string chosen;
       ChooseFile(col, row, KrCrt::ScreenWidth, row + ListHeight - 1, name, files::AttrArchive,

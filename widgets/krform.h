@@ -67,7 +67,7 @@ void AddFormField(const std::string& SoundName, const std::string& Caption, std:
 void AddFormFieldWithOptions(const std::string& SoundName, const std::string& Caption,
                              std::string& Value, int MaxLen, int Width,
                              const std::string& Options);
-// Returns the ending key: 27 (Esc), 73 (PgUp) or 81 (PgDn). Every value is written back.
+// Returns the ending key: keys::Esc, keys::PgUp or keys::PgDn. Every value is written back.
 char EditForm(bool Editable);
 // Field N's options as a pop-up menu at the cursor: the choice, or Value.
 std::string ChooseFieldOption(int N, const std::string& Value);

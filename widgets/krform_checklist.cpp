@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console/KrCrt.h"
+#include "console/KrCrtKeyCodes.h"
 #include "speech/krwin.h"
 #include "widgets/krform.h"
 #include "widgets/krform_internal.h"
@@ -53,7 +54,7 @@ void ScrollToCurrent() {
 // False for the keys that end the run.
 bool ApplyOrdinaryKey(char Key) {
   switch (Key) {
-    case ' ':
+    case keys::Space:
       if (IsItem(gCurrent)) gMarks[gCurrent] ^= 1;
       return true;
     case '+':
@@ -69,21 +70,22 @@ bool ApplyOrdinaryKey(char Key) {
 }
 
 bool EndsRun(uint8_t Code) {
-  return (Code >= 59 && Code <= 70) || (Code >= 94 && Code <= 105) || Code == 75 || Code == 77;
+  return (Code >= keys::F1 && Code <= keys::F12) || (Code >= keys::CtrlF1 && Code <= keys::CtrlF12) ||
+         Code == keys::Left || Code == keys::Right;
 }
 
 // False for the keys that end the run.
 bool ApplySpecialKey(uint8_t Code) {
   switch (Code) {
-    case 80: ++gCurrent; break;
-    case 72: --gCurrent; break;
-    case 81: gCurrent += 10; break;
-    case 73: gCurrent -= 10; break;
-    case 71: case 132:
+    case keys::Down: ++gCurrent; break;
+    case keys::Up: --gCurrent; break;
+    case keys::PgDn: gCurrent += 10; break;
+    case keys::PgUp: gCurrent -= 10; break;
+    case keys::Home: case keys::CtrlPgUp:
       krwin::PlayBeep();
       gCurrent = 0;
       break;
-    case 79: case 118:
+    case keys::End: case keys::CtrlPgDn:
       krwin::PlayBeep();
       gCurrent = Count() - 1;
       break;
@@ -133,7 +135,7 @@ bool RunCheckList(int Start, int& Pos, char& Key, char& Ext, bool SpeakFirst) {
     speak = true;
     Ext = 0;
     Key = KrCrt::ReadKeyChar();
-    if (Key != 0) {
+    if (Key != keys::Extended) {
       running = ApplyOrdinaryKey(Key);
     } else {
       Ext = KrCrt::ReadKeyChar();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/KrCrt.h"
+#include "console/KrCrtKeyCodes.h"
 #include "speech/krwin.h"
 #include "widgets/krform.h"
 #include "widgets/krform_internal.h"
@@ -68,7 +69,7 @@ void DrawVisibleFields() {
 // One byte: the character, or for a special key its code.
 uint8_t ReadFormKey() {
   char key = KrCrt::ReadKeyChar();
-  if (key == 0) key = KrCrt::ReadKeyChar();
+  if (key == keys::Extended) key = KrCrt::ReadKeyChar();
   return static_cast<uint8_t>(key);
 }
 
@@ -89,7 +90,7 @@ uint8_t EditOneField(int i, bool Editable) {
   krwin::SpeakText(f.Text);
   auto key = static_cast<uint8_t>(
       krwin::EditField(f.Text, FormLabelWidth + 1, RowOf(i), f.Width, ShownWidth(f), Editable));
-  if (key == 67) f.Text = ChooseFieldOption(i, f.Text);
+  if (key == keys::F9) f.Text = ChooseFieldOption(i, f.Text);
   KrCrt::SetForegroundColor(foreground);
   KrCrt::MoveCursor(FormLabelWidth + 1, RowOf(i));
   WriteInRow(detail::Padded(f.Text, ShownWidth(f)));
@@ -98,10 +99,10 @@ uint8_t EditOneField(int i, bool Editable) {
 
 int MoveByKey(int Current, uint8_t Key) {
   switch (Key) {
-    case 9: case 13: case 80: return Current + 1;
-    case 72: return Current - 1;
-    case 113: return 1;
-    case 114: return Count();
+    case keys::Tab: case keys::Enter: case keys::Down: return Current + 1;
+    case keys::Up: return Current - 1;
+    case keys::CtrlUp: return 1;
+    case keys::CtrlDown: return Count();
     default: return Current;
   }
 }
@@ -157,7 +158,7 @@ char EditForm(bool Editable) {
       key = WaitAtSentinel(RowOf(Count()));
     else
       key = EditOneField(current, Editable);
-    if (key == 27 || key == 73 || key == 81) break;
+    if (key == keys::Esc || key == keys::PgUp || key == keys::PgDn) break;
     current = std::clamp(MoveByKey(current, key), 0, Count() + 1);
     ScrollToField(current);
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console/KrCrt.h"
+#include "console/KrCrtKeyCodes.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "speech/krwin.h"
@@ -73,7 +74,7 @@ TMenuKey ReadMenuKey() {
   TMenuKey key;
   key.Code = static_cast<uint8_t>(KrCrt::ReadKeyChar());
   krwin::StopSpeech();
-  if (key.Code == 0) {
+  if (key.Code == keys::Extended) {
     key.Special = true;
     key.Code = static_cast<uint8_t>(KrCrt::ReadKeyChar());
   }
@@ -82,7 +83,7 @@ TMenuKey ReadMenuKey() {
 
 bool StartsSearch(uint8_t Code) {
   unsigned char c = text::UpperAsciiChar(Code);
-  return (c >= 1 && c <= 26) || c == '*' || c == '+' || c == '-' || c == '/' ||
+  return (c >= keys::Ctrl('A') && c <= keys::Ctrl('Z')) || c == '*' || c == '+' || c == '-' || c == '/' ||
          (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
 }
 
@@ -98,19 +99,19 @@ int SearchFirstLetter(int Current, uint8_t Code) {
 
 int MoveBySpecialKey(int Current, uint8_t Code) {
   switch (Code) {
-    case 80: return Current + 1;
-    case 72: return Current - 1;
-    case 81: return Current + 10;
-    case 73: return Current - 10;
-    case 71: case 132: return 1;
-    case 79: case 118: return Count();
+    case keys::Down: return Current + 1;
+    case keys::Up: return Current - 1;
+    case keys::PgDn: return Current + 10;
+    case keys::PgUp: return Current - 10;
+    case keys::Home: case keys::CtrlPgUp: return 1;
+    case keys::End: case keys::CtrlPgDn: return Count();
     default: return Current;
   }
 }
 
 int ApplyMenuKey(int Current, TMenuKey Key) {
   if (Key.Special) return MoveBySpecialKey(Current, Key.Code);
-  if (Key.Code == 13 || Key.Code == 27) return Current;
+  if (Key.Code == keys::Enter || Key.Code == keys::Esc) return Current;
   if (Key.Code == KrCrt::KeyFocusLost) {
     while (!KrCrt::KeyWaiting()) messages::WaitMessage();
     return Current;
@@ -174,8 +175,8 @@ int RunOptionMenu(int Start) {
     // The highlight stays while the key is awaited and goes before the key acts.
     KrCrt::MoveCursor(gX, RowOf(current));
     if (IsOption(current)) WriteOption(current, White, false);
-    bool spell = key.Special && key.Code == 77;
-    bool ends = !key.Special && (key.Code == 13 || key.Code == 27);
+    bool spell = key.Special && key.Code == keys::Right;
+    bool ends = !key.Special && (key.Code == keys::Enter || key.Code == keys::Esc);
     current = std::clamp(ApplyMenuKey(current, key), 0, Count() + 1);
     if (ends) break;
     if (!IsOption(current)) {
@@ -190,7 +191,7 @@ int RunOptionMenu(int Start) {
     key = ReadMenuKey();
   }
   int result = 0;
-  if (IsOption(current) && key.Code != 27) {
+  if (IsOption(current) && key.Code != keys::Esc) {
     WriteOption(current, Yellow, false);
     KrCrt::SetForegroundColor(White);
     result = gOptions[current - 1].Index;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/KrCrt.h"
+#include "console/KrCrtKeyCodes.h"
 #include "platform/text.h"
 #include "speech/krwin.h"
 
@@ -235,9 +236,9 @@ void SearchPrompt() {
   gSearchText.clear();
   for (;;) {
     char key = KrCrt::ReadKeyChar();
-    if (key == 27) return;
-    if (key == 13) break;
-    if (key == 8) {
+    if (key == keys::Esc) return;
+    if (key == keys::Enter) break;
+    if (key == keys::Backspace) {
       if (gSearchText.empty()) continue;
       krwin::PlaySoundByName("_DEL");
       krwin::PlayCharSound(gSearchText.back());
@@ -276,16 +277,16 @@ void CopyScreen() {
 
 void SpecialKey(uint8_t code) {
   switch (code) {
-    case 75:
+    case keys::Left:
       if (gCol > 1) krwin::PlayCharSound(Cell(gCol - 1));
       else krwin::PlayBeep();
       --gCol;
       break;
-    case 77:
+    case keys::Right:
       krwin::PlayCharSound(gCol == kAfterRow ? ' ' : Cell(gCol));
       ++gCol;
       break;
-    case 72:
+    case keys::Up:
       if (gRow <= 1) {
         krwin::PlayBeep();
         break;
@@ -294,7 +295,7 @@ void SpecialKey(uint8_t code) {
       gCol = 1;
       ReadWholeRow();
       break;
-    case 80:
+    case keys::Down:
       krwin::PlayClick();
       if (gRow >= kRows) {
         krwin::PlayBeep();
@@ -304,54 +305,54 @@ void SpecialKey(uint8_t code) {
       gCol = 1;
       ReadWholeRow();
       break;
-    case 71: gCol = 1; break;
-    case 79: gCol = EndOfRow(gRow); break;
-    case 73:
-    case 81:
-      gRow = code == 73 ? 1 : kRows;
+    case keys::Home: gCol = 1; break;
+    case keys::End: gCol = EndOfRow(gRow); break;
+    case keys::PgUp:
+    case keys::PgDn:
+      gRow = code == keys::PgUp ? 1 : kRows;
       gCol = 1;
       ReadWholeRow();
       break;
-    case 15: PreviousField(); break;
-    case 115: PreviousWord(); break;
-    case 116: NextWord(); break;
-    case 132:
-    case 118:
-      FindLetter(code == 132);
+    case keys::ShiftTab: PreviousField(); break;
+    case keys::CtrlLeft: PreviousWord(); break;
+    case keys::CtrlRight: NextWord(); break;
+    case keys::CtrlPgUp:
+    case keys::CtrlPgDn:
+      FindLetter(code == keys::CtrlPgUp);
       ReadWholeRow();
       break;
-    case 59:
+    case keys::F1:
       if (!(krwin::SpeechEngineActive && KrCrt::KeyWaiting())) ReadWord();
       if (gCol >= kCols) {
         krwin::PlayClick();
         gCol = EndOfRow(gRow);
       }
       break;
-    case 94: {
+    case keys::CtrlF1: {
       TField f = FieldAtCursor();
       ReadRegion(gRow, f.First, gRow, f.Last, true);
       break;
     }
-    case 63: SearchPrompt(); break;
-    case 98: SearchAgain(); break;
-    case 64: GoToRowAndColumn(); break;
+    case keys::F5: SearchPrompt(); break;
+    case keys::CtrlF5: SearchAgain(); break;
+    case keys::F6: GoToRowAndColumn(); break;
     default: BeepClickBeep();
   }
 }
 
 void OrdinaryKey(char key) {
   switch (key) {
-    case ' ': ReadWholeRow(); break;
-    case 13:
+    case keys::Space: ReadWholeRow(); break;
+    case keys::Enter:
       ++gRow;
       gCol = 1;
       krwin::PlayClick();
       break;
-    case 8: SpecialKey(75); break;
-    case 9: NextField(); break;
-    case 11:
-    case 12: krwin::SpeakText(std::to_string(gRow) + " " + std::to_string(gCol)); break;
-    case 3: CopyScreen(); break;
+    case keys::Backspace: SpecialKey(keys::Left); break;
+    case keys::Tab: NextField(); break;
+    case keys::Ctrl('K'):
+    case keys::Ctrl('L'): krwin::SpeakText(std::to_string(gRow) + " " + std::to_string(gCol)); break;
+    case keys::Ctrl('C'): CopyScreen(); break;
     default:
       if (IsAsciiLetter(key)) TwoKeyRead(key);
       else BeepClickBeep();
@@ -379,8 +380,8 @@ void ScreenReviewMode() {
   for (;;) {
     KrCrt::MoveCursor(gCol, gRow);
     char key = KrCrt::ReadKeyChar();
-    if (key == 27) break;
-    if (key == 0) SpecialKey(static_cast<uint8_t>(KrCrt::ReadKeyChar()));
+    if (key == keys::Esc) break;
+    if (key == keys::Extended) SpecialKey(static_cast<uint8_t>(KrCrt::ReadKeyChar()));
     else OrdinaryKey(key);
     KeepOnScreen();
   }
