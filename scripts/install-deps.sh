@@ -9,7 +9,7 @@ packages=(
   # window, fonts, sound
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   # the pictures of the sample games
-  libjpeg-dev
+  libjpeg62-turbo-dev
   # opening documents and web addresses with their programs
   xdg-utils
   # speech engines and the voice data generated from them

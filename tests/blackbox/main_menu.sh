@@ -43,6 +43,7 @@ run keys "key:x" "text:j" "key:Esc" "key:c" "key:E" "key:Esc"
 [ "$status" -eq 0 ] || fail "$scenario: status $status"
 [ "$(grep -c '^say Opção: Jogar, Criar ou Editar? $' "$work/trace.txt")" -eq 5 ] ||
   fail "$scenario: the prompt was not asked five times"
+has "say Desistiu"
 
 scenario="an arrow opens the menu; Criar returns to the prompt; Esc in the menu ends"
 run menu "key:Down" "key:Down" "key:Enter" "key:Up" "key:Esc"
