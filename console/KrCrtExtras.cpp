@@ -1,7 +1,6 @@
 // The console's small services: tones, clipboard, magnifier, the picture over the text, date
 // and time.
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "console/KrCrtInternal.h"
 #include "platform/audio.h"
 #include "platform/files.h"
+#include "platform/messages.h"
 #include "platform/window.h"
 
 namespace KrCrt {
@@ -249,9 +249,18 @@ void ClearPicture() {
 
 // ---- date and time ----
 
+namespace {
+
+// The local time of the clock the waits read (virtual in test mode).
+std::tm LocalTime(int64_t epochMs) {
+  auto t = static_cast<std::time_t>(epochMs / 1000);
+  return *std::localtime(&t);
+}
+
+}  // namespace
+
 void GetTodayDate(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& weekday) {
-  std::time_t now = std::time(nullptr);
-  std::tm local = *std::localtime(&now);
+  std::tm local = LocalTime(messages::EpochMs());
   year = static_cast<uint16_t>(local.tm_year + 1900);
   month = static_cast<uint16_t>(local.tm_mon + 1);
   day = static_cast<uint16_t>(local.tm_mday);
@@ -259,14 +268,12 @@ void GetTodayDate(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& week
 }
 
 void GetNowTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths) {
-  auto now = std::chrono::system_clock::now();
-  std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local = *std::localtime(&t);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  int64_t now = messages::EpochMs();
+  std::tm local = LocalTime(now);
   hour = static_cast<uint16_t>(local.tm_hour);
   minute = static_cast<uint16_t>(local.tm_min);
   second = static_cast<uint16_t>(local.tm_sec);
-  hundredths = static_cast<uint16_t>((ms % 1000) / 10);
+  hundredths = static_cast<uint16_t>((now % 1000) / 10);
 }
 
 }  // namespace KrCrt

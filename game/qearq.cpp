@@ -139,13 +139,23 @@ void WritePlace(std::string& out, int number, const TLugar& p) {
     if (p.Slides[j]) WriteSlide(out, number, j, *p.Slides[j]);
 }
 
-std::string GameFileText() {
+// The game file's text goes out in pieces of about this size: a game file may take tens of
+// megabytes, and building it whole would cost as much again in memory.
+constexpr std::size_t kWriteChunk = 1 << 20;
+
+void WriteGameFile(files::TSafeReplace& file) {
   std::string out;
+  out.reserve(kWriteChunk + kWriteChunk / 4);
   WriteGeneralData(out);
   WriteModel(out);
-  for (int i = 1; i <= std::min(Game.PlaceCount, qevars::MaxPlaces); ++i)
+  for (int i = 1; i <= std::min(Game.PlaceCount, qevars::MaxPlaces); ++i) {
     if (Game.Places[i]) WritePlace(out, i, *Game.Places[i]);
-  return out;
+    if (out.size() >= kWriteChunk) {
+      if (!files::WriteSafeReplace(file, out)) return;
+      out.clear();
+    }
+  }
+  files::WriteSafeReplace(file, out);
 }
 
 // ---- Reading ----
@@ -207,17 +217,19 @@ TField Known(bool known) { return known ? TField::Taken : TField::Unknown; }
 // Reads key lines until the end of the file or a header, handing each key and value to Field.
 template <typename FieldFn>
 bool ReadSection(TReader& r, FieldFn&& Field) {
+  std::string key;  // one buffer for every line's key: a game file may hold a million lines
   while (!r.AtEnd()) {
     r.ReadLine();
     std::string_view line = r.Last;
     if (IsSkipped(line)) continue;
     std::size_t eq = line.find('=');
-    std::string key;
     std::string_view value;
     if (eq == std::string_view::npos) {
-      key = std::string(line);
+      key.assign(line);
     } else {
-      key = text::UpperLatin1(text::Trim(line.substr(0, eq)));
+      key.assign(text::Trim(line.substr(0, eq)));
+      for (char& c : key)
+        c = static_cast<char>(text::UpperLatin1Char(static_cast<unsigned char>(c)));
       value = line.substr(eq + 1, kMaxValue);
     }
     TField taken = Field(std::string_view(key), value);
@@ -356,6 +368,7 @@ bool ReadSlide(TReader& r) {
   if (!n || !m) return r.Fail(numbers);
   auto slide = std::make_unique<TSlide>();
   qevars::InitSlide(*slide);
+  slide->Text.reserve(10);  // the editor stores ten lines a slide
   bool ok = ReadSection(r, [&](std::string_view key, std::string_view v) {
     if (std::string* field = SlideText(*slide, key)) *field = std::string(v);
     else if (bool* flag = SlideFlagField(*slide, key)) *flag = StartsWithSOr1(v);
@@ -383,7 +396,11 @@ bool ReadHeader(TReader& r) {
 }  // namespace
 
 TSaveResult SaveGameFile() {
-  if (files::SafeReplace(qevars::GameFileName, GameFileText())) return {true, "QEARQOK"};
+  files::TSafeReplace file;
+  if (files::BeginSafeReplace(qevars::GameFileName, file)) {
+    WriteGameFile(file);
+    if (files::FinishSafeReplace(file)) return {true, "QEARQOK"};
+  }
   return {false, "QEERRCRI"};
 }
 

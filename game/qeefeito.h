@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -12,5 +13,20 @@ namespace qeefeito {
 // When it returns the whole picture is in the window.
 void ApplyTransitionEffect(std::string_view Effect, const window::Image& Source, int Width,
                            int Height);
+
+// One copy of an effect: the Src rectangle of the picture into the Dst rectangle of the
+// window, stretched when the sizes differ.
+struct TCopy {
+  window::Rect Src, Dst;
+};
+// The copies shown together, then a pause of PauseMs (none when 0).
+struct TStep {
+  std::vector<TCopy> Copies;
+  int PauseMs = 0;
+};
+
+// The steps of an effect for a picture of Width x Height; the last one copies it whole.
+// The block dissolve draws from the program's one random generator.
+std::vector<TStep> EffectSteps(std::string_view Effect, int Width, int Height);
 
 }  // namespace qeefeito

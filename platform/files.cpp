@@ -300,10 +300,19 @@ std::optional<std::string> ReadFile(std::string_view windowsPath) {
   if (!HostIsFile(p)) return std::nullopt;
   FILE* f = std::fopen(p.c_str(), "rb");
   if (!f) return std::nullopt;
+  // Room for the whole file at once (and one byte more, to meet the end without growing).
   std::string content;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
+  struct stat st;
+  content.resize(::fstat(::fileno(f), &st) == 0 && st.st_size > 0
+                     ? static_cast<std::size_t>(st.st_size) + 1
+                     : 65536);
+  std::size_t used = 0, n;
+  do {
+    if (used == content.size()) content.resize(content.size() * 2);  // it grew meanwhile
+    n = std::fread(content.data() + used, 1, content.size() - used, f);
+    used += n;
+  } while (n > 0);
+  content.resize(used);
   bool ok = !std::ferror(f);
   std::fclose(f);
   if (!ok) return std::nullopt;
@@ -336,22 +345,41 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
   return out;
 }
 
-bool SafeReplace(std::string_view windowsPath, std::string_view content) {
+bool BeginSafeReplace(std::string_view windowsPath, TSafeReplace& replace) {
+  replace = TSafeReplace{};
   if (gFailWrites) return false;
-  std::string target = HostPath(windowsPath);
-  std::size_t slash = target.find_last_of('/');
-  std::string dir = slash == 0 ? "/" : target.substr(0, slash);
-  std::string tmp = dir + "/.brelvin-XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
+  replace.Target = HostPath(windowsPath);
+  std::size_t slash = replace.Target.find_last_of('/');
+  std::string dir = slash == 0 ? "/" : replace.Target.substr(0, slash);
+  replace.Temp = dir + "/.brelvin-XXXXXX";
+  replace.Fd = ::mkstemp(replace.Temp.data());
+  return replace.Fd >= 0;
+}
+
+bool WriteSafeReplace(TSafeReplace& replace, std::string_view content) {
+  replace.Ok = replace.Ok && replace.Fd >= 0 && WriteAll(replace.Fd, content);
+  return replace.Ok;
+}
+
+bool FinishSafeReplace(TSafeReplace& replace) {
+  if (replace.Fd < 0) return false;
   struct stat st;
-  mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666 & ~0022;
-  bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-  ok = ::fchmod(fd, mode) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(tmp.c_str(), target.c_str()) == 0) return true;
-  ::unlink(tmp.c_str());
+  mode_t mode =
+      ::stat(replace.Target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666 & ~0022;
+  bool ok = replace.Ok && ::fsync(replace.Fd) == 0;
+  ok = ::fchmod(replace.Fd, mode) == 0 && ok;
+  ok = ::close(replace.Fd) == 0 && ok;
+  replace.Fd = -1;
+  if (ok && ::rename(replace.Temp.c_str(), replace.Target.c_str()) == 0) return true;
+  ::unlink(replace.Temp.c_str());
   return false;
+}
+
+bool SafeReplace(std::string_view windowsPath, std::string_view content) {
+  TSafeReplace replace;
+  if (!BeginSafeReplace(windowsPath, replace)) return false;
+  WriteSafeReplace(replace, content);
+  return FinishSafeReplace(replace);
 }
 
 bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,

@@ -77,6 +77,17 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 // Writes through a temporary file in the same folder and a rename, so that a failure leaves
 // the old file whole. False on any failure (nothing changed then).
 bool SafeReplace(std::string_view windowsPath, std::string_view content);
+// The same in pieces, for a text too large to build whole: Begin, Write as often as needed,
+// then Finish, which renames only when every piece was written (false otherwise, and the
+// temporary file is gone). Finish must follow a successful Begin.
+struct TSafeReplace {
+  std::string Target, Temp;  // Linux paths
+  int Fd = -1;
+  bool Ok = true;
+};
+bool BeginSafeReplace(std::string_view windowsPath, TSafeReplace& replace);
+bool WriteSafeReplace(TSafeReplace& replace, std::string_view content);
+bool FinishSafeReplace(TSafeReplace& replace);
 // Copies a file; refuses (false) to copy a file onto itself.
 bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
               bool failIfExists);

@@ -7,7 +7,10 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <optional>
 #include <vector>
+
+#include "platform/testmode.h"
 
 namespace messages {
 
@@ -23,6 +26,34 @@ std::atomic<uint32_t> gWakeEvent{0};
 std::function<void(const Message&)> gHandler;
 std::function<void()> gNativePump;
 std::vector<std::function<void()>> gIdleTasks;
+
+struct TClock {
+  std::optional<bool> virtualOverride;
+  bool started = false;
+  uint64_t startMono = 0;
+  int64_t startEpoch = 0;
+  uint64_t advanced = 0;
+};
+TClock gClock;
+
+uint64_t RealMonoMs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+int64_t RealEpochMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The virtual clock starts at the real time of its first reading.
+void StartClock() {
+  if (gClock.started) return;
+  gClock.started = true;
+  gClock.startMono = RealMonoMs();
+  gClock.startEpoch = RealEpochMs();
+}
 
 uint32_t WakeEvent() {
   static std::once_flag once;
@@ -102,15 +133,38 @@ void WaitMessage() {
 }
 
 void PauseMs(uint32_t ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (VirtualClock()) {
+    AdvanceClock(ms);
+    std::this_thread::yield();  // other threads still get to run
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
   PumpAll();
 }
 
-uint64_t NowMs() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+bool VirtualClock() {
+  return gClock.virtualOverride ? *gClock.virtualOverride : testmode::Active();
 }
+
+uint64_t NowMs() {
+  if (!VirtualClock()) return RealMonoMs();
+  StartClock();
+  return gClock.startMono + gClock.advanced;
+}
+
+int64_t EpochMs() {
+  if (!VirtualClock()) return RealEpochMs();
+  StartClock();
+  return gClock.startEpoch + static_cast<int64_t>(gClock.advanced);
+}
+
+void AdvanceClock(uint32_t ms) {
+  if (!VirtualClock()) return;
+  StartClock();
+  gClock.advanced += ms;
+}
+
+void SetVirtualClockForTests(bool on) { gClock.virtualOverride = on; }
 
 void ResetForTests() {
   std::lock_guard lock(gMutex);
@@ -118,6 +172,7 @@ void ResetForTests() {
   gHandler = nullptr;
   gNativePump = nullptr;
   gIdleTasks.clear();
+  gClock = TClock{};
 }
 
 }  // namespace messages

@@ -61,8 +61,16 @@ void AddIdleTask(std::function<void()> task);
 bool Pending();             // a posted message is waiting
 void PumpAll();             // removes and handles every waiting message
 void WaitMessage();         // blocks until something arrives (capped), consumes nothing
-void PauseMs(uint32_t ms);  // sleeps, then pumps
-uint64_t NowMs();           // monotonic clock
+void PauseMs(uint32_t ms);  // sleeps (virtual clock: moves the clock instead), then pumps
+
+// The clock that waits and time-outs read. In test mode it is virtual: it starts at the real
+// time and moves only by AdvanceClock and by pauses, so no test waits for real time to pass.
+uint64_t NowMs();    // monotonic
+int64_t EpochMs();   // the time of day: milliseconds since 1970-01-01 UTC
+bool VirtualClock();
+void AdvanceClock(uint32_t ms);  // virtual clock only
+// Test hook: the virtual clock on or off regardless of test mode (until ResetForTests).
+void SetVirtualClockForTests(bool on);
 
 void ResetForTests();
 

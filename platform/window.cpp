@@ -476,6 +476,10 @@ void StretchImage(const Image& image, Rect src, Rect dst) {
   MarkDirty(dr);
 }
 
+void BlitImage(const Image& image, Rect src, int x, int y) {
+  StretchImage(image, src, Rect{x, y, src.w, src.h});
+}
+
 void DrawImage(const Image& image, int x, int y) {
   StretchImage(image, Rect{0, 0, image.width, image.height},
                Rect{x, y, image.width, image.height});

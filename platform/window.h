@@ -70,6 +70,8 @@ void DrawCells(int x, int y, std::string_view cp1252, uint32_t fg, uint32_t bg);
 // Moves the pixels of r by dy rows (negative: up), clipped to r.
 void ScrollRect(Rect r, int dy);
 void DrawImage(const Image& image, int x, int y);
+// Copies the src rectangle of image to (x, y), clipped to the image and to the framebuffer.
+void BlitImage(const Image& image, Rect src, int x, int y);
 // Stretches the src rectangle of image over dst of the framebuffer.
 void StretchImage(const Image& image, Rect src, Rect dst);
 Image Capture(Rect r);

@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${BRELVIN_PRESET:-default}"
-cmake --preset "$preset" >/dev/null
 dir=build
 [ "$preset" = asan ] && dir=build-asan
+# Once configured, the build itself configures again when a CMake file changed.
+[ -f "$dir/build.ninja" ] || cmake --preset "$preset" >/dev/null
 cmake --build "$dir" -j "$(nproc)"

@@ -18,12 +18,13 @@ packages=(
   xvfb xauth libx11-dev
 )
 
+# One query for all of them: the installed ones are listed, the others are missing.
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = "install ok installed" ]; then installed["${name%%:*}"]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+for p in "${packages[@]}"; do [ -n "${installed[$p]:-}" ] || missing+=("$p"); done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""

@@ -390,4 +390,9 @@ void ScreenReviewMode() {
   KrCrt::MoveCursor(savedCol, savedRow);
 }
 
+void ResetForTests() {
+  gRow = gCol = 1;
+  gSearchText.clear();
+}
+
 }  // namespace lumestra

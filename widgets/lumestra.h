@@ -7,4 +7,6 @@ namespace lumestra {
 // Runs the review loop until Esc; the text cursor then goes back where it was.
 void ScreenReviewMode();
 
+void ResetForTests();
+
 }  // namespace lumestra

@@ -1,8 +1,16 @@
-// Load and save of the largest game (1000 places of 50 slides), beside a plain INI parse of
-// the same file as the floor a reader of this format can reach.
+// Load and save of the largest game (1000 places of 50 slides), beside the floors a reader and a
+// writer of this format can reach: a plain INI parse of the same file, and writing its bytes to
+// a new file with fsync. Each also reports its memory peak (peak_bytes: the most bytes held from
+// operator new at once while it ran, above what was held before: for the load, an empty game).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +22,22 @@
 #include "tests/game/max_game.h"
 
 namespace {
+
+std::atomic<int64_t> gHeld{0}, gPeak{0};
+
+// The most bytes held from operator new at once since it was made, above what was held then.
+class PeakBytes {
+ public:
+  PeakBytes() : start_(gHeld.load()) { gPeak = start_; }
+  void Report(benchmark::State& state) const {
+    state.counters["peak_bytes"] = benchmark::Counter(static_cast<double>(gPeak.load() - start_),
+                                                      benchmark::Counter::kDefaults,
+                                                      benchmark::Counter::kIs1024);
+  }
+
+ private:
+  int64_t start_;
+};
 
 // The largest game written once to a temporary file, shared by the benchmarks.
 const std::string& MaximumGameFile() {
@@ -37,19 +61,49 @@ void BM_SaveGameFile(benchmark::State& state) {
   const std::string& file = MaximumGameFile();
   gametest::BuildMaximumGame();
   qevars::GameFileName = file;
+  PeakBytes peak;
   for (auto _ : state)
     if (!qearq::SaveGameFile().Ok) state.SkipWithError("save failed");
+  peak.Report(state);
   SetBytes(state, file);
 }
 BENCHMARK(BM_SaveGameFile)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGameFile(benchmark::State& state) {
   const std::string& file = MaximumGameFile();
+  qevars::NewGame();
+  PeakBytes peak;
   for (auto _ : state)
     if (!qearq::LoadGameFile(file).Ok) state.SkipWithError("load failed");
+  peak.Report(state);
   SetBytes(state, file);
 }
 BENCHMARK(BM_LoadGameFile)->Unit(benchmark::kMillisecond);
+
+// The floor of a save: the same bytes into a new file in the same folder, fsync, rename.
+void BM_WriteAndFsync(benchmark::State& state) {
+  const std::string& file = MaximumGameFile();
+  std::string host = files::HostPath(file);
+  std::string bytes = files::ReadFile(file).value_or("");
+  std::string copy = host + ".copy";
+  PeakBytes peak;
+  for (auto _ : state) {
+    int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::size_t done = 0;
+    while (fd >= 0 && done < bytes.size()) {
+      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (fd < 0 || done < bytes.size() || ::fsync(fd) != 0) state.SkipWithError("write failed");
+    if (fd >= 0) ::close(fd);
+    ::rename(copy.c_str(), (host + ".renamed").c_str());
+  }
+  peak.Report(state);
+  ::unlink((host + ".renamed").c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_WriteAndFsync)->Unit(benchmark::kMillisecond);
 
 struct IniSection {
   std::string_view Name;
@@ -59,6 +113,7 @@ struct IniSection {
 // Sections and key/value pairs as views into the file: no case rules, no fields, no checks.
 void BM_PlainIniParse(benchmark::State& state) {
   const std::string& file = MaximumGameFile();
+  PeakBytes peak;
   for (auto _ : state) {
     std::string content = files::ReadFile(file).value_or("");
     std::vector<IniSection> sections;
@@ -79,8 +134,26 @@ void BM_PlainIniParse(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sections.data());
   }
+  peak.Report(state);
   SetBytes(state, file);
 }
 BENCHMARK(BM_PlainIniParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Every allocation of the program passes here, so that the peaks are those of the code measured.
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  int64_t held = gHeld += static_cast<int64_t>(malloc_usable_size(p));
+  int64_t peak = gPeak.load();
+  while (held > peak && !gPeak.compare_exchange_weak(peak, held)) {
+  }
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  gHeld -= static_cast<int64_t>(malloc_usable_size(p));
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }

@@ -49,7 +49,11 @@ inline void BuildMaximumGame() {
       s->AutoAdvance = j % 5 == 0;
       s->TextSpoken = j % 2 == 0;
       s->TextPosition = j % 3 ? "baixo centro" : "";
+      // Ten lines, as the editor stores them, one of them empty and one holding '='.
       s->Text = {std::string("Texto do slide "_w) + m, "", "x=y " + m};
+      for (int k = 3; k < 10; ++k)
+        s->Text.push_back(std::string("Linha de texto com acentuação e pontuação, número "_w) +
+                          std::to_string(k) + " do slide " + m + ".");
       p->Slides[j] = std::move(s);
     }
     Game.Places[i] = std::move(p);

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/text.h"
+#include "support/reset_game.h"
 #include "widgets/krarq.h"
 
 namespace {
@@ -23,10 +24,8 @@ namespace fs = std::filesystem;
 class GameFolders : public krformtest::WidgetTest {
  protected:
   void SetUp() override {
+    testsupport::ResetGame();
     WidgetTest::SetUp();
-    krarq::ResetForTests();
-    qevars::ResetForTests();
-    files::ResetFilesForTests();
     qevars::GamesRootFolder = "C:\\jogos";
     fs::create_directories(root.path() + "/c/jogos");
     files::SetCurrentFolder(qevars::GamesRootFolder);
@@ -37,9 +36,7 @@ class GameFolders : public krformtest::WidgetTest {
     });
   }
   void TearDown() override {
-    files::ResetFilesForTests();
-    qevars::ResetForTests();
-    krarq::ResetForTests();
+    testsupport::ResetGame();
     WidgetTest::TearDown();
   }
 

@@ -13,6 +13,7 @@
 #include "game/qevars.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/reset_game.h"
 #include "support/temp_root.h"
 #include "game/game_compare.h"
 #include "game/max_game.h"
@@ -40,14 +41,8 @@ std::string Crlf(std::initializer_list<std::string_view> lines) {
 
 class GameFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    qevars::ResetForTests();
-    files::ResetFilesForTests();
-  }
-  void TearDown() override {
-    qevars::ResetForTests();
-    files::ResetFilesForTests();
-  }
+  void SetUp() override { testsupport::ResetGame(); }
+  void TearDown() override { testsupport::ResetGame(); }
   qearq::TLoadResult Load(const std::string& content) {
     root.Write("c/t.brl", content);
     return LoadGameFile("t.brl");

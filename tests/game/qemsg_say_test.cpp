@@ -13,6 +13,7 @@
 #include "platform/testmode.h"
 #include "platform/text.h"
 #include "speech/krwin.h"
+#include "support/reset_game.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -23,14 +24,11 @@ class SayMessageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
-    testmode::ResetForTests();
-    messages::ResetForTests();
-    KrCrt::ResetForTests();
-    krwin::ResetForTests();
+    testsupport::ResetGame();
     krwin::ProgramSoundFolder = "c:\\sons\\";
   }
   void TearDown() override {
-    KrCrt::ResetForTests();
+    testsupport::ResetGame();
     ::unsetenv("BRELVIN_TEST_TRACE");
   }
   std::string Trace() const { return root.Read("trace.txt"); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text.h"
+#include "support/reset_game.h"
 
 namespace {
 
@@ -10,8 +11,8 @@ using namespace qevars;
 
 class GameModel : public ::testing::Test {
  protected:
-  void SetUp() override { ResetForTests(); }
-  void TearDown() override { ResetForTests(); }
+  void SetUp() override { testsupport::ResetGame(); }
+  void TearDown() override { testsupport::ResetGame(); }
 };
 
 TEST_F(GameModel, DateTextHasNoLeadingZeros) {

@@ -10,21 +10,15 @@
 #include "platform/messages.h"
 #include "platform/testmode.h"
 #include "platform/window.h"
+#include "support/reset_krlib.h"
 #include "support/temp_root.h"
 
 namespace consoletest {
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    messages::ResetForTests();
-    testmode::ResetForTests();
-    KrCrt::ResetForTests();
-  }
-  void TearDown() override {
-    KrCrt::ResetForTests();
-    messages::ResetForTests();
-  }
+  void SetUp() override { testsupport::ResetKrlib(); }
+  void TearDown() override { testsupport::ResetKrlib(); }
 
   // The [VIDEO] / [BRAILLE] settings of the family settings file.
   void Settings(const std::string& ini) { root.Write("c/windows/HALVUM.INI", ini); }

@@ -19,6 +19,7 @@
 #include "speech/krTradut.h"
 #include "speech/krwav.h"
 #include "speech/krwin.h"
+#include "support/reset_krlib.h"
 #include "support/temp_root.h"
 
 namespace editortest {
@@ -44,13 +45,7 @@ inline std::string MarkedWave(const std::string& marker) {
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    messages::ResetForTests();
-    testmode::ResetForTests();
-    KrCrt::ResetForTests();
-    krwin::ResetForTests();
-    krwav::ResetForTests();
-    krTradut::ResetForTests();
-    audio::ResetForTests();
+    testsupport::ResetKrlib();
     audio::SetImmediateForTests(true);
     KrCrt::BreakEnabled = false;  // Alt keys come to the console
     root.Write("c/windows/HALVUM.INI", "[VIDEO]\r\nLARGURALETRA=8\r\nALTURALETRA=16\r\n");
@@ -72,11 +67,7 @@ class EditorTest : public ::testing::Test {
   void TearDown() override {
     unsetenv("BRELVIN_TEST_TRACE");
     unsetenv("BRELVIN_TEST_INPUT");
-    krTradut::ResetForTests();
-    krwin::ResetForTests();
-    KrCrt::ResetForTests();
-    messages::ResetForTests();
-    audio::ResetForTests();
+    testsupport::ResetKrlib();
   }
 
   // The next key script; a few Esc follow, so that an edit that fails to end where the

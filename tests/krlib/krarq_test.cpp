@@ -33,9 +33,6 @@ class KrarqTest : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    krwin::ResetForTests();
-    krwav::ResetForTests();
-    krarq::ResetForTests();
     SmallFont();
     trace = root.path() + "/trace.txt";
     ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
@@ -47,8 +44,6 @@ class KrarqTest : public ConsoleTest {
   void TearDown() override {
     ::unsetenv("BRELVIN_TEST_TRACE");
     ::unsetenv("BRELVIN_TEST_INPUT");
-    krarq::ResetForTests();
-    krwin::ResetForTests();
     ConsoleTest::TearDown();
   }
 

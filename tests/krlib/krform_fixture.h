@@ -24,8 +24,6 @@ class WidgetTest : public consoletest::ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    krwin::ResetForTests();
-    krform::ResetForTests();
     SmallFont();
     KrCrt::EnsureConsoleWindow();
     trace_ = root.path() + "/trace.txt";
@@ -35,8 +33,6 @@ class WidgetTest : public consoletest::ConsoleTest {
   void TearDown() override {
     unsetenv("BRELVIN_TEST_INPUT");
     unsetenv("BRELVIN_TEST_TRACE");
-    krform::ResetForTests();
-    krwin::ResetForTests();
     ConsoleTest::TearDown();
   }
 

@@ -12,6 +12,7 @@
 #include "platform/ttsengine4.h"
 #include "speech/krsapi.h"
 #include "speech/krwav.h"
+#include "support/reset_krlib.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -34,20 +35,11 @@ bool Quiet() { return !krsapi4::Sapi4IsSpeaking(false); }
 class Krsapi4Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    KrCrt::ResetForTests();
-    audio::ResetForTests();
+    testsupport::ResetKrlib();
     audio::SetImmediateForTests(true);
-    ttsengine4::ResetForTests();
     espeak::UseFakeSynth(kVoices);
   }
-  void TearDown() override {
-    krsapi4::ResetForTests();
-    espeak::ResetForTests();
-    ttsengine4::ResetForTests();
-    krwav::WaveStopOnKey = false;
-    audio::ResetForTests();
-    KrCrt::ResetForTests();
-  }
+  void TearDown() override { testsupport::ResetKrlib(); }
   // The last text the synthesizer was given.
   espeak::TRequest Spoken() {
     auto r = espeak::FakeSynthRequests();

@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "speech/KRSAPI54.h"
 #include "speech/krsapi.h"
+#include "support/reset_krlib.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -23,20 +24,12 @@ int gBusyMessages = 0;
 class Krsapi5Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    KrCrt::ResetForTests();
-    audio::ResetForTests();
+    testsupport::ResetKrlib();
     audio::SetImmediateForTests(true);
     espeak::UseFakeSynth(kVoices);
     gBusyMessages = 0;
   }
-  void TearDown() override {
-    krSapi5::ResetForTests();
-    KRSAPI54::ResetForTests();
-    espeak::ResetForTests();
-    audio::ResetForTests();
-    KrCrt::ResetForTests();
-    krsapi::ResetForTests();
-  }
+  void TearDown() override { testsupport::ResetKrlib(); }
   static void CountBusyMessages() {
     messages::SetHandler([](const messages::Message& m) {
       if (m.msg == messages::SpeechBusyMessage) ++gBusyMessages;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/reset_krlib.h"
+
 namespace {
 
 // Each fake adapter records the calls it receives under its own name.
@@ -34,7 +36,7 @@ krsapi::TSpeechEngine FakeEngine(bool initResult) {
 class KrsapiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    krsapi::ResetForTests();
+    testsupport::ResetKrlib();
     gCalls.clear();
     gBusyPolls = 0;
     krsapi::RegisterSpeechEngine(krsapi::EngineBuiltin, FakeEngine<3>(true));
@@ -42,7 +44,7 @@ class KrsapiTest : public ::testing::Test {
     krsapi::RegisterSpeechEngine(krsapi::EngineSapi5, FakeEngine<5>(true));
     krsapi::RegisterSpeechEngine(krsapi::EngineSapi54, FakeEngine<54>(true));
   }
-  void TearDown() override { krsapi::ResetForTests(); }
+  void TearDown() override { testsupport::ResetKrlib(); }
 };
 
 TEST_F(KrsapiTest, EveryOperationReachesTheAdapterOfTheType) {

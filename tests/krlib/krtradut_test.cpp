@@ -14,6 +14,7 @@
 #include "speech/krwav.h"
 #include "speech/krwin.h"
 #include "support/temp_root.h"
+#include "support/reset_krlib.h"
 #include "voice_fixture.h"
 
 namespace {
@@ -25,7 +26,7 @@ using namespace voicetest;
 class KrTradutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    krTradut::ResetForTests();
+    testsupport::ResetKrlib();
     krTradut::SetBufferSink([this](const uint8_t* image, std::size_t size) {
       images_.emplace_back(image, image + size);
     });
@@ -33,7 +34,7 @@ class KrTradutTest : public ::testing::Test {
       unheard_ += (noise ? "noise " : "silent ") + name + ";";
     });
   }
-  void TearDown() override { krTradut::ResetForTests(); }
+  void TearDown() override { testsupport::ResetKrlib(); }
 
   void Open() {
     WriteVoice(root_);

@@ -9,6 +9,7 @@
 #include "console/KrCrt.h"
 #include "platform/audio.h"
 #include "platform/messages.h"
+#include "support/reset_krlib.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -47,16 +48,11 @@ std::string Image(const std::string& samples, int rate, int bits, int channels,
 class KrwavTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KrCrt::ResetForTests();
-    krwav::ResetForTests();
-    audio::ResetForTests();
+    testsupport::ResetKrlib();
     audio::SetImmediateForTests(true);
     audio::RecordWritesForTests(true);
   }
-  void TearDown() override {
-    krwav::ResetForTests();
-    audio::ResetForTests();
-  }
+  void TearDown() override { testsupport::ResetKrlib(); }
   void WaitEnd() {
     while (krwav::WaveIsPlaying()) messages::WaitMessage();
   }

@@ -17,6 +17,7 @@
 #include "speech/krTradut.h"
 #include "speech/krsapi.h"
 #include "speech/krwav.h"
+#include "support/reset_krlib.h"
 #include "voice_fixture.h"
 
 namespace {
@@ -52,13 +53,7 @@ std::string PlayableWave(uint8_t value, int count) {
 class SpeechTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    messages::ResetForTests();
-    KrCrt::ResetForTests();
-    krwav::ResetForTests();
-    krwin::ResetForTests();
-    krTradut::ResetForTests();
-    krsapi::ResetForTests();
-    audio::ResetForTests();
+    testsupport::ResetKrlib();
     audio::SetImmediateForTests(true);
     WriteVoice(root);
     for (std::size_t i = 0; i < kSounds.size(); ++i) {
@@ -69,12 +64,7 @@ class SpeechTest : public ::testing::Test {
     root.Write("c/windows/HALVUM.INI", ini);
     krwin::InitSpeechFrontEnd();
   }
-  void TearDown() override {
-    krTradut::CloseDiphoneBase();
-    krwav::ResetForTests();
-    audio::ResetForTests();
-    KrCrt::ResetForTests();
-  }
+  void TearDown() override { testsupport::ResetKrlib(); }
 
   void Start() {
     krwin::SpeechInit(0, "");

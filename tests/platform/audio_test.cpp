@@ -8,14 +8,14 @@
 using namespace std::string_literals;
 
 #include "platform/messages.h"
+#include "support/reset_platform.h"
 
 namespace {
 
 class AudioTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    messages::ResetForTests();
-    audio::ResetForTests();
+    testsupport::ResetPlatform();
     audio::SetImmediateForTests(GetParam());
     messages::SetHandler([this](const messages::Message& m) {
       if (m.msg == messages::MM_WOM_DONE) {
@@ -24,10 +24,7 @@ class AudioTest : public ::testing::TestWithParam<bool> {
       }
     });
   }
-  void TearDown() override {
-    audio::ResetForTests();
-    messages::ResetForTests();
-  }
+  void TearDown() override { testsupport::ResetPlatform(); }
   // Pumps until `n` notices arrived or a few seconds passed.
   void PumpUntil(std::size_t n) {
     uint64_t start = messages::NowMs();

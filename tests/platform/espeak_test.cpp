@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "platform/ttsengine4.h"
 #include "platform/voice5.h"
+#include "support/reset_platform.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -50,18 +51,11 @@ std::vector<int16_t> Samples(const std::string& wav) {
 class EspeakTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    messages::ResetForTests();
-    audio::ResetForTests();
+    testsupport::ResetPlatform();
     audio::SetImmediateForTests(true);
-    ttsengine4::ResetForTests();
     espeak::UseFakeSynth(kVoices);
   }
-  void TearDown() override {
-    espeak::ResetForTests();
-    ttsengine4::ResetForTests();
-    audio::ResetForTests();
-    messages::ResetForTests();
-  }
+  void TearDown() override { testsupport::ResetPlatform(); }
   espeak::TRequest Text(std::string text, bool notify = true) {
     espeak::TRequest r;
     r.text = std::move(text);

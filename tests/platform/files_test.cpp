@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,32 @@ TEST(Files, SafeReplaceKeepsOldFileWhenWriteFails) {
     EXPECT_FALSE(files::SafeReplace("c:\\ro\\jogo.brl", "lost"));
     EXPECT_EQ(root.Read("c/ro/jogo.brl"), "kept");
   }
+  files::SearchHandle h;
+  files::TSearchRec rec;
+  EXPECT_FALSE(files::FindFirst("c:\\.brelvin-*", files::AttrHidden, h, rec));
+}
+
+TEST(Files, SafeReplaceInPiecesRenamesOnlyWhenEveryPieceIsOut) {
+  TempRoot root;
+  root.Write("c/jogo.brl", "old");
+  files::TSafeReplace file;
+  ASSERT_TRUE(files::BeginSafeReplace("c:\\jogo.brl", file));
+  EXPECT_TRUE(files::WriteSafeReplace(file, "one "));
+  EXPECT_TRUE(files::WriteSafeReplace(file, "two"));
+  ASSERT_TRUE(files::FinishSafeReplace(file));
+  EXPECT_EQ(root.Read("c/jogo.brl"), "one two");
+
+  // A piece that cannot be written (here: the descriptor turned read-only, as a full disk
+  // would refuse it) fails the rest, and the old file stays whole with no temporary left.
+  ASSERT_TRUE(files::BeginSafeReplace("c:\\jogo.brl", file));
+  EXPECT_TRUE(files::WriteSafeReplace(file, "half"));
+  int readOnly = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(::dup2(readOnly, file.Fd), 0);
+  ::close(readOnly);
+  EXPECT_FALSE(files::WriteSafeReplace(file, " lost"));
+  EXPECT_FALSE(files::WriteSafeReplace(file, "more"));
+  EXPECT_FALSE(files::FinishSafeReplace(file));
+  EXPECT_EQ(root.Read("c/jogo.brl"), "one two");
   files::SearchHandle h;
   files::TSearchRec rec;
   EXPECT_FALSE(files::FindFirst("c:\\.brelvin-*", files::AttrHidden, h, rec));

@@ -5,15 +5,17 @@
 #include <thread>
 #include <vector>
 
+#include "support/reset_platform.h"
+
 namespace {
 
 class MessagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    messages::ResetForTests();
+    testsupport::ResetPlatform();
     messages::SetHandler([this](const messages::Message& m) { seen.push_back(m.msg); });
   }
-  void TearDown() override { messages::ResetForTests(); }
+  void TearDown() override { testsupport::ResetPlatform(); }
   std::vector<uint32_t> seen;
 };
 

@@ -17,6 +17,7 @@
 #include "script/krscript.h"
 #include "script/krscriptInternal.h"
 #include "speech/krwin.h"
+#include "support/reset_script.h"
 #include "support/temp_root.h"
 
 namespace scripttest {
@@ -25,19 +26,12 @@ class ScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
-    messages::ResetForTests();
-    testmode::ResetForTests();
-    KrCrt::ResetForTests();
-    krwin::ResetForTests();
+    testsupport::ResetScript();
     // The recorded voice's pauses after ':' and the like only make the tests slow.
     krwin::PauseAfterPeriod = krwin::PauseAfterComma = krwin::PauseAfterColon = 0;
-    krrandom::ResetForTests();
-    krscript::ResetForTests();
   }
   void TearDown() override {
-    krscript::ResetForTests();
-    KrCrt::ResetForTests();
-    messages::ResetForTests();
+    testsupport::ResetScript();
     ::unsetenv("BRELVIN_TEST_TRACE");
   }
 
