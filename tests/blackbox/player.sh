@@ -6,59 +6,7 @@
 set -euo pipefail
 program="$1"
 source="$2"
-build="$(dirname "$program")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; echo "--- trace:"; grep -v '^|' "$work/trace.txt" || true; exit 1; }
-
-# A drive tree as the install step makes it, speaking with the recorded voice only, and the
-# fixture games (Windows-1252, CR LF) in a games root of their own.
-export BRELVIN_ROOT="$work/root"
-BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
-ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
-sed -i 's/^SAPI=.*/SAPI=N\r/' "$ini"
-cp "$ini" "$work/samples.ini"
-sed -i 's/^DIRJOGOS=.*/DIRJOGOS=c:\\jogos\r/' "$ini"
-cp "$ini" "$work/fixtures.ini"
-for f in "$source"/tests/blackbox/player_games/*/*.brl; do
-  game="$BRELVIN_ROOT/c/jogos/$(basename "$(dirname "$f")")"
-  mkdir -p "$game"
-  iconv -f UTF-8 -t WINDOWS-1252 "$f" | sed 's/\r*$/\r/' > "$game/$(basename "$f")"
-done
-
-# run KEYS...: runs the program with one key event per argument; sets $status.
-run() {
-  printf '%s\n' "$@" > "$work/keys.txt"
-  rm -f "$work/trace.txt"
-  status=0
-  (cd "$work" && BRELVIN_TEST_INPUT="$work/keys.txt" BRELVIN_TEST_TRACE="$work/trace.txt" \
-     timeout 120 "$program") || status=$?
-}
-# play N KEYS...: J at the main prompt, game folder N of the menu, then KEYS, then Esc at the
-# main prompt; the program must end normally.
-play() {
-  local n="$1" keys=("text:j")
-  shift
-  for ((i = 1; i < n; i++)); do keys+=("key:Down"); done
-  run "${keys[@]}" "key:Enter" "$@" "key:Esc"
-  [ "$status" -eq 0 ] || fail "$scenario: status $status"
-}
-has() { grep -qxF -- "$1" "$work/trace.txt" || fail "$scenario: no line '$1'"; }
-hasnt() { ! grep -qxF -- "$1" "$work/trace.txt" || fail "$scenario: unexpected line '$1'"; }
-# said TEXT / unsaid TEXT: a slide text spoken (its lines are spoken after a blank each).
-said() { grep -qx -- "say  *$1" "$work/trace.txt" || fail "$scenario: '$1' was not said"; }
-unsaid() { ! grep -qx -- "say  *$1" "$work/trace.txt" || fail "$scenario: '$1' was said"; }
-# times COUNT TEXT: a slide text spoken COUNT times.
-times() {
-  [ "$(grep -cx -- "say  *$2" "$work/trace.txt")" -eq "$1" ] || fail "$scenario: '$2' not said $1 times"
-}
-# in_order TEXT...: these slide texts were spoken in this order.
-in_order() {
-  local pattern
-  pattern="$(printf '%s|' "$@")"
-  grep -oxE "say +(${pattern%|})" "$work/trace.txt" | sed 's/^say  *//' > "$work/order.txt"
-  printf '%s\n' "$@" | cmp -s - "$work/order.txt" || fail "$scenario: not in order: $*"
-}
+source "$source/tests/blackbox/player_games/common.sh"
 
 cp "$work/fixtures.ini" "$ini"
 

@@ -14,6 +14,7 @@
 #include "krlib/krform_fixture.h"
 #include "platform/text.h"
 #include "script/krscript.h"
+#include "support/reset_game.h"
 
 namespace {
 
@@ -30,15 +31,11 @@ struct TPlaceSpec {
 class Player : public krformtest::WidgetTest {
  protected:
   void SetUp() override {
+    testsupport::ResetGame();
     WidgetTest::SetUp();
-    qevars::ResetForTests();
-    qejoga::ResetForTests();
-    krscript::ResetForTests();
   }
   void TearDown() override {
-    krscript::ResetForTests();
-    qejoga::ResetForTests();
-    qevars::ResetForTests();
+    testsupport::ResetGame();
     WidgetTest::TearDown();
   }
 

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "script/krscript.h"
+#include "support/reset_game.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -30,15 +31,8 @@ std::vector<std::string> Items(const std::string& list) {
 
 class SampleGames : public ::testing::Test {
  protected:
-  void SetUp() override {
-    qevars::ResetForTests();
-    qejoga::ResetForTests();
-    krscript::ResetForTests();
-  }
-  void TearDown() override {
-    qejoga::ResetForTests();
-    qevars::ResetForTests();
-  }
+  void SetUp() override { testsupport::ResetGame(); }
+  void TearDown() override { testsupport::ResetGame(); }
   testsupport::TempRoot root;
 };
 
