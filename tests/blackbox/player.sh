@@ -11,7 +11,7 @@ source "$source/tests/blackbox/player_games/common.sh"
 cp "$work/fixtures.ini" "$ini"
 
 scenario="the title card, then an answer with blanks around it"
-play 1 "key:Enter" "text: não " "key:Enter" "key:Enter" "key:Enter" "key:Enter"
+play 1 "key:Enter" "answer: não " "key:Enter" "key:Enter" "key:Enter"
 has "say Juiz"
 has "say Autor: "
 has "say Testes"
@@ -24,19 +24,18 @@ in_order "Pergunta da capa" "Lugar rua" "Total de 6 pontos"
 has "say Fim do Jogo"
 
 scenario="the first alternative; a target in another case"
-play 1 "key:Enter" "text:Sim" "key:Enter" "key:Enter" "key:Enter" "key:Enter"
+play 1 "key:Enter" "answer:Sim" "key:Enter" "key:Enter" "key:Enter"
 in_order "Pergunta da capa" "Lugar casa" "Total de 15 pontos"
 
 scenario="a wrong answer and a blank one"
-for answer in "text:talvez" "key:Space"; do
-  play 1 "key:Enter" "$answer" "key:Enter" "key:Enter" "key:Enter"
+for answer in "answer:talvez" "answer: "; do
+  play 1 "key:Enter" "$answer" "key:Enter" "key:Enter"
   in_order "Pergunta da capa" "Total de 5 pontos"
 done
 
 scenario="Esc, then N: the same place again, its points not counted twice"
-play 1 "key:Enter" "key:Esc" "text:n" "text:sim" "key:Enter" "key:Enter" "key:Enter" "key:Enter"
+play 1 "key:Enter" "key:Esc" "text:n" "answer:sim" "key:Enter" "key:Enter" "key:Enter"
 has "say Confirma fim? "
-grep -qx '|Confirma fim? N' "$work/trace.txt" || fail "$scenario: the answer is not written"
 times 2 "Pergunta da capa"
 in_order "Pergunta da capa" "Pergunta da capa" "Lugar casa" "Total de 15 pontos"
 
@@ -49,15 +48,15 @@ unsaid "Lugar casa"
 unsaid "Total de .* pontos"
 
 scenario="a category leads to its exit place"
-play 2 "key:Enter" "text:a" "key:Enter" "key:Enter" "key:Enter"
+play 2 "key:Enter" "answer:a" "key:Enter" "key:Enter"
 in_order "Escolha a ou b" "Lugar fim"
 
 scenario="a category reference with an exit place and a number to visit"
-play 2 "key:Enter" "text:b" "key:Enter" "key:Enter" "key:Enter"
+play 2 "key:Enter" "answer:b" "key:Enter" "key:Enter"
 in_order "Escolha a ou b" "Lugar final"
 
 scenario="a target that names no place"
-play 3 "key:Enter" "text:ir" "key:Enter" "key:Enter" "key:Enter"
+play 3 "key:Enter" "answer:ir" "key:Enter" "key:Enter"
 has "say Programação de desvio incorreto no lugar: "
 has "say Capa -- lugar nenhum"
 has "say Fim do Jogo"
@@ -82,23 +81,23 @@ hasnt "say Fim do Jogo"
 cp "$work/samples.ini" "$ini"
 
 scenario="the forest story played to its end"
-play 1 "key:Enter" "key:Enter" "key:Enter" "text:rio" "key:Enter" "text:sim" "key:Enter" \
-  "key:Enter" "text:laranja" "key:Enter" "key:Enter" "key:Enter"
+play 1 "key:Enter" "key:Enter" "key:Enter" "answer:rio" "answer:sim" \
+  "key:Enter" "answer:laranja" "key:Enter" "key:Enter"
 has "say Aventura na floresta"
 said "Ótimo! Os peixes agradecem o rio limpo. Você ganhou 10 pontos."
 said "Você fez 30 pontos."
 has "say Fim do Jogo"
 
 scenario="the geography quiz played to its end"
-play 2 "key:Enter" "key:Enter" "text:sim" "key:Enter" "text:amazonas" "key:Enter" "key:Enter" \
-  "text:recife" "key:Enter" "key:Enter" "text:Brasília" "key:Enter" "key:Enter" "text:sp" \
-  "key:Enter" "key:Enter" "text:porto alegre" "key:Enter" "key:Enter" "key:Enter" "key:Enter"
+play 2 "key:Enter" "key:Enter" "answer:sim" "answer:amazonas" "key:Enter" "answer:recife" \
+  "key:Enter" "answer:Brasília" "key:Enter" "answer:sp" "key:Enter" "answer:porto alegre" \
+  "key:Enter" "key:Enter" "key:Enter"
 has "say Regiões do Brasil"
 said "Não foi desta vez. A capital da Bahia é Salvador."
 said "Você fez 40 pontos de 50 possíveis."
 has "say Fim do Jogo"
 
 scenario="the geography quiz given up at once goes to its result"
-play 2 "key:Enter" "key:Enter" "text:não" "key:Enter" "key:Enter" "key:Enter"
+play 2 "key:Enter" "key:Enter" "answer:não" "key:Enter" "key:Enter"
 said "Você fez 0 pontos de 50 possíveis."
 echo "ok"

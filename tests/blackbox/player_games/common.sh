@@ -30,12 +30,25 @@ run() {
      timeout 120 "$program") || status=$?
 }
 # play N KEYS...: J at the main prompt, game folder N of the menu, then KEYS, then Esc at the
-# main prompt; the program must end normally.
+# main prompt; the program must end normally. A key "answer:TEXT" types TEXT on the answer
+# line and presses Enter: its first character alone, as it opens the answer line, the rest
+# once the line editor waits.
 play() {
-  local n="$1" keys=("text:j")
+  local n="$1" keys=("text:j") k
   shift
   for ((i = 1; i < n; i++)); do keys+=("key:Down"); done
-  run "${keys[@]}" "key:Enter" "$@" "key:Esc"
+  keys+=("key:Enter")
+  for k in "$@"; do
+    if [[ "$k" == answer:* ]]; then
+      k="${k#answer:}"
+      keys+=("text:${k:0:1}")
+      if [ -n "${k:1}" ]; then keys+=("text:${k:1}"); fi
+      keys+=("key:Enter")
+    else
+      keys+=("$k")
+    fi
+  done
+  run "${keys[@]}" "key:Esc"
   [ "$status" -eq 0 ] || fail "$scenario: status $status"
 }
 has() { grep -qxF -- "$1" "$work/trace.txt" || fail "$scenario: no line '$1'"; }
