@@ -248,7 +248,9 @@ void ConsoleWindowProc(const messages::Message& m) {
       gFocused = false;
       OnConsoleKillFocus();
       break;
-    case messages::WM_PAINT: detail::PaintAll(); break;
+    // The framebuffer keeps all that was drawn (text, pictures, slides, video), so an expose
+    // only brings it to the screen again: a slide stays until something paints over it.
+    case messages::WM_PAINT: window::Refresh(); break;
     case messages::WM_CLOSE: CloseConsoleAndHalt();
     case messages::WM_QUIT: TerminateConsole();
     case messages::WM_KEYDOWN: OnConsoleKeyDown(vk, m.mods); break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/qevars.h"
+#include "platform/window.h"
 
 namespace qeexibe {
 
@@ -22,6 +23,16 @@ int ColorIndexFromName(std::string_view Text);
 // The top-left corner of a block placed by position words ("baixo direita", "centro", ...).
 void PlaceBlock(std::string_view Position, int AreaWidth, int AreaHeight, int BlockWidth,
                 int BlockHeight, int& X, int& Y);
+
+// The pixel size of a text block in the font whose handle Font holds: one line height per line,
+// trailing empty lines not counted; the widest line as written.
+void MeasureTextBlock(const std::vector<std::string>& Lines, const qevars::TFonteLetras& Font,
+                      int& Height, int& Width);
+
+// Composes slide SlideIndex of Place off screen in a picture of Width x Height pixels:
+// background colour, background picture stretched, slide picture, text block. A slide slot
+// that holds no slide gives the place's background alone.
+window::Image ComposeSlide(const qevars::TLugar& Place, int SlideIndex, int Width, int Height);
 
 // Composes slide SlideIndex of Place and brings it to the window: Effect "" copies at once,
 // "minitela" draws the half-size preview, any other name goes through its transition effect.

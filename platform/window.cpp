@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/bitmapfont.h"
+#include "platform/fontfiles.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
@@ -221,54 +221,13 @@ void DropGlyphs() {
   }
 }
 
-std::string MatchFontFile(const std::string& family, bool bold, bool exactFamily) {
-  if (!FcInit()) return {};
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-  if (!pattern) return {};
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  std::string file;
-  if (match) {
-    FcChar8* found = nullptr;
-    FcChar8* matchedFamily = nullptr;
-    bool familyOk = !exactFamily ||
-                    (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
-                     text::EqualNoCase(reinterpret_cast<const char*>(matchedFamily), family));
-    if (familyOk && FcPatternGetString(match, FC_FILE, 0, &found) == FcResultMatch)
-      file = reinterpret_cast<const char*>(found);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  return file;
-}
-
 std::string FontFile(std::string_view faceCp1252, bool bold) {
   std::string face = text::Cp1252ToUtf8(text::Trim(faceCp1252));
   std::string file;
   if (!face.empty() && !text::EqualNoCase(face, "Lucida Console"))
-    file = MatchFontFile(face, bold, true);
-  if (file.empty()) file = MatchFontFile("DejaVu Sans Mono", bold, false);
+    file = fontfiles::MatchFontFile(face, bold, true);
+  if (file.empty()) file = fontfiles::MatchFontFile("DejaVu Sans Mono", bold, false);
   return file;
-}
-
-// Opens the font so that its height is as near the requested cell height as SDL_ttf allows.
-bool OpenTtf(const std::string& file, int height) {
-  if (file.empty() || (!TTF_WasInit() && TTF_Init() != 0)) return false;
-  gFont = TTF_OpenFont(file.c_str(), height);
-  if (!gFont) return false;
-  int natural = TTF_FontHeight(gFont);
-  int size = natural > 0 ? std::max(1, height * height / natural) : height;
-  TTF_SetFontSize(gFont, size);
-  // Heights grow unevenly with the size: step to the largest size that is not too tall.
-  while (size < 4 * height && TTF_SetFontSize(gFont, size + 1) == 0 &&
-         TTF_FontHeight(gFont) <= height)
-    ++size;
-  while (size > 1 && TTF_SetFontSize(gFont, size) == 0 && TTF_FontHeight(gFont) > height) --size;
-  return true;
 }
 
 SDL_Surface* NewCellSurface() {
@@ -404,7 +363,8 @@ void LoadFont(std::string_view face, int height, int width, int weight) {
   CloseFont();
   height = std::abs(height);
   if (height == 0) height = bitmapfont::kHeight;
-  if (OpenTtf(FontFile(face, weight >= 600), height)) {
+  gFont = fontfiles::OpenAtHeight(FontFile(face, weight >= 600), height);
+  if (gFont) {
     int advance = 0;
     TTF_GlyphMetrics32(gFont, '0', nullptr, nullptr, nullptr, nullptr, &advance);
     gMetrics.cellHeight = std::max(1, TTF_FontHeight(gFont));
@@ -538,6 +498,11 @@ void Present() {
     SDL_UnlockSurface(screen);
   }
   SDL_UpdateWindowSurfaceRects(gWindow, &part, 1);
+}
+
+void Refresh() {
+  MarkAllDirty();
+  Present();
 }
 
 bool SaveBmp(const std::string& hostPath) {

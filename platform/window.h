@@ -79,6 +79,8 @@ uint32_t PixelAt(int x, int y);  // 0 outside the framebuffer
 // The caret is drawn over the framebuffer on the screen only, never into it.
 void SetCaret(bool shown, Rect r);
 void Present();
+// Brings the whole framebuffer to the screen again, as an expose needs.
+void Refresh();
 // The framebuffer as a 24-bit BMP file (host path).
 bool SaveBmp(const std::string& hostPath);
 

@@ -8,8 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev
   # window, fonts, sound
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-  # the pictures of the sample games
-  libjpeg62-turbo-dev
+  # slide and sample-game pictures and the metric-compatible faces of the game fonts
+  libjpeg62-turbo-dev fonts-liberation2
   # opening documents and web addresses with their programs
   xdg-utils
   # speech engines and the voice data generated from them

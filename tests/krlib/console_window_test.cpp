@@ -128,6 +128,17 @@ TEST_F(ConsoleTest, FocusEventsReachTheConsole) {
   EXPECT_EQ(Drain(), (std::vector<int>{KeyFocusLost, KeyFocusGained}));
 }
 
+// What was drawn over the text (a slide, a picture) survives an expose of the window.
+TEST_F(ConsoleTest, AnExposeKeepsWhatWasDrawnOverTheText) {
+  SmallFont();
+  Write("texto");
+  window::FillRect(window::Rect{0, 0, 200, 100}, 0x123456);
+  PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+  KeyWaiting();
+  EXPECT_EQ(window::PixelAt(4, 4), 0x123456u);
+  EXPECT_EQ(Row(1), "texto");
+}
+
 // ---- hooks ----
 
 struct HookCall {

@@ -1,0 +1,125 @@
+#include "platform/jpeg.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <new>
+
+// jpeglib.h needs size_t and FILE declared before it, jerror.h needs jpeglib.h.
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "platform/files.h"
+
+namespace jpeg {
+
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
+// the decoder with the message kept.
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf back;
+  char message[JMSG_LENGTH_MAX];
+  bool cutOff = false;
+};
+
+void OnFatal(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  cinfo->err->format_message(cinfo, err->message);
+  std::longjmp(err->back, 1);
+}
+
+// Warnings are mostly harmless (extra bytes between markers), but data that ends early would
+// be filled with grey: such a picture counts as damaged.
+void OnMessage(j_common_ptr cinfo, int level) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) err->cutOff = true;
+}
+
+uint32_t Rgb(unsigned r, unsigned g, unsigned b) { return (r << 16) | (g << 8) | b; }
+
+// Adobe writes CMYK inverted (0 = full ink); other writers store ink amounts.
+uint32_t FromCmyk(const JSAMPLE* p, bool inverted) {
+  unsigned c = p[0], m = p[1], y = p[2], k = p[3];
+  if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+  return Rgb(c * k / 255, m * k / 255, y * k / 255);
+}
+
+void StoreRow(const j_decompress_ptr cinfo, const JSAMPLE* row, uint32_t* out) {
+  bool cmyk = cinfo->out_color_space == JCS_CMYK;
+  for (JDIMENSION x = 0; x < cinfo->output_width; ++x) {
+    const JSAMPLE* p = row + x * static_cast<JDIMENSION>(cinfo->output_components);
+    out[x] = cmyk ? FromCmyk(p, cinfo->saw_Adobe_marker) : Rgb(p[0], p[1], p[2]);
+  }
+}
+
+// Decodes into Picture; false with err->message set. Every C++ object it touches lives in the
+// caller's frame, so the jump back from libjpeg skips no destructor.
+bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorManager& err, std::string_view bytes,
+                window::Image& picture) {
+  if (setjmp(err.back)) return false;
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
+               static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  if (cinfo.image_width > MaxSide || cinfo.image_height > MaxSide) {
+    std::snprintf(err.message, sizeof err.message, "picture of %ux%u pixels is too large",
+                  cinfo.image_width, cinfo.image_height);
+    return false;
+  }
+  bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  picture.width = static_cast<int>(cinfo.output_width);
+  picture.height = static_cast<int>(cinfo.output_height);
+  picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+  JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(
+      reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+      cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components), 1);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    std::size_t y = cinfo.output_scanline;
+    jpeg_read_scanlines(&cinfo, row, 1);
+    StoreRow(&cinfo, row[0], picture.pixels.data() + y * static_cast<std::size_t>(picture.width));
+  }
+  jpeg_finish_decompress(&cinfo);
+  if (err.cutOff) {
+    std::snprintf(err.message, sizeof err.message, "the picture's data ends early");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Decode(std::string_view bytes, window::Image& picture, std::string& why) {
+  picture = window::Image{};
+  jpeg_decompress_struct cinfo{};
+  ErrorManager err{};
+  cinfo.err = jpeg_std_error(&err.base);
+  err.base.error_exit = OnFatal;
+  err.base.emit_message = OnMessage;
+  bool ok = false;
+  try {
+    ok = DecodeInto(cinfo, err, bytes, picture);
+  } catch (const std::bad_alloc&) {
+    std::snprintf(err.message, sizeof err.message, "not enough memory for the picture");
+  }
+  jpeg_destroy_decompress(&cinfo);
+  if (!ok) {
+    picture = window::Image{};
+    why = err.message;
+  }
+  return ok;
+}
+
+bool DecodeFile(std::string_view windowsPath, window::Image& picture, std::string& why) {
+  std::optional<std::string> bytes = files::ReadFile(windowsPath);
+  if (!bytes) {
+    picture = window::Image{};
+    why = "cannot be read";
+    return false;
+  }
+  return Decode(*bytes, picture, why);
+}
+
+}  // namespace jpeg

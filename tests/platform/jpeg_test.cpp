@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/jpeg.h"
+#include "support/jpeg_writer.h"
+#include "support/temp_root.h"
+
+namespace {
+
+using testsupport::EncodeJpeg;
+using testsupport::NearColour;
+using testsupport::JpegKind;
+using testsupport::SolidImage;
+
+// Left half red, right half blue, on 16-pixel blocks so that the halves stay clean.
+window::Image TwoColours() {
+  window::Image image = SolidImage(32, 16, 0xFF0000);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 16; x < 32; ++x) image.pixels[y * 32 + x] = 0x0000FF;
+  return image;
+}
+
+TEST(Jpeg, DecodesColourGreyAndCmykAsRgb) {
+  struct Case {
+    JpegKind kind;
+    uint32_t left, right;
+  };
+  for (const Case& c : {Case{JpegKind::Rgb, 0xFF0000, 0x0000FF},
+                        Case{JpegKind::Gray, 0x000000, 0x000000},
+                        Case{JpegKind::AdobeCmyk, 0xFF0000, 0x0000FF}}) {
+    window::Image picture;
+    std::string why;
+    ASSERT_TRUE(jpeg::Decode(EncodeJpeg(TwoColours(), c.kind), picture, why)) << why;
+    EXPECT_EQ(picture.width, 32);
+    EXPECT_EQ(picture.height, 16);
+    ASSERT_EQ(picture.pixels.size(), 32u * 16u);
+    EXPECT_TRUE(NearColour(picture.pixels[8 * 32 + 4], c.left)) << std::hex << picture.pixels[8 * 32 + 4];
+    EXPECT_TRUE(NearColour(picture.pixels[8 * 32 + 28], c.right)) << std::hex << picture.pixels[8 * 32 + 28];
+  }
+  // A grey picture keeps its levels in all three channels.
+  window::Image picture;
+  std::string why;
+  ASSERT_TRUE(jpeg::Decode(EncodeJpeg(SolidImage(8, 8, 0x808080), JpegKind::Gray), picture, why));
+  EXPECT_TRUE(NearColour(picture.pixels[0], 0x808080)) << std::hex << picture.pixels[0];
+}
+
+TEST(Jpeg, RefusesWhatIsNotAWholePictureWithAReason) {
+  std::string good = EncodeJpeg(TwoColours());
+  std::string damaged = good;
+  for (std::size_t i = damaged.size() / 2; i < damaged.size() - 2; ++i) damaged[i] = '\xFF';
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"empty", ""}, Case{"text", "not a picture at all"},
+                        Case{"header only", good.substr(0, 20)},
+                        Case{"cut in the middle", good.substr(0, good.size() / 2)},
+                        Case{"damaged data", damaged},
+                        Case{"too wide", EncodeJpeg(SolidImage(jpeg::MaxSide + 1, 1, 0))},
+                        Case{"too high", EncodeJpeg(SolidImage(1, jpeg::MaxSide + 1, 0))}}) {
+    window::Image picture = SolidImage(2, 2, 7);
+    std::string why;
+    EXPECT_FALSE(jpeg::Decode(c.bytes, picture, why)) << c.name;
+    EXPECT_FALSE(why.empty()) << c.name;
+    EXPECT_EQ(picture.width, 0) << c.name;
+    EXPECT_TRUE(picture.pixels.empty()) << c.name;
+  }
+  window::Image picture;
+  std::string why;
+  EXPECT_TRUE(jpeg::Decode(EncodeJpeg(SolidImage(jpeg::MaxSide, 1, 0)), picture, why)) << why;
+}
+
+TEST(Jpeg, DecodesFilesByTheirWindowsName) {
+  testsupport::TempRoot root;
+  root.Write("c/jogo/Foto.jpg", EncodeJpeg(SolidImage(8, 8, 0x00FF00)));
+  window::Image picture;
+  std::string why;
+  ASSERT_TRUE(jpeg::DecodeFile("c:\\jogo\\FOTO.JPG", picture, why)) << why;
+  EXPECT_TRUE(NearColour(picture.pixels[0], 0x00FF00));
+  EXPECT_FALSE(jpeg::DecodeFile("c:\\jogo\\nada.jpg", picture, why));
+  EXPECT_FALSE(why.empty());
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "support/jpeg_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace testsupport {
+
+std::string EncodeJpeg(const window::Image& picture, JpegKind kind) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(picture.width);
+  cinfo.image_height = static_cast<JDIMENSION>(picture.height);
+  cinfo.input_components = kind == JpegKind::Gray ? 1 : kind == JpegKind::AdobeCmyk ? 4 : 3;
+  cinfo.in_color_space = kind == JpegKind::Gray ? JCS_GRAYSCALE
+                         : kind == JpegKind::AdobeCmyk ? JCS_CMYK
+                                                       : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 100, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.width) * 4);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      uint32_t p = picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+      unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      JSAMPLE* s = &row[static_cast<std::size_t>(x) * cinfo.input_components];
+      if (kind == JpegKind::Gray) {
+        s[0] = static_cast<JSAMPLE>(g);
+      } else if (kind == JpegKind::AdobeCmyk) {  // no black ink; inverted: 255 = no ink
+        s[0] = static_cast<JSAMPLE>(r);
+        s[1] = static_cast<JSAMPLE>(g);
+        s[2] = static_cast<JSAMPLE>(b);
+        s[3] = 255;
+      } else {
+        s[0] = static_cast<JSAMPLE>(r);
+        s[1] = static_cast<JSAMPLE>(g);
+        s[2] = static_cast<JSAMPLE>(b);
+      }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string bytes(reinterpret_cast<const char*>(out), size);
+  std::free(out);
+  return bytes;
+}
+
+bool NearColour(uint32_t got, uint32_t want) {
+  if (got >> 24 != 0) return false;
+  for (int shift : {16, 8, 0}) {
+    int d = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
+    if (std::abs(d) > 6) return false;
+  }
+  return true;
+}
+
+window::Image SolidImage(int width, int height, uint32_t rgb) {
+  window::Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(static_cast<std::size_t>(width) * height, rgb);
+  return image;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,159 @@
+#include "tts/uttsPreproc.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+#include "support/temp_root.h"
+#include "voice_data.h"
+
+namespace {
+
+using uttsPreproc::PreprocessText;
+
+// Words of the output, with runs of blanks counted once.
+std::string Words(std::string_view text) {
+  std::string out;
+  bool blank = true;
+  for (char c : text) {
+    if (c == ' ') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out += ' ';
+    out += c;
+    blank = false;
+  }
+  return out;
+}
+
+struct Case {
+  std::string in, out;
+};
+
+class Preproc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    uttsPreproc::ResetForTests();
+    ASSERT_TRUE(uttsPreproc::LoadAbbreviationsText("SR=senhor\r\nkm = quilômetros\r\n"_w));
+  }
+  void Check(const std::vector<Case>& cases) {
+    for (const auto& c : cases)
+      EXPECT_EQ(text::Cp1252ToUtf8(Words(PreprocessText(text::Utf8ToCp1252(c.in)))), c.out)
+          << c.in;
+  }
+};
+
+TEST_F(Preproc, Numbers) {
+  Check({
+      {"0", "zéro"},  // a single character is read by its name
+      {"x 0", "xis zero"},
+      {"7 e 8", "sete e oito"},
+      {"15", "quinze"},
+      {"21", "vinte e um"},
+      {"100", "cem"},
+      {"101", "cento e um"},
+      {"110", "cento e dez"},
+      {"1000", "mil"},
+      {"1001", "mil e um"},
+      {"2340", "dois mil e trezentos e quarenta"},
+      {"1.500 reais", "mil e quinhentos reais"},
+      {"1000000", "um milhão"},
+      {"2000000", "dois milhões"},
+      {"1000000000", "um bilhão"},
+      {"999999999999999", "novecentos e noventa e nove trilhões novecentos e noventa e nove "
+                          "bilhões novecentos e noventa e nove milhões novecentos e noventa e "
+                          "nove mil e novecentos e noventa e nove"},
+      {"1234567890123456", "cento e vinte e três trilhões quatrocentos e cinqüenta e seis "
+                           "bilhões setecentos e oitenta e nove milhões doze mil e trezentos e "
+                           "quarenta e cinco seis"},
+      {"3,14", "três vírgula quatorze"},
+      {"1.5", "um ponto cinco"},
+      {"007", "zero zero sete"},
+      {"-5", "menos cinco"},
+      {"2598-3344", "dois cinco nove oito traço três três quatro quatro"},
+      {"55x", "cinqüenta e cinco xis"},
+  });
+}
+
+TEST_F(Preproc, Ordinals) {
+  Check({
+      {"1º", "primeiro"},
+      {"1o. lugar", "primeiro lugar"},
+      {"1ª", "primeira"},
+      {"2os. lugares", "segundos lugares"},
+      {"3as. vezes", "terceiras vezes"},
+      {"21º", "vigésimo primeiro"},
+      {"01º", "primeiro"},
+      {"1999º", "milésimo nongentésimo nonagésimo nono"},
+      {"2001º", "dois mil e um"},
+  });
+  EXPECT_EQ(text::Cp1252ToUtf8(uttsPreproc::OrdinalToWords('f', 22)), "vigésima segunda");
+  EXPECT_EQ(uttsPreproc::OrdinalToWords('m', 0), "zero");
+}
+
+TEST_F(Preproc, AbbreviationsAndSpelling) {
+  Check({
+      {"Sr. Silva", "senhor Silva"},
+      {"sr. Silva", "senhor Silva"},
+      {"Sr", "ésseérre"},  // not written as an abbreviation: spelled
+      {"o Sr.", "o Sr."},
+      {"10 km. depois", "dez quilômetros depois"},
+      {"RJ", "érrejóta"},
+      {"RJ-SP", "érrejótatraçoéssepê"},
+      {"guarda-chuva", "guarda-chuva"},
+      {"site.com", "site ponto com"},
+      {"a.b", "a ponto bê"},
+      {"a - b", "a , bê"},
+      {"Fim...", "Fim..."},
+      {"Olá, tudo bem?", "Olá, tudo bem?"},
+  });
+}
+
+TEST_F(Preproc, SymbolsAndSingleCharacters) {
+  Check({
+      {"à", "A grave"},
+      {"÷", "vezes"},
+      {"?", "interrogação"},
+      {"c", "sê"},
+      {"a+b", "a mais bê"},
+      {"50%", "cinqüenta porcento"},
+      {"x@y", "xis arrôba ípsilon"},
+      {"linha\tum\r\n", "linhaum"},
+      {"€", ""},
+  });
+  EXPECT_EQ(uttsPreproc::CharacterName(67), " s\xEA");
+  EXPECT_EQ(uttsPreproc::CharacterName(110), "ene");
+  EXPECT_EQ(uttsPreproc::CharacterName(255), "");
+  EXPECT_EQ(uttsPreproc::CharacterName(128), "");
+}
+
+TEST_F(Preproc, AbbreviationFileRules) {
+  testsupport::TempRoot root;
+  root.Write("c/abr.txt",
+             "; comment\r\n\r\n  dr = doutor  \r\nsem sinal de igual\r\nexma=excelent\xEDssima\r\n");
+  ASSERT_TRUE(uttsPreproc::LoadAbbreviations("c:\\abr.txt"));
+  EXPECT_EQ(uttsPreproc::AbbreviationCount(), 2);
+  EXPECT_EQ(uttsPreproc::LookupAbbreviation("Dr"), "doutor");
+  EXPECT_EQ(uttsPreproc::LookupAbbreviation("EXMA"), "excelent\xEDssima");
+  EXPECT_EQ(uttsPreproc::LookupAbbreviation("sr"), "");  // the earlier table is gone
+  EXPECT_FALSE(uttsPreproc::LoadAbbreviations("c:\\missing.txt"));
+  EXPECT_EQ(uttsPreproc::AbbreviationCount(), 0);
+
+  std::string many;
+  for (int i = 0; i < uttsPreproc::kMaxAbbreviations + 5; ++i)
+    many += "A" + std::to_string(i) + "=x\r\n";
+  ASSERT_TRUE(uttsPreproc::LoadAbbreviationsText(many));
+  EXPECT_EQ(uttsPreproc::AbbreviationCount(), uttsPreproc::kMaxAbbreviations);
+}
+
+TEST(PreprocData, TheAbbreviationFileLoadsWithoutDuplicates) {
+  ASSERT_TRUE(uttsPreproc::LoadAbbreviations(voicedata::File("portug.abr")));
+  EXPECT_GE(uttsPreproc::AbbreviationCount(), 100);
+  EXPECT_EQ(uttsPreproc::LookupAbbreviation("Profa"), "professora");
+  EXPECT_EQ(text::Cp1252ToUtf8(uttsPreproc::LookupAbbreviation("SP")), "São Paulo");
+  EXPECT_EQ(text::Cp1252ToUtf8(Words(PreprocessText(text::Utf8ToCp1252("A Dra. Ana mora no RJ. Ok")))),
+            "A doutora Ana mora no Rio de Janeiro Ok");
+  uttsPreproc::ResetForTests();
+}
+
+}  // namespace

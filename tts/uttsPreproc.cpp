@@ -1,0 +1,392 @@
+#include "tts/uttsPreproc.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "platform/text.h"
+#include "tts/ttsdata.h"
+
+namespace uttsPreproc {
+
+namespace {
+
+struct TAbbreviation {
+  std::string abbreviation;  // upper case
+  std::string expansion;
+};
+
+struct TState {
+  std::vector<TAbbreviation> abbreviations;
+};
+TState S;
+
+constexpr std::size_t kMaxExpansion = 999;
+constexpr int kMaxDigits = 15;
+constexpr unsigned char kMasculineOrdinal = 186;  // º
+constexpr unsigned char kFeminineOrdinal = 170;   // ª
+
+// ---- character classes ----
+
+constexpr std::array<bool, 256> MakeLetterSet() {
+  std::array<bool, 256> set{};
+  for (int c = 'A'; c <= 'Z'; ++c) set[c] = set[c + 32] = true;
+  for (int c : {192, 193, 194, 195, 199, 201, 202, 204, 205, 209, 211, 212, 213, 217, 218, 220})
+    set[c] = set[c + 32] = true;
+  return set;
+}
+constexpr auto kLetterSet = MakeLetterSet();
+
+bool IsConsonant(unsigned char c) {
+  unsigned char u = text::UpperAsciiChar(c);
+  if (u >= 'A' && u <= 'Z') return u != 'A' && u != 'E' && u != 'I' && u != 'O' && u != 'U';
+  return c == 199 || c == 209 || c == 231 || c == 241;  // Ç Ñ ç ñ
+}
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+bool IsKeptPunctuation(unsigned char c) {
+  return c == ' ' || c == '!' || c == '(' || c == ')' || c == ',' || c == '.' || c == ':' ||
+         c == ';' || c == '?';
+}
+
+// ---- number words ----
+
+constexpr std::string_view kUnits[] = {"zero", "um", "dois", "três"_w, "quatro",
+                                       "cinco", "seis", "sete", "oito", "nove"};
+constexpr std::string_view kTeens[] = {"dez", "onze", "doze", "treze", "quatorze",
+                                       "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
+constexpr std::string_view kTens[] = {"", "", "vinte", "trinta", "quarenta",
+                                      "cinqüenta"_w, "sessenta", "setenta", "oitenta", "noventa"};
+constexpr std::string_view kHundreds[] = {"",          "cento",        "duzentos",
+                                          "trezentos", "quatrocentos", "quinhentos",
+                                          "seiscentos", "setecentos",  "oitocentos",
+                                          "novecentos"};
+constexpr std::string_view kScaleSingular[] = {"trilhão "_w, "bilhão "_w, "milhão "_w, "mil ", ""};
+constexpr std::string_view kScalePlural[] = {"trilhões "_w, "bilhões "_w, "milhões "_w, "mil ", ""};
+
+constexpr std::string_view kOrdinalUnits[] = {"",       "primeiro", "segundo", "terceiro",
+                                              "quarto", "quinto",   "sexto",   "sétimo"_w,
+                                              "oitavo", "nono"};
+constexpr std::string_view kOrdinalTens[] = {
+    "",           "décimo"_w,       "vigésimo"_w,   "trigésimo"_w,
+    "quadragésimo"_w, "quinquagésimo"_w, "sexagésimo"_w, "septuagésimo"_w,
+    "octagésimo"_w,   "nonagésimo"_w};
+constexpr std::string_view kOrdinalHundreds[] = {
+    "",              "centésimo"_w,     "ducentésimo"_w,    "tricentésimo"_w,
+    "quadrigentésimo"_w, "quingentésimo"_w, "seiscentésimo"_w, "septigentésimo"_w,
+    "octigentésimo"_w,   "nongentésimo"_w};
+constexpr std::string_view kOrdinalThousand = "milésimo"_w;
+
+// ---- character names ----
+
+constexpr std::pair<int, std::string_view> kNameList[] = {
+    {32, "espaço"_w}, {33, "exclamação"_w}, {34, "aspas"}, {35, "sustenido"},
+    {36, "cifrão"_w}, {37, "porcento"}, {38, "é comercial"_w}, {39, "apóstrofo"_w},
+    {40, "abre parênteses"_w}, {41, "fecha parênteses"_w}, {42, "asterisco"}, {43, "mais"},
+    {44, "vírgula"_w}, {45, "traço"_w}, {46, "ponto"}, {47, "barra"},
+    {48, "zéro"_w}, {49, "um"}, {50, "dois"}, {51, "três"_w},
+    {52, "quatro"}, {53, "cinco"}, {54, "seis"}, {55, "séte"_w},
+    {56, "oito"}, {57, "nóve"_w}, {58, "dois pontos"}, {59, "ponto e vírgula"_w},
+    {60, "menor que"}, {61, "igual"}, {62, "maior que"}, {63, "interrogação"_w},
+    {64, "arrôba"_w}, {65, "a"}, {66, "bê"_w}, {67, " sê"_w},
+    {68, " dê"_w}, {69, "é"_w}, {70, "éfe"_w}, {71, "jê"_w},
+    {72, "agá"_w}, {73, "i"}, {74, "jóta"_w}, {75, "cá"_w},
+    {76, "éle"_w}, {77, "ême"_w}, {78, "êne"_w}, {79, "ó"_w},
+    {80, "pê"_w}, {81, "quê"_w}, {82, "érre"_w}, {83, "ésse"_w},
+    {84, "tê"_w}, {85, "u"}, {86, "vê"_w}, {87, "dábliu"_w},
+    {88, "xis"}, {89, "ípsilon"_w}, {90, "zê"_w}, {91, "abre colchete"},
+    {92, "barra invertida"}, {93, "fecha colchete"}, {94, "circunflexo"}, {95, "sublinhado"},
+    {96, "crase"}, {97, "a"}, {98, "bê"_w}, {99, " sê"_w},
+    {100, " dê"_w}, {101, "é"_w}, {102, "éfe"_w}, {103, "jê"_w},
+    {104, "agá"_w}, {105, "i"}, {106, "jota"}, {107, "cá"_w},
+    {108, "éle"_w}, {109, "ême"_w}, {110, "ene"}, {111, "ó"_w},
+    {112, "pê"_w}, {113, "quê"_w}, {114, "érre"_w}, {115, "ésse"_w},
+    {116, "tê"_w}, {117, "u"}, {118, "vê"_w}, {119, "dábliu"_w},
+    {120, "xis"}, {121, "ípsilon"_w}, {122, "zê"_w}, {123, "abre chave"},
+    {124, "barra vertical"}, {125, "fecha chave"}, {126, "til"}, {161, "exclamação reversa"_w},
+    {162, "centavos de dólar"_w}, {163, "libras"}, {164, "símbolo de moeda"_w}, {165, "iene"},
+    {166, "barra interrompida"}, {167, "parágrafo"_w}, {168, "trema"}, {169, "copyright"},
+    {170, "ordinal feminino"}, {171, "Aspas esquerdas"}, {172, "negação"_w}, {173, "hífen"_w},
+    {174, "Marca registrada"}, {175, "mácron"_w}, {176, "grau"}, {177, "mais ou menos"},
+    {178, "elevado ao quadrado"}, {179, "elevado ao cubo"}, {180, "acento agudo"}, {181, "mi"},
+    {182, "pi"}, {183, "ponto no meio"}, {184, "cedilha"}, {185, "expoente um"},
+    {186, "ordinal masculino"}, {187, "aspas direitas"}, {188, "um quarto"}, {189, "um meio"},
+    {190, "três quartos"_w}, {191, "interrogação reversa"_w}, {192, "A grave"}, {193, "A agudo"},
+    {194, "A circunflexo"}, {195, "A com til"}, {196, "A com trema"}, {197, "A bola"},
+    {198, "A É"_w}, {199, "Cê cedilha"_w}, {200, "É grave"_w}, {201, "É agudo"_w},
+    {202, "É circunflexo"_w}, {203, "É com trema"_w}, {204, "I grave"}, {205, "I agudo"},
+    {206, "I circunflexo"}, {207, "I com trema"}, {208, "Dê cortado"_w}, {209, "N com til"},
+    {210, "Ó grave"_w}, {211, "Ó agudo"_w}, {212, "Ó circunflexo"_w}, {213, "Ó com til"_w},
+    {214, "Ó tremado"_w}, {215, "vezes"}, {216, "Ó cortado"_w}, {217, "U grave"},
+    {218, "U agudo"}, {219, "U circunflexo"}, {220, "U com trema"},
+};
+
+constexpr std::array<std::string_view, 256> MakeNames() {
+  std::array<std::string_view, 256> names{};
+  for (const auto& [code, name] : kNameList) names[std::size_t(code)] = name;
+  return names;
+}
+constexpr auto kNames = MakeNames();
+
+// ---- numbers ----
+
+std::string HundredsToWords(int h, int t, int u) {
+  if (h == 0 && t == 0 && u == 0) return "";
+  if (h == 1 && t == 0 && u == 0) return "cem";
+  std::string out;
+  if (h != 0) {
+    out += kHundreds[h];
+    if (t == 0 && u == 0) return out;
+    out += " e ";
+  }
+  if (t == 1) return out + std::string(kTeens[u]);
+  if (t >= 2) {
+    out += kTens[t];
+    if (u == 0) return out;
+    out += " e ";
+  }
+  if (u > 0) out += kUnits[u];
+  return out;
+}
+
+// One three-digit group with its scale word (index 0 is the highest group).
+std::string NumberGroupToWords(std::string_view digits, int group) {
+  if (digits == "000") return "";
+  std::string out = HundredsToWords(digits[0] - '0', digits[1] - '0', digits[2] - '0') + " ";
+  out += digits == "001" ? kScaleSingular[group] : kScalePlural[group];
+  return out;
+}
+
+std::string MakeFeminineWord(std::string word) {
+  if (!word.empty()) word.back() = 'a';
+  return word;
+}
+
+// Appends the spoken name of every character of a run, "-" included, without separators.
+std::string SpellRun(std::string_view run) {
+  std::string out;
+  for (unsigned char c : run) out += CharacterName(c);
+  return out;
+}
+
+// ---- the walk over the text ----
+
+struct TWalk {
+  std::string_view s;
+  std::size_t i = 0;
+  bool At(std::size_t k, char c) const { return k < s.size() && s[k] == c; }
+  bool DigitAt(std::size_t k) const { return k < s.size() && IsDigit(static_cast<unsigned char>(s[k])); }
+  bool Follows(std::string_view what) const { return s.substr(i, what.size()) == what; }
+};
+
+// Reads the number that starts at w.i (a digit) and advances past it and its suffix.
+std::string ReadNumberToken(TWalk& w) {
+  std::size_t runEnd = w.i;
+  bool hyphen = false;
+  while (runEnd < w.s.size() && (w.DigitAt(runEnd) || w.s[runEnd] == '-')) {
+    hyphen = hyphen || w.s[runEnd] == '-';
+    ++runEnd;
+  }
+  if (hyphen) {  // a telephone number or a code: spelled
+    std::string out;
+    for (; w.i < runEnd; ++w.i)
+      out += " " + std::string(w.s[w.i] == '-' ? kNames['-'] : kUnits[w.s[w.i] - '0']);
+    return out;
+  }
+  std::string zeros;
+  while (w.At(w.i, '0') && w.DigitAt(w.i + 1)) {
+    zeros += "zero ";
+    ++w.i;
+  }
+  int64_t value = 0;
+  int digits = 0;
+  while (digits < kMaxDigits) {
+    if (w.DigitAt(w.i)) {
+      value = value * 10 + (w.s[w.i++] - '0');
+      ++digits;
+    } else if (w.At(w.i, '.') && w.DigitAt(w.i + 1) && w.DigitAt(w.i + 2) && w.DigitAt(w.i + 3) &&
+               !w.DigitAt(w.i + 4)) {
+      ++w.i;  // a thousands separator
+    } else {
+      break;
+    }
+  }
+  if (w.i >= w.s.size() || w.s[w.i] == ' ') return zeros + TtsNumberToWords(value);
+  auto suffix = [&](std::string_view text) {
+    if (!w.Follows(text)) return false;
+    w.i += text.size();
+    return true;
+  };
+  if (suffix(std::string_view("\xBA", 1)) || suffix("o.")) return OrdinalToWords('m', value);
+  if (suffix(std::string_view("\xAA", 1)) || suffix("a.")) return OrdinalToWords('f', value);
+  if (suffix("os.")) return OrdinalToWords('m', value) + "s";
+  if (suffix("as.")) return OrdinalToWords('f', value) + "s";
+  return zeros + TtsNumberToWords(value);
+}
+
+// Reads the word that starts at w.i (a letter); a word of consonants only is spelled, unless
+// it is an abbreviation written with its period.
+std::string ReadWordToken(TWalk& w) {
+  std::size_t start = w.i;
+  while (w.i < w.s.size()) {
+    auto c = static_cast<unsigned char>(w.s[w.i]);
+    if (kLetterSet[c]) {
+      ++w.i;
+    } else if (c == '-' && w.i > start && kLetterSet[static_cast<unsigned char>(w.s[w.i - 1])]) {
+      ++w.i;
+    } else {
+      break;
+    }
+  }
+  std::string_view word = w.s.substr(start, w.i - start);
+  bool consonantsOnly = true;
+  for (unsigned char c : word)
+    if (c != '-' && !IsConsonant(c)) consonantsOnly = false;
+  if (!consonantsOnly) return std::string(word);
+  if (w.At(w.i, '.') && !LookupAbbreviation(word).empty()) return std::string(word);
+  return SpellRun(word);
+}
+
+}  // namespace
+
+bool IsLetter(unsigned char c) { return kLetterSet[c]; }
+
+bool LoadAbbreviations(std::string_view fileName) {
+  S.abbreviations.clear();
+  auto content = ttsdata::ReadDataFile(fileName);
+  return content && LoadAbbreviationsText(*content, fileName);
+}
+
+bool LoadAbbreviationsText(std::string_view content, std::string_view fileName) {
+  S.abbreviations.clear();
+  int number = 0;
+  for (const std::string& raw : ttsdata::SplitDataLines(content)) {
+    ++number;
+    std::string_view line = text::Trim(raw);
+    if (line.empty() || line[0] == ';') continue;
+    std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+      ttsdata::ReportDataError(fileName, number, "no \"=\" between abbreviation and expansion");
+      continue;
+    }
+    if (int(S.abbreviations.size()) == kMaxAbbreviations) {
+      ttsdata::ReportDataError(fileName, number, "more than 2000 abbreviations; the rest is left out");
+      break;
+    }
+    std::string_view expansion = text::Trim(line.substr(eq + 1).substr(0, kMaxExpansion));
+    S.abbreviations.push_back(
+        {text::UpperCp1252(text::Trim(line.substr(0, eq))), std::string(expansion)});
+  }
+  return true;
+}
+
+int AbbreviationCount() { return int(S.abbreviations.size()); }
+
+std::string LookupAbbreviation(std::string_view word) {
+  std::string upper = text::UpperCp1252(word);
+  for (const auto& entry : S.abbreviations)
+    if (entry.abbreviation == upper) return entry.expansion;
+  return "";
+}
+
+std::string CharacterName(unsigned char code) {
+  if (code >= 224) code = static_cast<unsigned char>(code - 32);
+  return std::string(kNames[code]);
+}
+
+std::string TtsNumberToWords(int64_t value) {
+  if (value == 0) return "zero";
+  std::string digits = std::to_string(value);
+  if (digits.size() < 15) digits.insert(0, 15 - digits.size(), '0');
+  digits = digits.substr(digits.size() - 15);
+  std::string groups[5];
+  int last = -1;
+  for (int g = 0; g < 5; ++g) {
+    groups[g] = NumberGroupToWords(std::string_view(digits).substr(std::size_t(g) * 3, 3), g);
+    if (!groups[g].empty()) last = g;
+  }
+  std::string out;
+  for (int g = 0; g < 5; ++g) {
+    if (g == last && !out.empty()) out += "e ";
+    out += groups[g];
+  }
+  if (out.starts_with("um mil") && !out.starts_with("um milh")) out.erase(0, 3);
+  return out;
+}
+
+std::string OrdinalToWords(char gender, int64_t value) {
+  if (value >= 2000) return TtsNumberToWords(value);
+  if (value == 0) return "zero";
+  const int digit[4] = {int(value % 10), int(value / 10 % 10), int(value / 100 % 10),
+                        int(value / 1000 % 10)};
+  std::string out;
+  for (int place = 0; place < 4; ++place) {
+    if (digit[place] == 0) continue;
+    std::string word(place == 0   ? kOrdinalUnits[digit[place]]
+                     : place == 1 ? kOrdinalTens[digit[place]]
+                     : place == 2 ? kOrdinalHundreds[digit[place]]
+                                  : kOrdinalThousand);
+    if (gender == 'f') word = MakeFeminineWord(word);
+    out = word + " " + out;
+  }
+  return std::string(text::Trim(out));
+}
+
+std::string PreprocessText(std::string_view input) {
+  std::string single;
+  if (input.size() == 1) {
+    single = CharacterName(static_cast<unsigned char>(input[0]));
+    input = single;
+  }
+  TWalk w{input};
+  std::string out;
+  const std::string_view s = input;
+  while (w.i < s.size()) {
+    auto c = static_cast<unsigned char>(s[w.i]);
+    std::string_view around = s.substr(w.i == 0 ? 0 : w.i - 1, 3);
+    if (around == " - ") {
+      out += ",";
+      ++w.i;
+    } else if (c == '-' && w.i + 1 < s.size() && w.DigitAt(w.i + 1)) {
+      out += "menos ";
+      ++w.i;
+    } else if (IsDigit(c)) {
+      out += ReadNumberToken(w) + " ";
+      while (w.i + 1 < s.size() && (s[w.i] == ',' || s[w.i] == '.') && w.DigitAt(w.i + 1)) {
+        out += s[w.i] == ',' ? "vírgula "_w : "ponto ";
+        ++w.i;
+        out += ReadNumberToken(w) + " ";
+      }
+    } else if (kLetterSet[c]) {
+      std::string word = ReadWordToken(w);
+      std::string expansion;
+      if (w.Follows(". ")) expansion = LookupAbbreviation(word);
+      if (!expansion.empty()) {
+        out += expansion;
+        ++w.i;  // the period goes, the blank stays
+      } else {
+        out += word;
+      }
+    } else if (w.Follows("...")) {
+      out += "... ";
+      w.i += 3;
+    } else if (c == '.' && w.i + 1 < s.size() && s[w.i + 1] != ' ') {
+      out += " " + std::string(kNames['.']) + " ";
+      ++w.i;
+    } else if (IsKeptPunctuation(c)) {
+      out += char(c);
+      ++w.i;
+    } else if (c == '\t' || c == '\n' || c == '\r') {
+      ++w.i;
+    } else {
+      out += " " + CharacterName(c) + " ";
+      ++w.i;
+    }
+  }
+  return out;
+}
+
+void ResetForTests() { S = TState{}; }
+
+}  // namespace uttsPreproc
