@@ -70,8 +70,9 @@ bool ConsoleIsForeground();
 
 // The standard text output: the text is drawn at once, then pending messages are handled.
 void ConsoleOutput(std::string_view Text);
-// The standard text input: one line typed with echo, returned with its CR LF.
-std::string ConsoleInput();
+// The standard text input: one line typed with echo, returned with its CR LF. When Echo is
+// not 0 it stands in the cells for every typed character.
+std::string ConsoleInput(char Echo = 0);
 
 // ---- message pumps ----
 bool KeyWaiting();

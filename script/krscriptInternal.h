@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include <cstdio>
+#include <memory>
+
+#include "script/krinet.h"
 #include "script/krscript.h"
 
 namespace krscript::detail {
@@ -102,6 +106,47 @@ bool CmdDivide(std::string_view Args);
 bool CmdConcat(std::string_view Args);
 bool CmdCopy(std::string_view Args);
 bool CmdReplace(std::string_view Args);
+
+// ---- channels and the file system (krscriptFiles.cpp) ----
+// One of the ten channels #0 to #9: a text file or a TCP connection.
+struct TScriptChannel {
+  bool Open = false;
+  bool IsSocket = false;
+  int32_t Socket = -1;  // none once closed
+  std::unique_ptr<krinet::TSocketReader> Reader;
+  std::FILE* TextFile = nullptr;
+};
+TScriptChannel& ScriptChannel(char Digit);  // Digit '0' to '9'
+// Closes and flushes every channel.
+void CloseAllChannels();
+// A line from the channel for LE, without its line end; ScriptIoStatus tells whether a whole
+// line came. False (with the message said) when the channel is not open.
+bool ReadChannelLine(TScriptChannel& Channel, std::string& Line);
+bool CmdOpenFile(std::string_view Args);
+bool CmdClose(std::string_view Args);
+bool CmdInternet(std::string_view Args);
+bool CmdConnect(std::string_view Args);
+bool CmdServe(std::string_view Args);
+bool CmdObserve(std::string_view Args);
+bool CmdWrite(std::string_view Args);
+bool CmdCheck(std::string_view Args);
+bool CmdIp(std::string_view Args);
+bool CmdRemoveFile(std::string_view Args);
+bool CmdRename(std::string_view Args);
+bool CmdCopyFile(std::string_view Args);
+bool CmdDirectory(std::string_view Args);
+bool CmdFind(std::string_view Args);
+// Closes the channels and forgets the BUSCA search.
+void ResetFilesForTests();
+
+// ---- console commands (krscriptConsole.cpp) ----
+bool CmdSpeak(std::string_view Args);
+bool CmdBeep(std::string_view Args);
+bool CmdColor(std::string_view Args);
+bool CmdBackground(std::string_view Args);
+bool CmdScreen(std::string_view Args);
+bool CmdRead(std::string_view Args);
+bool ReadMousePosition(std::string_view Args);
 
 // Writes Text as a line on the console and speaks it; every message of the interpreter.
 void SayLine(std::string_view Text);

@@ -43,8 +43,7 @@ TEST_F(RunTest, ResultsLastLinesAndMessages) {
        ScriptCommandFailed, 1, {}},
       {"a command not available yet", {"RANDOMIZA", "msaa x", "xyz"},
        ScriptCommandFailed, 2, {"Comando ainda não disponível: MSAA"}},
-      {"accented keywords in any case", {"lê a"}, ScriptCommandFailed, 1,
-       {"Comando ainda não disponível: LÊ"}},
+      {"accented keywords in any case", {"lê #x"}, ScriptCommandFailed, 1, {}},
       {"accented keywords in any case 2", {"Senão x"}, ScriptCommandFailed, 1, {}},
   };
   for (const RunCase& c : cases) {
@@ -78,6 +77,11 @@ TEST_F(RunTest, EveryKeywordOfTheTableIsKnown) {
       "REPETE",   "FIM",      "EXECUTA",   "DIR",        "BUSCA",     "TERMINA",  "CHAMA",
       "RETORNA",  "RANDOMIZA", "IP",       "MSAA",       "MENU",      "IMAGEM",   "SENSOR"};
   ASSERT_EQ(std::size(keywords), 56u);
+  // The commands that read a line or a key get an Enter each.
+  std::string enters;
+  for (int i = 0; i < 40; ++i) enters += "key:Enter\n";
+  root.Write("keys.txt", enters);
+  ::setenv("BRELVIN_TEST_INPUT", (root.path() + "/keys.txt").c_str(), 1);
   for (const char* keyword : keywords) {
     const std::string lower = text::Cp1252ToUtf8(text::LowerCp1252(text::Utf8ToCp1252(keyword)));
     for (const std::string& line : {std::string(keyword), lower}) {
@@ -88,6 +92,7 @@ TEST_F(RunTest, EveryKeywordOfTheTableIsKnown) {
         EXPECT_FALSE(said.starts_with("Comando inválido")) << said;
     }
   }
+  ::unsetenv("BRELVIN_TEST_INPUT");
 }
 
 TEST_F(RunTest, RandomizaSeedsTheSharedGenerator) {
