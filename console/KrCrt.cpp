@@ -358,6 +358,8 @@ void Halt(int status) {
 
 // ---- the Part's operations ----
 
+bool ConsoleIsForeground() { return gCreated && gFocused; }
+
 void EnsureConsoleWindow() {
   if (!gCreated) CreateConsole();
 }
@@ -478,7 +480,7 @@ void ConsoleOutput(std::string_view out) {
   KeyWaiting();
 }
 
-std::string ConsoleInput() {
+std::string ConsoleInput(char echo) {
   constexpr std::size_t kLineMax = 126;
   std::string line;
   for (;;) {
@@ -493,7 +495,7 @@ std::string ConsoleInput() {
       return line + "\r\n";
     } else if (key >= keys::Space && line.size() < kLineMax) {
       line += static_cast<char>(key);
-      ConsoleOutput(std::string_view(line).substr(line.size() - 1));
+      ConsoleOutput(std::string(1, echo != 0 ? echo : static_cast<char>(key)));
     }
   }
 }

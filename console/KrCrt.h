@@ -65,14 +65,21 @@ uint8_t ReadCellAttr(int Col, int Row);
 // Red in the low byte, green in the next, blue in the third.
 int32_t PaletteColor(uint8_t Index);
 void SetConsoleCaption(std::string_view Text);
+// Whether the console window exists and is the foreground window (has the focus).
+bool ConsoleIsForeground();
 
 // The standard text output: the text is drawn at once, then pending messages are handled.
 void ConsoleOutput(std::string_view Text);
-// The standard text input: one line typed with echo, returned with its CR LF.
-std::string ConsoleInput();
+// The standard text input: one line typed with echo, returned with its CR LF. When Echo is
+// not 0 it stands in the cells for every typed character.
+std::string ConsoleInput(char Echo = 0);
 
 // ---- message pumps ----
 bool KeyWaiting();
+// For a loop that waits for a key without blocking (slide auto-advance, waiting for media or
+// for a started program): KeyWaiting, and in test mode a poll with an empty queue takes the
+// next key-script event (a "wait:" line holds it back until its time has passed).
+bool PollKeyWaiting();
 void PumpConsoleMessages();
 void PumpAllMessages();
 void PauseMs(uint16_t Ms);

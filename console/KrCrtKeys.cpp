@@ -181,25 +181,24 @@ void CompleteChord(uint8_t mods) {
   gChordDots = 0;
 }
 
-// The test mode's key script stands in for the keyboard while the program waits for a key.
-void FeedScriptEvent() {
+void TraceKeyWait() {
   std::vector<std::string> rows;
   for (int r = 0; r < ScreenHeight; ++r) rows.push_back(detail::ScreenRow(r));
   testmode::TraceKeyWait(TextWindow.Left + CursorCol(), TextWindow.Top + CursorRow(), rows);
-  auto event = testmode::NextScriptEvent();
-  if (!event) {
-    testmode::Trace("end-of-input");
-    detail::Halt(testmode::kEndOfInputStatus);
-  }
-  switch (event->kind) {
+}
+
+// A key-script event becomes the messages a real keyboard makes.
+void HandOver(const testmode::ScriptEvent& event) {
+  switch (event.kind) {
+    case testmode::ScriptEvent::Wait: break;  // the script reader spends these
     case testmode::ScriptEvent::Shot:
-      window::SaveBmp(testmode::ShotPath(event->text));
+      window::SaveBmp(testmode::ShotPath(event.text));
       break;
     case testmode::ScriptEvent::Key:
-      window::SimulateKey(event->vk, event->mods, window::KeyChar(event->vk, event->mods));
+      window::SimulateKey(event.vk, event.mods, window::KeyChar(event.vk, event.mods));
       break;
     case testmode::ScriptEvent::Text:
-      for (char ch : event->text) {
+      for (char ch : event.text) {
         auto c = static_cast<unsigned char>(ch);
         uint32_t vk = 0;
         uint8_t mods = 0;
@@ -213,6 +212,17 @@ void FeedScriptEvent() {
       }
       break;
   }
+}
+
+// The test mode's key script stands in for the keyboard while the program waits for a key.
+void FeedScriptEvent() {
+  TraceKeyWait();
+  auto event = testmode::NextScriptEvent();
+  if (!event) {
+    testmode::Trace("end-of-input");
+    detail::Halt(testmode::kEndOfInputStatus);
+  }
+  HandOver(*event);
 }
 
 }  // namespace
@@ -255,6 +265,16 @@ char ReadKeyChar() {
   --gCount;
   gLastMods = first.mods;
   return static_cast<char>(first.ch);
+}
+
+bool PollKeyWaiting() {
+  if (KeyWaiting()) return true;
+  if (!testmode::InputActive()) return false;
+  auto event = testmode::PollScriptEvent();
+  if (!event) return false;
+  TraceKeyWait();
+  HandOver(*event);
+  return KeyWaiting();
 }
 
 uint8_t LastKeyModifiers() { return gLastMods; }

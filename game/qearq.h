@@ -41,6 +41,9 @@ struct TReportStep {
 };
 std::vector<TReportStep> LoadErrorReport(const TLoadResult& Result);
 
+// Name as it stands when it ends in ".brl" in any case, else with ".brl" appended.
+std::string WithGameExtension(std::string Name);
+
 // S read as a whole number; 0 when it is not one.
 int32_t StrToIntOrZero(std::string_view S);
 

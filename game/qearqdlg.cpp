@@ -44,13 +44,6 @@ char ReadOneKey() {
 
 bool IsYes(char key) { return text::UpperAsciiChar(static_cast<unsigned char>(key)) == 'S'; }
 
-// Game files keep an extension typed in any case; a name without one gets ".brl".
-std::string WithGameExtension(std::string name) {
-  if (name.size() < 4 || text::UpperAscii(std::string_view(name).substr(name.size() - 4)) != ".BRL")
-    name += ".brl";
-  return name;
-}
-
 // The long names of the current folder's files matching Mask, in list order.
 std::vector<std::string> MatchingFileNames(const std::string& Mask) {
   std::vector<std::string> names;
@@ -72,6 +65,13 @@ void CarryOutReport(const std::vector<TReportStep>& steps) {
 }
 
 }  // namespace
+
+// Game files keep an extension typed in any case.
+std::string WithGameExtension(std::string Name) {
+  if (Name.size() < 4 || text::UpperAscii(std::string_view(Name).substr(Name.size() - 4)) != ".BRL")
+    Name += ".brl";
+  return Name;
+}
 
 bool SaveGameFileSpoken() {
   TSaveResult result = SaveGameFile();

@@ -219,6 +219,17 @@ bool RemoveFile(std::string_view windowsPath) {
   return HostIsFile(p) && ::unlink(p.c_str()) == 0;
 }
 
+bool RemoveFolder(std::string_view windowsPath) {
+  std::string p = HostPath(windowsPath);
+  return HostIsDir(p) && ::rmdir(p.c_str()) == 0;
+}
+
+bool RenameNoReplace(std::string_view fromWindowsPath, std::string_view toWindowsPath) {
+  std::string from = HostPath(fromWindowsPath), to = HostPath(toWindowsPath);
+  if (gFailWrites) return false;
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   // "x.*" also matches "x": the dot before a final "*" is optional, as in DOS.
   if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&

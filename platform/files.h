@@ -30,6 +30,9 @@ bool FileExists(std::string_view windowsPath);    // a file, not a folder
 bool FolderExists(std::string_view windowsPath);
 bool CreateFolder(std::string_view windowsPath);  // one level; true if it exists afterwards
 bool RemoveFile(std::string_view windowsPath);
+bool RemoveFolder(std::string_view windowsPath);  // an empty folder
+// Gives a file or folder a new name; never replaces what already has the new name.
+bool RenameNoReplace(std::string_view fromWindowsPath, std::string_view toWindowsPath);
 
 // DOS wildcard match, case-insensitive: '*' also matches dots, "*.*" matches every name,
 // and a trailing ".*" also matches names without an extension ("ab*.*" matches "ab").

@@ -12,8 +12,12 @@ namespace testmode {
 
 namespace {
 
-bool gLoaded = false;
-std::deque<ScriptEvent> gEvents;
+struct TState {
+  bool loaded = false;
+  std::deque<ScriptEvent> events;
+  std::optional<uint64_t> waitStart;  // when a poll first met the "wait:" line in front
+};
+TState gState;
 
 const char* Env(const char* name) {
   const char* v = std::getenv(name);
@@ -103,32 +107,74 @@ std::optional<ScriptEvent> ParseScriptLine(std::string_view line) {
     e.text = std::string(rest);
     return e;
   }
+  if (kind == "wait") {
+    auto ms = text::ParseInt(rest);
+    if (!ms.complete || ms.value < 0) return std::nullopt;
+    ScriptEvent e;
+    e.kind = ScriptEvent::Wait;
+    e.ms = static_cast<uint32_t>(ms.value);
+    return e;
+  }
   return std::nullopt;
 }
 
-std::optional<ScriptEvent> NextScriptEvent() {
-  if (!gLoaded) {
-    gLoaded = true;
-    if (const char* path = Env("BRELVIN_TEST_INPUT")) {
-      if (FILE* f = std::fopen(path, "rb")) {
-        std::string line;
-        for (int c; (c = std::fgetc(f)) != EOF;) {
-          if (c == '\n') {
-            if (auto e = ParseScriptLine(line)) gEvents.push_back(*e);
-            line.clear();
-          } else {
-            line += static_cast<char>(c);
-          }
-        }
-        if (auto e = ParseScriptLine(line)) gEvents.push_back(*e);
-        std::fclose(f);
-      }
+namespace {
+
+void LoadScript() {
+  if (gState.loaded) return;
+  gState.loaded = true;
+  const char* path = Env("BRELVIN_TEST_INPUT");
+  FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  if (!f) return;
+  std::string line;
+  for (int c; (c = std::fgetc(f)) != EOF;) {
+    if (c == '\n') {
+      if (auto e = ParseScriptLine(line)) gState.events.push_back(*e);
+      line.clear();
+    } else {
+      line += static_cast<char>(c);
     }
   }
-  if (gEvents.empty()) return std::nullopt;
-  ScriptEvent e = gEvents.front();
-  gEvents.pop_front();
+  if (auto e = ParseScriptLine(line)) gState.events.push_back(*e);
+  std::fclose(f);
+}
+
+ScriptEvent TakeFront() {
+  ScriptEvent e = gState.events.front();
+  gState.events.pop_front();
+  gState.waitStart.reset();
   return e;
+}
+
+// The time of the "wait:" line in front that has not passed yet.
+uint32_t WaitLeft(uint64_t now) {
+  uint32_t ms = gState.events.front().ms;
+  uint64_t passed = gState.waitStart ? now - *gState.waitStart : 0;
+  return passed >= ms ? 0 : static_cast<uint32_t>(ms - passed);
+}
+
+}  // namespace
+
+std::optional<ScriptEvent> NextScriptEvent() {
+  LoadScript();
+  while (!gState.events.empty() && gState.events.front().kind == ScriptEvent::Wait) {
+    messages::AdvanceClock(WaitLeft(messages::NowMs()));
+    TakeFront();
+  }
+  if (gState.events.empty()) return std::nullopt;
+  return TakeFront();
+}
+
+std::optional<ScriptEvent> PollScriptEvent() {
+  LoadScript();
+  while (!gState.events.empty() && gState.events.front().kind == ScriptEvent::Wait) {
+    uint64_t now = messages::NowMs();
+    if (!gState.waitStart) gState.waitStart = now;
+    if (WaitLeft(now) > 0) return std::nullopt;
+    TakeFront();
+  }
+  if (gState.events.empty()) return std::nullopt;
+  return TakeFront();
 }
 
 void Trace(std::string_view kind, std::string_view cp1252Text) {
@@ -151,9 +197,6 @@ std::string ShotPath(std::string_view name) {
   return std::string(dir ? dir : ".") + "/" + std::string(name) + ".bmp";
 }
 
-void ResetForTests() {
-  gLoaded = false;
-  gEvents.clear();
-}
+void ResetForTests() { gState = TState{}; }
 
 }  // namespace testmode

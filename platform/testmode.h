@@ -19,16 +19,23 @@ bool Active();       // either variable is set
 bool InputActive();  // a key script replaces the keyboard
 
 struct ScriptEvent {
-  enum Kind { Text, Key, Shot } kind = Text;
+  enum Kind { Text, Key, Shot, Wait } kind = Text;
   std::string text;      // Text: Windows-1252 characters; Shot: the picture's name
   uint32_t vk = 0;       // Key: virtual-key code
   uint8_t mods = 0;      // Key: messages::ModShift / ModCtrl / ModAlt
+  uint32_t ms = 0;       // Wait: the time that passes with no key
 };
 
 // One line of a key script; nothing for empty lines, comments and lines that are not events.
 std::optional<ScriptEvent> ParseScriptLine(std::string_view utf8Line);
-// The next event of the key script, read on first use; nothing when it is used up.
+// The next event for a program that waits for a key: the "wait:" lines before it move the
+// clock by the time left of them and are used up. The script is read on first use; nothing
+// when it is used up.
 std::optional<ScriptEvent> NextScriptEvent();
+// The next event for a loop that polls for a key without blocking: nothing while a "wait:"
+// line's time has not passed on the clock (counted from the first poll that met it), and
+// nothing when the script is used up.
+std::optional<ScriptEvent> PollScriptEvent();
 
 // Appends "kind text" (text in Windows-1252, written as UTF-8), or just "kind".
 void Trace(std::string_view kind, std::string_view text = {});

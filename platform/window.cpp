@@ -350,6 +350,23 @@ Rect UsableArea() {
   return Rect{r.x, r.y, r.w, r.h};
 }
 
+void Hide() {
+  if (gWindow) SDL_HideWindow(gWindow);
+}
+
+void ShowAndRaise() {
+  if (!gWindow) return;
+  SDL_ShowWindow(gWindow);
+  SDL_RestoreWindow(gWindow);
+  SDL_RaiseWindow(gWindow);
+}
+
+std::pair<int, int> MousePosition() {
+  int x = 0, y = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  return {x, y};
+}
+
 Rect WindowRect() {
   Rect r;
   if (gWindow) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace window {
@@ -44,6 +45,11 @@ bool Exists();
 uintptr_t Handle();
 
 void SetCaption(std::string_view captionCp1252);
+// Hides the window, or shows it again, restored and raised above the others.
+void Hide();
+void ShowAndRaise();
+// The mouse pointer on the display, in screen pixels.
+std::pair<int, int> MousePosition();
 // The running program's file (Linux path), which the console shows as its first caption.
 std::string ProgramPath();
 void SetSizeLimits(int minW, int minH, int maxW, int maxH);

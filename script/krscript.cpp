@@ -30,24 +30,24 @@ struct TCommand {
 
 // Searched in this order; the first equal keyword wins.
 const TCommand kCommands[] = {
-    {"DEBUG", CmdDebug},    {"SEJA", nullptr},       {"TELA", nullptr},
-    {"COR", nullptr},       {"FUNDO", nullptr},      {"ABRE", nullptr},
-    {"FECHA", nullptr},     {"INTERNET", nullptr},   {"CONECTA", nullptr},
-    {"SERVE", nullptr},     {"OBSERVA", nullptr},    {"ESCREVE", nullptr},
-    {"BIPA", nullptr},      {"SOMA", nullptr},       {"SUBTRAI", nullptr},
-    {"MULTIPLICA", nullptr}, {"DIVIDE", nullptr},    {"CONCATENA", nullptr},
-    {"COPIA", nullptr},     {"SUBSTITUI", nullptr},  {"TOCA", nullptr},
-    {"FALA", nullptr},      {"MCI", nullptr},        {"LÊ"_w, nullptr},
-    {"LE", nullptr},        {"CHECA", nullptr},      {"REMOVE", nullptr},
-    {"RENOMEIA", nullptr},  {"REPLICA", nullptr},    {"CMD", nullptr},
+    {"DEBUG", CmdDebug},    {"SEJA", CmdLet},       {"TELA", CmdScreen},
+    {"COR", CmdColor},       {"FUNDO", CmdBackground},      {"ABRE", CmdOpenFile},
+    {"FECHA", CmdClose},     {"INTERNET", CmdInternet},   {"CONECTA", CmdConnect},
+    {"SERVE", CmdServe},     {"OBSERVA", CmdObserve},    {"ESCREVE", CmdWrite},
+    {"BIPA", CmdBeep},      {"SOMA", CmdAdd},       {"SUBTRAI", CmdSubtract},
+    {"MULTIPLICA", CmdMultiply}, {"DIVIDE", CmdDivide},    {"CONCATENA", CmdConcat},
+    {"COPIA", CmdCopy},     {"SUBSTITUI", CmdReplace},  {"TOCA", nullptr},
+    {"FALA", CmdSpeak},      {"MCI", nullptr},        {"LÊ"_w, CmdRead},
+    {"LE", CmdRead},        {"CHECA", CmdCheck},      {"REMOVE", CmdRemoveFile},
+    {"RENOMEIA", CmdRename},  {"REPLICA", CmdCopyFile},    {"CMD", nullptr},
     {"ESPERA", nullptr},    {"DIGITA", nullptr},     {"ACIONA", nullptr},
     {"CLICA", nullptr},     {"CAPTURA", nullptr},    {"TRANSFERE", nullptr},
-    {"JANELA", nullptr},    {"DESVIA", nullptr},     {"SE", nullptr},
-    {"SENAO", nullptr},     {"SENÃO"_w, nullptr},    {"ENQUANTO", nullptr},
-    {"REPETE", nullptr},    {"FIM", nullptr},        {"EXECUTA", nullptr},
-    {"DIR", nullptr},       {"BUSCA", nullptr},      {"TERMINA", nullptr},
-    {"CHAMA", nullptr},     {"RETORNA", nullptr},    {"RANDOMIZA", CmdRandomize},
-    {"IP", nullptr},        {"MSAA", nullptr},       {"MENU", nullptr},
+    {"JANELA", nullptr},    {"DESVIA", CmdJump},     {"SE", CmdIf},
+    {"SENAO", CmdElse},     {"SENÃO"_w, CmdElse},    {"ENQUANTO", CmdWhile},
+    {"REPETE", CmdRepeatFirst},    {"FIM", CmdEnd},        {"EXECUTA", CmdExecute},
+    {"DIR", CmdDirectory},       {"BUSCA", CmdFind},      {"TERMINA", CmdTerminate},
+    {"CHAMA", CmdCall},     {"RETORNA", CmdReturn},    {"RANDOMIZA", CmdRandomize},
+    {"IP", CmdIp},        {"MSAA", nullptr},       {"MENU", nullptr},
     {"IMAGEM", nullptr},    {"SENSOR", nullptr},
 };
 
@@ -137,6 +137,7 @@ void ResetScriptInterpreter() {
   ResetRunState();
   ScriptHostCallback = nullptr;
   ClearScriptVariables();
+  CloseAllChannels();
   ScriptTerminated = true;  // every run clears it again
   KrCrt::PauseMs(1);
   uint16_t year, month, day, weekday, hour, minute, second, hundredths;
@@ -148,6 +149,8 @@ void ResetScriptInterpreter() {
 
 void ResetForTests() {
   ResetScriptInterpreter();
+  ResetFilesForTests();
+  krinet::ResetForTests();
   ClearScriptLines();
   ScriptDebugMode = false;
 }

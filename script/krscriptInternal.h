@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include <cstdio>
+#include <memory>
+
+#include "script/krinet.h"
 #include "script/krscript.h"
 
 namespace krscript::detail {
@@ -74,6 +78,75 @@ int32_t WrapDiv(int32_t A, int32_t B);
 // ---- commands of the language itself ----
 bool CmdDebug(std::string_view Args);
 bool CmdRandomize(std::string_view Args);
+
+// ---- conditions and control flow (krscriptFlow.cpp) ----
+// Reads a condition from the front of Rest; false when it is malformed. Rest becomes what
+// follows it, trimmed.
+bool EvaluateCondition(std::string_view& Rest, bool& Truth);
+bool CmdIf(std::string_view Args);
+bool CmdElse(std::string_view Args);
+bool CmdWhile(std::string_view Args);
+bool CmdRepeat(std::string_view Args, bool Continuing);
+bool CmdRepeatFirst(std::string_view Args);  // REPETE as the table meets it
+bool CmdEnd(std::string_view Args);
+bool CmdJump(std::string_view Args);
+bool CmdCall(std::string_view Args);
+bool CmdReturn(std::string_view Args);
+bool CmdTerminate(std::string_view Args);
+bool CmdExecute(std::string_view Args);
+
+// ---- values and texts (krscriptValues.cpp) ----
+bool CmdLet(std::string_view Args);
+bool CmdAdd(std::string_view Args);
+// SUBTRAI, MULTIPLICA and DIVIDE with the Operator '-', '*' or '/'.
+bool CmdArithmetic(std::string_view Args, char Operator);
+bool CmdSubtract(std::string_view Args);
+bool CmdMultiply(std::string_view Args);
+bool CmdDivide(std::string_view Args);
+bool CmdConcat(std::string_view Args);
+bool CmdCopy(std::string_view Args);
+bool CmdReplace(std::string_view Args);
+
+// ---- channels and the file system (krscriptFiles.cpp) ----
+// One of the ten channels #0 to #9: a text file or a TCP connection.
+struct TScriptChannel {
+  bool Open = false;
+  bool IsSocket = false;
+  int32_t Socket = -1;  // none once closed
+  std::unique_ptr<krinet::TSocketReader> Reader;
+  std::FILE* TextFile = nullptr;
+};
+TScriptChannel& ScriptChannel(char Digit);  // Digit '0' to '9'
+// Closes and flushes every channel.
+void CloseAllChannels();
+// A line from the channel for LE, without its line end; ScriptIoStatus tells whether a whole
+// line came. False (with the message said) when the channel is not open.
+bool ReadChannelLine(TScriptChannel& Channel, std::string& Line);
+bool CmdOpenFile(std::string_view Args);
+bool CmdClose(std::string_view Args);
+bool CmdInternet(std::string_view Args);
+bool CmdConnect(std::string_view Args);
+bool CmdServe(std::string_view Args);
+bool CmdObserve(std::string_view Args);
+bool CmdWrite(std::string_view Args);
+bool CmdCheck(std::string_view Args);
+bool CmdIp(std::string_view Args);
+bool CmdRemoveFile(std::string_view Args);
+bool CmdRename(std::string_view Args);
+bool CmdCopyFile(std::string_view Args);
+bool CmdDirectory(std::string_view Args);
+bool CmdFind(std::string_view Args);
+// Closes the channels and forgets the BUSCA search.
+void ResetFilesForTests();
+
+// ---- console commands (krscriptConsole.cpp) ----
+bool CmdSpeak(std::string_view Args);
+bool CmdBeep(std::string_view Args);
+bool CmdColor(std::string_view Args);
+bool CmdBackground(std::string_view Args);
+bool CmdScreen(std::string_view Args);
+bool CmdRead(std::string_view Args);
+bool ReadMousePosition(std::string_view Args);
 
 // Writes Text as a line on the console and speaks it; every message of the interpreter.
 void SayLine(std::string_view Text);

@@ -16,6 +16,8 @@ packages=(
   libespeak-ng-dev espeak-ng-data
   # tests that need a real X server
   xvfb xauth libx11-dev
+  # a fixed date for the black-box runs that write one into a game file
+  faketime
 )
 
 # One query for all of them: the installed ones are listed, the others are missing.

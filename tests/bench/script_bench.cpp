@@ -1,5 +1,6 @@
 // The interpreter's speed: a million simple commands through the run loop and the command
-// table, and the operand and expression readers on their own.
+// table, a loop of a million assignments and additions, and the operand and expression
+// readers on their own.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -40,6 +41,26 @@ void BM_MillionCommands(benchmark::State& state) {
   std::remove(path.c_str());
 }
 BENCHMARK(BM_MillionCommands)->Unit(benchmark::kMillisecond);
+
+// A real loop: half a million passes of REPETE over one SEJA and one SOMA.
+void BM_MillionLetAndAddInALoop(benchmark::State& state) {
+  const std::string path = files::MakeTempFile("script_bench_loop");
+  std::ofstream(path, std::ios::binary)
+      << "REPETE I 500000\r\n  SEJA A = I\r\n  SOMA S 1\r\nFIM REPETE\r\n";
+  const std::string script = files::WindowsPath(path);
+  for (auto _ : state) {
+    krscript::ResetScriptInterpreter();
+    int last = 0;
+    if (krscript::RunScript(script, "", last) != krscript::ScriptRunOk ||
+        krscript::detail::ScriptVariable('S') != "500000") {
+      state.SkipWithError("the loop did not run to its end");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 1000000);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_MillionLetAndAddInALoop)->Unit(benchmark::kMillisecond);
 
 void BM_OperandList(benchmark::State& state) {
   krscript::SetScriptVariable("NOME", "Ana");

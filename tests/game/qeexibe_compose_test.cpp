@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "script/krscript.h"
 #include "support/jpeg_writer.h"
+#include "support/reset_game.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -44,23 +45,13 @@ uint32_t At(const window::Image& image, int x, int y) {
 class SlideComposition : public ::testing::Test {
  protected:
   void SetUp() override {
-    messages::ResetForTests();
-    testmode::ResetForTests();
-    KrCrt::ResetForTests();
-    krscript::ResetForTests();
-    qevars::ResetForTests();
-    qeexibe::ResetForTests();
+    testsupport::ResetGame();
     Game.Font.FaceName = "Arial";
     Game.Font.Size = 24;  // 32 pixels at 96 dpi
     place.SlideCount = 1;
     place.Slides[1] = std::make_unique<TSlide>();
   }
-  void TearDown() override {
-    qeexibe::ResetForTests();
-    qevars::ResetForTests();
-    krscript::ResetForTests();
-    KrCrt::ResetForTests();
-  }
+  void TearDown() override { testsupport::ResetGame(); }
   TSlide& Slide() { return *place.Slides[1]; }
   window::Image Compose(int index = 1) { return qeexibe::ComposeSlide(place, index, W, H); }
   void Picture(const std::string& name, int w, int h, uint32_t rgb) {

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/qearq.h"
-#include "game/qejoga.h"
 #include "game/qevars.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -27,6 +27,31 @@ std::vector<std::string> Items(const std::string& list) {
     items.push_back(list.substr(start, bar - start));
   items.push_back(list.substr(start));
   return items;
+}
+
+bool NamesPlace(std::string_view name) {
+  for (int32_t k = 1; k <= Game.PlaceCount; ++k)
+    if (Game.Places[k] && text::EqualNoCase(Game.Places[k]->Name, name)) return true;
+  return false;
+}
+
+bool NamesCategory(std::string_view name) {
+  for (int32_t k = 1; k <= Game.PlaceCount; ++k)
+    if (Game.Places[k] && text::EqualNoCase(text::Trim(Game.Places[k]->Category), text::Trim(name)))
+      return true;
+  return false;
+}
+
+// A target leads to a place: by its name, or through a category to its exit place ("FIM"
+// unless the reference "category,exit[,number]" names another).
+bool LeadsToAPlace(const std::string& target) {
+  std::size_t comma = target.find(',');
+  if (comma == std::string::npos)
+    return NamesPlace(target) || (NamesCategory(target) && NamesPlace("FIM"));
+  std::string rest = target.substr(comma + 1);
+  std::size_t second = rest.find(',');
+  std::string exit = second == std::string::npos ? rest : std::string(text::Trim(rest.substr(0, second)));
+  return NamesCategory(target.substr(0, comma)) && NamesPlace(exit);
 }
 
 class SampleGames : public ::testing::Test {
@@ -53,7 +78,6 @@ TEST_F(SampleGames, AreWholeAndConsistent) {
     if (!Game.GeneralData.ProgramFile.empty()) {
       EXPECT_TRUE(files::FileExists(Game.GeneralData.ProgramFile));
     }
-    qejoga::BuildCategories();
 
     bool ends = false;
     for (int32_t k = 1; k <= Game.PlaceCount; ++k) {
@@ -68,7 +92,7 @@ TEST_F(SampleGames, AreWholeAndConsistent) {
       targets.push_back(place.PlaceIfWrong);
       for (const auto& target : targets) {
         if (!target.empty()) {
-          EXPECT_GE(qejoga::ResolvePlaceRef(target), 1) << text::Cp1252ToUtf8(target);
+          EXPECT_TRUE(LeadsToAPlace(target)) << text::Cp1252ToUtf8(target);
         }
       }
 

@@ -137,5 +137,52 @@ TEST_F(ExitTest, ShotSavesTheFramebuffer) {
   EXPECT_EQ(window::PixelAt(639, 399), 0xFF0000u);
 }
 
+// Test-mode time: polls take key-script events, "wait:" holds them back on the virtual clock.
+TEST_F(ExitTest, PollsTakeScriptEventsAndWaitLinesPassOnTheVirtualClock) {
+  Script("key:a\nwait:450\nkey:b\nwait:300\nkey:c\n");
+  ConsoleOutput("auto");
+  ASSERT_TRUE(messages::VirtualClock());
+  EXPECT_TRUE(PollKeyWaiting());  // the first event needs no time
+  EXPECT_EQ(ReadKeyChar(), 'a');
+  uint64_t start = messages::NowMs();
+  int polls = 1;
+  while (!PollKeyWaiting()) {  // an auto-advance loop of 100-ms pauses
+    PauseMs(100);
+    ++polls;
+  }
+  EXPECT_EQ(messages::NowMs() - start, 500u);  // the first pause past 450 ms
+  EXPECT_EQ(polls, 6);
+  EXPECT_EQ(ReadKeyChar(), 'b');
+  // A poll starts the next wait; a read that blocks lets the rest of it pass at once.
+  EXPECT_FALSE(PollKeyWaiting());
+  PauseMs(100);
+  EXPECT_FALSE(PollKeyWaiting());
+  start = messages::NowMs();
+  EXPECT_EQ(ReadKeyChar(), 'c');
+  EXPECT_EQ(messages::NowMs() - start, 200u);
+  // A used-up script lets polls see no key; only a read that blocks ends the program.
+  EXPECT_FALSE(PollKeyWaiting());
+  EXPECT_EQ(Trace().find("end-of-input"), std::string::npos);
+  // Every event handed over comes after the screen the program showed.
+  std::string t = Trace();
+  std::size_t waits = 0;
+  for (std::size_t p = 0; (p = t.find("keywait\ncursor 5 1\n|auto\n", p)) != std::string::npos; ++p)
+    ++waits;
+  EXPECT_EQ(waits, 3u);
+}
+
+TEST_F(ExitTest, TheTimeOfDayFollowsTheVirtualClock) {
+  ASSERT_TRUE(messages::VirtualClock());
+  int64_t before = messages::EpochMs();
+  uint16_t h1, m1, s1, c1, h2, m2, s2, c2;
+  GetNowTime(h1, m1, s1, c1);
+  PauseMs(60000);
+  EXPECT_EQ(messages::EpochMs() - before, 60000);
+  GetNowTime(h2, m2, s2, c2);
+  EXPECT_EQ(s1, s2);
+  EXPECT_EQ(c1, c2);
+  EXPECT_EQ((h2 * 60 + m2) % 1440, (h1 * 60 + m1 + 1) % 1440);
+}
+
 }  // namespace
 }  // namespace consoletest

@@ -32,6 +32,10 @@ TEST(TestMode, ScriptLines) {
       {"key:PgDn", true, E::Key, keys::VK_NEXT, 0, ""},
       {"text: olá mundo ", true, E::Text, 0, 0, std::string(" olá mundo "_w)},
       {"shot:inicio", true, E::Shot, 0, 0, "inicio"},
+      {"wait:250", true, E::Wait, 0, 0, ""},
+      {"wait:", false, E::Wait, 0, 0, ""},
+      {"wait:-5", false, E::Wait, 0, 0, ""},
+      {"wait:1s", false, E::Wait, 0, 0, ""},
       {"key:F13", false, E::Key, 0, 0, ""},
       {"key:Ctrl+", false, E::Key, 0, 0, ""},
       {"# comment", false, E::Key, 0, 0, ""},
@@ -46,6 +50,9 @@ TEST(TestMode, ScriptLines) {
     EXPECT_EQ(e->vk, c.vk) << c.line;
     EXPECT_EQ(e->mods, c.mods) << c.line;
     EXPECT_EQ(e->text, c.text) << c.line;
+    if (e->kind == E::Wait) {
+      EXPECT_EQ(e->ms, 250u) << c.line;
+    }
   }
 }
 
@@ -53,15 +60,18 @@ TEST(TestMode, ReadsScriptAndWritesTrace) {
   auto dir = std::filesystem::temp_directory_path() / "brelvin-testmode";
   std::filesystem::create_directories(dir);
   auto input = dir / "keys.txt", trace = dir / "trace.txt";
-  std::ofstream(input) << "# start\n\nkey:Esc\r\ntext:ç\n";
+  std::ofstream(input) << "# start\n\nwait:300\nkey:Esc\r\ntext:ç\n";
   std::filesystem::remove(trace);
   ::setenv("BRELVIN_TEST_INPUT", input.c_str(), 1);
   ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
   testmode::ResetForTests();
   EXPECT_TRUE(testmode::Active());
+  EXPECT_TRUE(messages::VirtualClock());
+  uint64_t start = messages::NowMs();
   auto first = testmode::NextScriptEvent();
   ASSERT_TRUE(first);
   EXPECT_EQ(first->vk, keys::VK_ESCAPE);
+  EXPECT_EQ(messages::NowMs() - start, 300u);  // the wait passed with no key
   auto second = testmode::NextScriptEvent();
   ASSERT_TRUE(second);
   EXPECT_EQ(second->text, "ç"_w);

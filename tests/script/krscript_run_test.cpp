@@ -41,12 +41,10 @@ TEST_F(RunTest, ResultsLastLinesAndMessages) {
        {"Comando inválido: RANDOMIZA\tX"}},
       {"a failing command stops the run silently", {"RANDOMIZA 5", "xyz"},
        ScriptCommandFailed, 1, {}},
-      {"a command not available yet", {"RANDOMIZA", "seja a = 1", "xyz"},
-       ScriptCommandFailed, 2, {"Comando ainda não disponível: SEJA"}},
-      {"accented keywords in any case", {"lê a"}, ScriptCommandFailed, 1,
-       {"Comando ainda não disponível: LÊ"}},
-      {"accented keywords in any case 2", {"Senão"}, ScriptCommandFailed, 1,
-       {"Comando ainda não disponível: SENÃO"}},
+      {"a command not available yet", {"RANDOMIZA", "msaa x", "xyz"},
+       ScriptCommandFailed, 2, {"Comando ainda não disponível: MSAA"}},
+      {"accented keywords in any case", {"lê #x"}, ScriptCommandFailed, 1, {}},
+      {"accented keywords in any case 2", {"Senão x"}, ScriptCommandFailed, 1, {}},
   };
   for (const RunCase& c : cases) {
     root.Write("trace.txt", "");
@@ -79,6 +77,11 @@ TEST_F(RunTest, EveryKeywordOfTheTableIsKnown) {
       "REPETE",   "FIM",      "EXECUTA",   "DIR",        "BUSCA",     "TERMINA",  "CHAMA",
       "RETORNA",  "RANDOMIZA", "IP",       "MSAA",       "MENU",      "IMAGEM",   "SENSOR"};
   ASSERT_EQ(std::size(keywords), 56u);
+  // The commands that read a line or a key get an Enter each.
+  std::string enters;
+  for (int i = 0; i < 40; ++i) enters += "key:Enter\n";
+  root.Write("keys.txt", enters);
+  ::setenv("BRELVIN_TEST_INPUT", (root.path() + "/keys.txt").c_str(), 1);
   for (const char* keyword : keywords) {
     const std::string lower = text::Cp1252ToUtf8(text::LowerCp1252(text::Utf8ToCp1252(keyword)));
     for (const std::string& line : {std::string(keyword), lower}) {
@@ -89,6 +92,7 @@ TEST_F(RunTest, EveryKeywordOfTheTableIsKnown) {
         EXPECT_FALSE(said.starts_with("Comando inválido")) << said;
     }
   }
+  ::unsetenv("BRELVIN_TEST_INPUT");
 }
 
 TEST_F(RunTest, RandomizaSeedsTheSharedGenerator) {
@@ -179,8 +183,7 @@ TEST_F(RunTest, InlineCommandsRefuseBlocksAndLoops) {
   EXPECT_TRUE(detail::ScriptFailed);
   EXPECT_EQ(Said(), std::vector<std::string>{"Comando inválido: FIMX"});
   // Outside inline mode the same keywords reach the table.
-  EXPECT_FALSE(detail::ExecuteScriptLine("fim se", false));
-  EXPECT_EQ(Said().back(), "Comando ainda não disponível: FIM");
+  EXPECT_TRUE(detail::ExecuteScriptLine("fim se", false));
 }
 
 TEST_F(RunTest, InlineCommandsAreTraced) {

@@ -36,7 +36,7 @@ class ScriptTest : public ::testing::Test {
   }
 
   // A script file written from readable UTF-8 lines, stored as Windows-1252 with CR LF.
-  std::string Script(std::initializer_list<std::string_view> lines,
+  std::string Script(const std::vector<std::string_view>& lines,
                      const std::string& name = "prog.pro") {
     std::string content;
     for (std::string_view l : lines) content += text::Utf8ToCp1252(l) + "\r\n";
@@ -45,7 +45,7 @@ class ScriptTest : public ::testing::Test {
   }
 
   // Writes the lines and runs them; lastLine receives the stopping line.
-  int Run(std::initializer_list<std::string_view> lines, int& lastLine,
+  int Run(const std::vector<std::string_view>& lines, int& lastLine,
           const std::string& label = "") {
     return krscript::RunScript(Script(lines), label, lastLine);
   }

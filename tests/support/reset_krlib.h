@@ -11,6 +11,7 @@
 #include "speech/krwav.h"
 #include "speech/krwin.h"
 #include "support/reset_platform.h"
+#include "widgets/krExec.h"
 #include "widgets/krarq.h"
 #include "widgets/krform.h"
 #include "widgets/lumestra.h"
@@ -18,6 +19,7 @@
 namespace testsupport {
 
 inline void ResetKrlib() {
+  krExec::ResetForTests();
   krarq::ResetForTests();
   krform::ResetForTests();
   lumestra::ResetForTests();

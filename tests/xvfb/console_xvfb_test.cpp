@@ -11,28 +11,12 @@
 #include "platform/window.h"
 #include "support/temp_root.h"
 
-// Last: the X headers define macros (None, Bool, Status) that clash with other headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Last: it brings the X headers, whose macros (None, Bool, Status) clash with other headers.
+#include "xvfb/screenshot.h"
 
 namespace {
 
-struct ScreenShot {
-  Display* display = nullptr;
-  XImage* image = nullptr;
-  explicit ScreenShot(window::Rect r) {
-    display = XOpenDisplay(nullptr);
-    if (!display) return;
-    XSync(display, False);
-    image = XGetImage(display, DefaultRootWindow(display), r.x, r.y,
-                      static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), AllPlanes, ZPixmap);
-  }
-  ~ScreenShot() {
-    if (image) XDestroyImage(image);
-    if (display) XCloseDisplay(display);
-  }
-  uint32_t Pixel(int x, int y) const { return XGetPixel(image, x, y) & 0xFFFFFF; }
-};
+using xvfbtest::ScreenShot;
 
 TEST(ConsoleXvfb, ScreenShowsTheConsole) {
   const char* display = std::getenv("DISPLAY");

@@ -1,0 +1,124 @@
+#include "platform/sockets.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace sockets {
+
+namespace {
+
+sockaddr_in Endpoint(uint32_t address, uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = address;
+  a.sin_port = htons(port);
+  return a;
+}
+
+int NewSocket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP); }
+
+using TNameOf = int (*)(int, sockaddr*, socklen_t*);
+
+std::optional<std::string> AddressOf(int socket, TNameOf nameOf) {
+  sockaddr_in a{};
+  socklen_t size = sizeof a;
+  if (socket < 0 || nameOf(socket, reinterpret_cast<sockaddr*>(&a), &size) != 0 ||
+      a.sin_family != AF_INET)
+    return std::nullopt;
+  char text[INET_ADDRSTRLEN];
+  if (!::inet_ntop(AF_INET, &a.sin_addr, text, sizeof text)) return std::nullopt;
+  return std::string(text);
+}
+
+}  // namespace
+
+uint32_t LoopbackAddress() { return htonl(INADDR_LOOPBACK); }
+uint32_t AnyAddress() { return htonl(INADDR_ANY); }
+
+uint32_t Resolve(std::string_view host) {
+  const std::string name(host);
+  if (name.empty()) return 0;
+  if (name[0] >= '0' && name[0] <= '9') {
+    const in_addr_t a = ::inet_addr(name.c_str());
+    return a == INADDR_NONE ? 0 : a;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found) return 0;
+  const uint32_t a = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+  ::freeaddrinfo(found);
+  return a;
+}
+
+int Connect(uint32_t address, uint16_t port) {
+  if (address == 0) return -1;
+  const int s = NewSocket();
+  if (s < 0) return -1;
+  const sockaddr_in to = Endpoint(address, port);
+  int r;
+  do r = ::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  while (r != 0 && errno == EINTR);
+  if (r == 0) return s;
+  ::close(s);
+  return -1;
+}
+
+int Listen(uint32_t address, uint16_t port, int backlog) {
+  const int s = NewSocket();
+  if (s < 0) return -1;
+  // A port used a moment ago can be listened on again at once.
+  const int on = 1;
+  ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  const sockaddr_in at = Endpoint(address, port);
+  if (::bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 && ::listen(s, backlog) == 0)
+    return s;
+  ::close(s);
+  return -1;
+}
+
+int Accept(int listener) {
+  int s;
+  do s = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  while (s < 0 && errno == EINTR);
+  return s;
+}
+
+bool Readable(int socket, int timeoutMs) {
+  if (socket < 0) return false;
+  pollfd p{socket, POLLIN, 0};
+  return ::poll(&p, 1, timeoutMs) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+int Receive(int socket, void* buffer, int size) {
+  ssize_t n;
+  do n = ::recv(socket, buffer, static_cast<size_t>(size), 0);
+  while (n < 0 && errno == EINTR);
+  return static_cast<int>(n);
+}
+
+bool SendAll(int socket, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+void Close(int socket) {
+  if (socket >= 0) ::close(socket);
+}
+
+std::optional<std::string> LocalAddress(int socket) { return AddressOf(socket, ::getsockname); }
+std::optional<std::string> PeerAddress(int socket) { return AddressOf(socket, ::getpeername); }
+
+}  // namespace sockets

@@ -1,0 +1,106 @@
+#include "script/krinet.h"
+
+#include "console/KrCrt.h"
+#include "platform/sockets.h"
+
+namespace krinet {
+
+namespace {
+
+constexpr int kListenBacklog = 3;
+constexpr uint16_t kIdlePollMs = 100;
+constexpr int kAcceptPollMs = 20;
+
+struct TState {
+  bool Started = false;
+};
+TState State;
+
+}  // namespace
+
+bool InetStartup() {
+  State.Started = true;
+  return true;
+}
+
+void InetCleanup() { State.Started = false; }
+
+uint32_t ResolveHost(std::string_view Host) { return sockets::Resolve(Host); }
+
+int TcpConnect(std::string_view Host, uint16_t Port) {
+  if (!State.Started) return -1;
+  return sockets::Connect(ResolveHost(Host), Port);
+}
+
+int TcpListen(uint16_t Port, bool Everywhere) {
+  if (!State.Started) return -1;
+  return sockets::Listen(Everywhere ? sockets::AnyAddress() : sockets::LoopbackAddress(), Port,
+                         kListenBacklog);
+}
+
+int TcpAccept(int Listener) {
+  if (Listener < 0) return -1;
+  while (!sockets::Readable(Listener, kAcceptPollMs)) KrCrt::PumpAllMessages();
+  return sockets::Accept(Listener);
+}
+
+void TcpClose(int Socket) { sockets::Close(Socket); }
+
+bool SocketReadable(int Socket) {
+  const bool readable = sockets::Readable(Socket, 0);
+  KrCrt::KeyWaiting();
+  return readable;
+}
+
+int SocketReceive(int Socket, void* Buffer, int Size) {
+  return sockets::Receive(Socket, Buffer, Size);
+}
+
+std::unique_ptr<TSocketReader> NewSocketReader(int Socket) {
+  auto reader = std::make_unique<TSocketReader>();
+  reader->Socket = Socket;
+  return reader;
+}
+
+bool SocketReaderReady(const TSocketReader* Reader) {
+  return Reader && (Reader->ReadPos < Reader->FillLength || SocketReadable(Reader->Socket));
+}
+
+bool SocketReaderGetChar(TSocketReader* Reader, uint8_t& B) {
+  if (!Reader) return false;
+  if (Reader->ReadPos >= Reader->FillLength) {
+    Reader->ReadPos = 0;
+    Reader->FillLength = SocketReceive(Reader->Socket, Reader->Buffer.data(), ReaderBufferSize);
+    if (Reader->FillLength <= 0) {
+      Reader->FillLength = 0;
+      return false;
+    }
+  }
+  B = Reader->Buffer[static_cast<std::size_t>(Reader->ReadPos++)];
+  return true;
+}
+
+bool SocketReadLine(TSocketReader* Reader, std::string& Line, int TimeoutSec) {
+  Line.clear();
+  // The silence of the whole line counts, not only since the last byte.
+  int idle = 0;
+  for (;;) {
+    if (SocketReaderReady(Reader)) {
+      uint8_t b;
+      if (!SocketReaderGetChar(Reader, b)) return false;
+      if (b == '\n') {
+        if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+        return true;
+      }
+      Line += static_cast<char>(b);
+      if (Line.size() >= MaxLineLength) return false;
+    } else {
+      KrCrt::PauseMs(kIdlePollMs);
+      if (TimeoutSec != 0 && ++idle > TimeoutSec * 10) return false;
+    }
+  }
+}
+
+void ResetForTests() { State = TState{}; }
+
+}  // namespace krinet

@@ -1,0 +1,217 @@
+// Values and texts: SEJA with its functions, the integer commands SOMA, SUBTRAI, MULTIPLICA
+// and DIVIDE, and the text commands CONCATENA, COPIA and SUBSTITUI.
+#include <cstdio>
+
+#include "console/KrCrt.h"
+#include "platform/text.h"
+#include "script/krrandom.h"
+#include "script/krscriptInternal.h"
+
+namespace krscript::detail {
+
+namespace {
+
+constexpr std::string_view kWeekdays[] = {"Domingo", "Segunda", "Terça"_w, "Quarta",
+                                          "Quinta",  "Sexta",   "Sábado"_w};
+constexpr int32_t kCentisecondsPerHour = 60 * 60 * 100;
+
+std::string TwoDigits(int Value) {
+  char out[8];
+  std::snprintf(out, sizeof out, "%02d", Value);
+  return out;
+}
+
+// The values of the bare words DATA, HORA, DIA and TEMPO; false for any other text.
+bool ClockWord(std::string_view Word, std::string& Value) {
+  if (Word != "DATA" && Word != "HORA" && Word != "DIA" && Word != "TEMPO") return false;
+  uint16_t year, month, day, weekday, hour, minute, second, hundredths;
+  KrCrt::GetTodayDate(year, month, day, weekday);
+  KrCrt::GetNowTime(hour, minute, second, hundredths);
+  if (Word == "DATA") {
+    Value = TwoDigits(day) + "/" + TwoDigits(month) + "/" + std::to_string(year);
+  } else if (Word == "HORA") {
+    Value = TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
+  } else if (Word == "DIA") {
+    Value = kWeekdays[weekday % 7];
+  } else if (Word == "TEMPO") {
+    // Counts on across midnight and across a week boundary, up to seven days after the reset.
+    int days = static_cast<int>(weekday) - ScriptClockBase.Weekday;
+    if (days < 0) days += 7;
+    const int32_t now = (hour + 24 * days) * kCentisecondsPerHour +
+                        (minute * 60 + second) * 100 + hundredths;
+    Value = IntegerText(now - ScriptClockBase.Centiseconds);
+  }
+  return true;
+}
+
+// The N-th blank-separated word of X.
+std::string Word(std::string_view X, int32_t N) {
+  for (int32_t i = 1; i < N; ++i) {
+    const std::size_t blank = X.find(' ');
+    X = blank == std::string_view::npos ? std::string_view() : text::Trim(X.substr(blank + 1));
+  }
+  return std::string(X.substr(0, X.find(' ')));
+}
+
+enum class TFunction { Length, Upper, Trim, Position, Random, Word };
+
+struct TFunctionWord {
+  std::string_view Word;  // with its blank
+  TFunction Function;
+};
+
+constexpr TFunctionWord kFunctions[] = {
+    {"TAMANHO ", TFunction::Length}, {"MAIUSC ", TFunction::Upper},  {"TRIM ", TFunction::Trim},
+    {"POS ", TFunction::Position},   {"RAND ", TFunction::Random},   {"PALAVRA ", TFunction::Word},
+};
+
+// One of SEJA's functions of one or two operands; false when an operand fails or text is left.
+bool ApplyFunction(TFunction Function, std::string_view Rest, std::string& Value) {
+  std::string first, x;
+  if (Function == TFunction::Position || Function == TFunction::Word) {
+    if (!ParseOperand(Rest, first)) return false;
+  }
+  if (!ParseOperand(Rest, x) || !Rest.empty()) return false;
+  int32_t n;
+  switch (Function) {
+    case TFunction::Length: Value = std::to_string(x.size()); return true;
+    case TFunction::Upper: Value = text::UpperLatin1(x); return true;
+    case TFunction::Trim: Value = text::Trim(x); return true;
+    case TFunction::Position: {
+      const std::size_t at = first.empty() ? std::string::npos : x.find(first);
+      Value = std::to_string(at == std::string::npos ? 0 : at + 1);
+      return true;
+    }
+    case TFunction::Random:
+      if (!IsIntegerText(x, n)) return false;
+      Value = IntegerText(krrandom::Random(n));
+      return true;
+    case TFunction::Word:
+      if (!IsIntegerText(first, n) || n < 1) return false;
+      Value = Word(x, n);
+      return true;
+  }
+  return false;
+}
+
+// A target variable with something after it.
+bool ReadTarget(std::string_view& Args, uint8_t& Slot) {
+  return ParseVariableRef(Args, Slot) && !Args.empty();
+}
+
+bool ReadInteger(std::string_view& Args, int32_t& Value) {
+  std::string operand;
+  return ParseOperand(Args, operand) && IsIntegerText(operand, Value);
+}
+
+}  // namespace
+
+bool CmdLet(std::string_view Args) {
+  uint8_t slot;
+  if (!ReadTarget(Args, slot)) return false;
+  if (Args[0] == '=') {
+    Args = text::Trim(Args.substr(1));
+    if (Args.empty()) return false;
+  }
+  std::string value;
+  const std::string upper = text::UpperLatin1(Args);
+  if (ClockWord(upper, value)) {
+    ScriptVariable(slot) = value;
+    return true;
+  }
+  for (const TFunctionWord& f : kFunctions) {
+    if (!upper.starts_with(f.Word)) continue;
+    if (!ApplyFunction(f.Function, text::Trim(Args.substr(f.Word.size())), value)) return false;
+    ScriptVariable(slot) = value;
+    return true;
+  }
+  if (!ParseOperand(Args, value)) return false;
+  ScriptVariable(slot) = value;
+  return Args.empty();
+}
+
+bool CmdAdd(std::string_view Args) {
+  uint8_t slot;
+  int32_t n;
+  if (!ReadTarget(Args, slot) || !ReadInteger(Args, n)) return false;
+  std::string& variable = ScriptVariable(slot);
+  std::size_t digits = variable.size();
+  while (digits > 0 && variable[digits - 1] >= '0' && variable[digits - 1] <= '9') --digits;
+  const bool negative = digits > 0 && variable[digits - 1] == '-';
+  // The number part wraps at 32 bits, as numbers in expressions do.
+  uint32_t number = 0;
+  for (std::size_t i = digits; i < variable.size(); ++i)
+    number = number * 10u + static_cast<uint32_t>(variable[i] - '0');
+  int32_t value = static_cast<int32_t>(number);
+  if (negative) value = WrapNeg(value);
+  const std::size_t prefix = negative ? digits - 1 : digits;
+  variable = variable.substr(0, prefix) + IntegerText(WrapAdd(value, n));
+  return true;
+}
+
+bool CmdArithmetic(std::string_view Args, char Operator) {
+  uint8_t slot;
+  int32_t v, n;
+  if (!ReadTarget(Args, slot) || !IsIntegerText(ScriptVariable(slot), v) || !ReadInteger(Args, n))
+    return false;
+  int32_t result;
+  switch (Operator) {
+    case '-': result = WrapSub(v, n); break;
+    case '*': result = WrapMul(v, n); break;
+    default:
+      if (n == 0) {
+        SayLine("Divisão por zero"_w);
+        return false;
+      }
+      result = WrapDiv(v, n);
+      break;
+  }
+  ScriptVariable(slot) = IntegerText(result);
+  return Args.empty();
+}
+
+bool CmdSubtract(std::string_view Args) { return CmdArithmetic(Args, '-'); }
+bool CmdMultiply(std::string_view Args) { return CmdArithmetic(Args, '*'); }
+bool CmdDivide(std::string_view Args) { return CmdArithmetic(Args, '/'); }
+
+bool CmdConcat(std::string_view Args) {
+  uint8_t slot;
+  std::string value;
+  if (!ReadTarget(Args, slot) || !ParseOperand(Args, value) || !Args.empty()) return false;
+  ScriptVariable(slot) += value;
+  return true;
+}
+
+bool CmdCopy(std::string_view Args) {
+  uint8_t target, source;
+  int32_t from, to;
+  if (!ParseVariableRef(Args, target) || !ParseVariableRef(Args, source) ||
+      !ReadInteger(Args, from) || !ReadInteger(Args, to))
+    return false;
+  const std::string& text = ScriptVariable(source);
+  const int64_t count = int64_t{to} - from + 1;
+  const int64_t start = from < 1 ? 1 : from;
+  std::string part;
+  if (count > 0 && start <= static_cast<int64_t>(text.size()))
+    part = text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
+  ScriptVariable(target) = part;
+  return true;
+}
+
+bool CmdReplace(std::string_view Args) {
+  uint8_t slot;
+  std::string old, replacement;
+  if (!ParseVariableRef(Args, slot) || !ParseOperand(Args, old) ||
+      !ParseOperand(Args, replacement))
+    return false;
+  std::string text = ScriptVariable(slot);
+  // From the end toward the start, so that the new text is never searched again.
+  if (old.size() <= text.size()) {
+    for (std::size_t p = text.size() - old.size() + 1; p-- > 0;)
+      if (text.compare(p, old.size(), old) == 0) text.replace(p, old.size(), replacement);
+  }
+  ScriptVariable(slot) = text;
+  return true;
+}
+
+}  // namespace krscript::detail

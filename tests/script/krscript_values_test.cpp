@@ -1,0 +1,200 @@
+// Values and texts: SEJA and its functions, the integer commands and the text commands, with
+// their error cases.
+#include "script/script_fixture.h"
+
+#include <map>
+
+namespace {
+
+using namespace krscript;
+using scripttest::ScriptTest;
+
+struct Case {
+  const char* line;    // UTF-8; A holds "abcdef", N "10", X "um dois  tres", P "c" before it
+  bool ok;
+  const char* target;  // the variable looked at afterwards (letter or $NAME)
+  const char* value;   // UTF-8
+};
+
+class ValueTest : public ScriptTest {
+ protected:
+  static std::string Var(const std::string& name) {
+    if (name[0] == '$') return GetScriptVariable(name.substr(1));
+    return detail::ScriptVariable(static_cast<uint8_t>(name[0]));
+  }
+  void Check(const Case& c) {
+    ResetScriptInterpreter();
+    detail::ScriptVariable('A') = "abcdef";
+    detail::ScriptVariable('N') = "10";
+    detail::ScriptVariable('X') = "um dois  tres";
+    detail::ScriptVariable('P') = "c";
+    int last;
+    EXPECT_EQ(Run({c.line}, last), c.ok ? ScriptRunOk : ScriptCommandFailed) << c.line;
+    EXPECT_EQ(text::Cp1252ToUtf8(Var(c.target)), c.value) << c.line;
+  }
+};
+
+TEST_F(ValueTest, Seja) {
+  const Case cases[] = {
+      {"SEJA B = 5", true, "B", "5"},
+      {"SEJA B 5", true, "B", "5"},
+      {"seja $Nome = \"Ana \"\"B\"\"\"", true, "$NOME", "Ana \"B\""},
+      {"SEJA B = A", true, "B", "abcdef"},
+      {"SEJA B = 007", true, "B", "007"},
+      {"SEJA B = (N * 2 + 1)", true, "B", "21"},
+      {"SEJA B = \"um\" \"dois\"", false, "B", "um"},
+      {"SEJA B =", false, "B", ""},
+      {"SEJA B", false, "B", ""},
+      {"SEJA 5 = 1", false, "B", ""},
+      {"SEJA B = \"DATA\"", true, "B", "DATA"},
+      {"SEJA B = TAMANHO A", true, "B", "6"},
+      {"SEJA B TAMANHO \"\"", true, "B", "0"},
+      {"SEJA B = MAIUSC \"ação\"", true, "B", "AÇÃO"},
+      {"SEJA B = TRIM \"  x y  \"", true, "B", "x y"},
+      {"SEJA B = POS P \"abcabc\"", true, "B", "3"},
+      {"SEJA B = POS \"z\" A", true, "B", "0"},
+      {"SEJA B = POS \"\" A", true, "B", "0"},
+      {"SEJA B = PALAVRA 2 X", true, "B", "dois"},
+      {"SEJA B = PALAVRA 3 X", true, "B", "tres"},
+      {"SEJA B = PALAVRA 4 X", true, "B", ""},
+      {"SEJA B = PALAVRA 1 X", true, "B", "um"},
+      {"SEJA B = PALAVRA 0 X", false, "B", ""},
+      {"SEJA B = PALAVRA \"x\" X", false, "B", ""},
+      {"SEJA B = RAND 1", true, "B", "0"},
+      {"SEJA B = RAND 0", true, "B", "0"},
+      {"SEJA B = RAND \"x\"", false, "B", ""},
+      {"SEJA B = TAMANHO A A", false, "B", ""},
+      {"SEJA B = POS P", false, "B", ""},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST_F(ValueTest, RandDrawsFromTheSharedGenerator) {
+  krrandom::ResetForTests();
+  std::vector<int32_t> expected;
+  for (int i = 0; i < 5; ++i) expected.push_back(krrandom::Random(1000));
+  krrandom::ResetForTests();
+  int last;
+  ASSERT_EQ(Run({"REPETE I 5", "SEJA B = RAND 1000", "CONCATENA S B", "CONCATENA S \",\"",
+                 "FIM REPETE"},
+                last),
+            ScriptRunOk);
+  std::string joined;
+  for (int32_t v : expected) joined += std::to_string(v) + ",";
+  EXPECT_EQ(Var("S"), joined);
+}
+
+TEST_F(ValueTest, Arithmetic) {
+  const Case cases[] = {
+      {"SOMA N 5", true, "N", "15"},
+      {"SOMA N -15", true, "N", "-5"},
+      {"SOMA A 5", true, "A", "abcdef5"},
+      {"SOMA E 5", true, "E", "5"},
+      {"SOMA X 1 e mais", true, "X", "um dois  tres1"},
+      {"SOMA N \"x\"", false, "N", "10"},
+      {"SOMA N", false, "N", "10"},
+      {"SEJA B = \"x9\"\nSOMA B 1", true, "B", "x10"},
+      {"SEJA B = \"a-3\"\nSOMA B 5", true, "B", "a2"},
+      {"SEJA B = \"a-\"\nSOMA B 5", true, "B", "a5"},
+      {"SEJA B = 2147483647\nSOMA B 1", true, "B", "-2147483648"},
+      {"SUBTRAI N 3", true, "N", "7"},
+      {"SUBTRAI N 3 x", false, "N", "7"},
+      {"SUBTRAI E 3", false, "E", ""},
+      {"SUBTRAI A 3", false, "A", "abcdef"},
+      {"SUBTRAI N \"x\"", false, "N", "10"},
+      {"MULTIPLICA N -3", true, "N", "-30"},
+      {"SEJA B = 65536\nMULTIPLICA B 65536", true, "B", "0"},
+      {"SEJA B = 7\nDIVIDE B -2", true, "B", "-3"},
+      {"SEJA B = -7\nDIVIDE B 2", true, "B", "-3"},
+      {"SEJA B = -2147483648\nDIVIDE B -1", true, "B", "-2147483648"},
+      {"DIVIDE N 0", false, "N", "10"},
+      {"SEJA B = \" 12\"\nSUBTRAI B 2", true, "B", "10"},
+      {"SEJA B = \"12 \"\nSUBTRAI B 2", false, "B", "12 "},
+      {"SEJA B = \"$1F\"\nSUBTRAI B 1", true, "B", "30"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST_F(ValueTest, DivisionByZeroIsSaid) {
+  int last;
+  ASSERT_EQ(Run({"SEJA B = 7", "DIVIDE B 0"}, last), ScriptCommandFailed);
+  EXPECT_EQ(Said(), std::vector<std::string>{"Divisão por zero"});
+}
+
+TEST_F(ValueTest, Texts) {
+  const Case cases[] = {
+      {"CONCATENA A \"gh\"", true, "A", "abcdefgh"},
+      {"CONCATENA A N", true, "A", "abcdef10"},
+      {"CONCATENA A \"g\" \"h\"", false, "A", "abcdef"},
+      {"CONCATENA A", false, "A", "abcdef"},
+      {"COPIA B A 2 3", true, "B", "bc"},
+      {"COPIA B A 0 2", true, "B", "abc"},
+      {"COPIA B A -5 2", true, "B", "abcdef"},
+      {"COPIA B A 4 2", true, "B", ""},
+      {"COPIA B A 5 99", true, "B", "ef"},
+      {"COPIA B A 7 9", true, "B", ""},
+      {"COPIA A A 2 2", true, "A", "b"},
+      {"COPIA B A 2 3 resto", true, "B", "bc"},
+      {"COPIA B A \"x\" 3", false, "B", ""},
+      {"COPIA B A 2", false, "B", ""},
+      {"COPIA B 5 1 2", false, "B", ""},
+      {"SUBSTITUI A \"cd\" \"X\"", true, "A", "abXef"},
+      {"SEJA B = \"aba\"\nSUBSTITUI B \"a\" \"aa\"", true, "B", "aabaa"},
+      {"SEJA B = \"aaa\"\nSUBSTITUI B \"aa\" \"b\"", true, "B", "ab"},
+      {"SEJA B = \"ab\"\nSUBSTITUI B \"\" \"-\"", true, "B", "-a-b-"},
+      {"SUBSTITUI A \"CD\" \"X\"", true, "A", "abcdef"},
+      {"SUBSTITUI A \"abcdefg\" \"X\"", true, "A", "abcdef"},
+      {"SUBSTITUI A \"c\"", false, "A", "abcdef"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+struct TClock {
+  uint16_t year, month, day, weekday, hour, minute, second, hundredths;
+  static TClock Now() {
+    TClock c;
+    KrCrt::GetTodayDate(c.year, c.month, c.day, c.weekday);
+    KrCrt::GetNowTime(c.hour, c.minute, c.second, c.hundredths);
+    return c;
+  }
+  std::string Date() const {
+    char out[32];
+    std::snprintf(out, sizeof out, "%02u/%02u/%u", day, month, year);
+    return out;
+  }
+  std::string Time() const {
+    char out[32];
+    std::snprintf(out, sizeof out, "%02u:%02u:%02u", hour, minute, second);
+    return out;
+  }
+};
+
+// The clock words against the console's date and time (the run lies between two readings);
+// TEMPO counts from the reset's base.
+TEST_F(ValueTest, ClockWords) {
+  int last;
+  const TClock before = TClock::Now();
+  ASSERT_EQ(Run({"SEJA D = DATA", "SEJA H = hora", "SEJA W = dia", "SEJA T = TEMPO"}, last),
+            ScriptRunOk);
+  const TClock after = TClock::Now();
+  EXPECT_TRUE(Var("D") == before.Date() || Var("D") == after.Date()) << Var("D");
+  EXPECT_TRUE(Var("H") == before.Time() || Var("H") == after.Time()) << Var("H");
+  const char* names[] = {"Domingo", "Segunda", "Terça", "Quarta", "Quinta", "Sexta", "Sábado"};
+  EXPECT_TRUE(text::Cp1252ToUtf8(Var("W")) == names[before.weekday] ||
+              text::Cp1252ToUtf8(Var("W")) == names[after.weekday]);
+  int32_t elapsed;
+  ASSERT_TRUE(detail::IsIntegerText(Var("T"), elapsed));
+  EXPECT_GE(elapsed, 0);
+  EXPECT_LT(elapsed, 6000);
+  // A base taken yesterday at 23:00 keeps counting across midnight.
+  const TClock now = TClock::Now();
+  detail::ScriptClockBase = {(now.weekday + 6) % 7, 23 * 3600 * 100};
+  ASSERT_EQ(Run({"SEJA T = TEMPO"}, last), ScriptRunOk);
+  ASSERT_TRUE(detail::IsIntegerText(Var("T"), elapsed));
+  const int32_t expected =
+      ((now.hour + 1) * 3600 + now.minute * 60 + now.second) * 100 + now.hundredths;
+  EXPECT_GE(elapsed, expected);
+  EXPECT_LT(elapsed, expected + 100);
+}
+
+}  // namespace

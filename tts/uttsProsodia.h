@@ -1,0 +1,45 @@
+// The prosody of the built-in voice: the prosody file (phone durations, word keys, pitch
+// rules and levels), the keyed and patterned words of an utterance, and the phoneme lines
+// of the synthesizer with durations, pitch points and the fillers the diphone list asks for.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace uttsProsodia {
+
+inline constexpr int kMaxDurations = 100;
+inline constexpr int kMaxKeywords = 1000;
+inline constexpr int kMaxRules = 300;
+
+// Loads "[DURAÇÃO]", "[CHAVES]" and "[PROSÓDIA]" (in any order). On an error shows its
+// message in a message box and returns false; a duration that is not a number is shown too
+// and read as 100 ms. The text form takes the file's bytes.
+bool LoadProsody(std::string_view fileName);
+bool LoadProsodyText(std::string_view content, std::string_view fileName = {});
+// The two-character key of a word, empty when the keyword section lacks it.
+std::string LookupProsodyKeyword(std::string_view word);
+int ProsodyBaseHertz();
+
+// "[" + key + "]" + token per word or punctuation mark, "[--]" at phrase ends.
+std::vector<std::string> SplitIntoKeyedWords(std::string_view text);
+// Pattern of three digits + "|" + token per item.
+std::vector<std::string> AssignPitchPatterns(const std::vector<std::string>& words, bool useRules);
+
+// Loads the diphone list ("A B" per line); false when the file cannot be read.
+bool LoadDiphoneList(std::string_view fileName);
+bool LoadDiphoneListText(std::string_view content);
+void FreeDiphoneList();
+bool HasDiphone(std::string_view first, std::string_view second);
+// The milliseconds of a phone in the durations section, 100 when it is not listed.
+int PhoneDuration(std::string_view phone);
+bool HasPhoneDuration(std::string_view phone);
+
+// The synthesizer's lines for the phone lines of the grapheme-to-phoneme stage.
+std::vector<std::string> MakeMbrolaLines(const std::vector<std::string>& phones,
+                                         double durationFactor, double pitchFactor);
+
+void ResetForTests();
+
+}  // namespace uttsProsodia
