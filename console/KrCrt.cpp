@@ -18,15 +18,6 @@
 
 namespace KrCrt {
 
-uintptr_t ConsoleWindow = 0;
-uint8_t TextAttribute = 15;
-TTextWindow TextWindow;
-bool BreakEnabled = true;
-bool TextPaintSuppressed = false;
-bool FocusReport = false;
-TMessageHook WaveDoneHook;
-TMessageHook MciNotifyHook;
-
 namespace {
 
 constexpr uint32_t kPalette[16] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0x8E008E,
@@ -36,25 +27,51 @@ constexpr uint32_t kPalette[16] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0
 constexpr std::size_t kCaptionMax = 140;
 constexpr std::size_t kTitleMax = 79;
 
-bool gCreated = false;
-bool gFocused = false;
-bool gKeyReading = false;
-std::vector<uint8_t> gChars, gAttrs;
-int gCol = 0, gRow = 0;  // relative to the text window
+struct TState {
+  // Shared with the other modules under the names below.
+  uintptr_t ConsoleWindow = 0;
+  uint8_t TextAttribute = 15;
+  TTextWindow TextWindow;
+  bool BreakEnabled = true;
+  bool TextPaintSuppressed = false;
+  bool FocusReport = false;
+  TMessageHook WaveDoneHook;
+  TMessageHook MciNotifyHook;
 
-std::array<uint8_t, 16> gRemap = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-bool gColorsFixed = false;
-bool gScrollByCopy = false;
-window::FontMetrics gCell;
-window::Rect gWindowSize{0, 0, 648, 480};
+  bool Created = false;
+  bool Focused = false;
+  bool KeyReading = false;
+  std::vector<uint8_t> Chars, Attrs;
+  int Col = 0, Row = 0;  // relative to the text window
+  std::array<uint8_t, 16> Remap = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  bool ColorsFixed = false;
+  bool ScrollByCopy = false;
+  window::FontMetrics Cell;
+  window::Rect WindowSize{0, 0, 648, 480};
+  bool ExitDone = false;
+  // The changed cells of the cursor's row since the last new line: [SpanFrom, SpanTo).
+  int SpanFrom = 0, SpanTo = 0;
+};
+
+TState gState;
+// The exit procedure is installed once for the whole run; a reset keeps it.
 bool gExitInstalled = false;
-bool gExitDone = false;
 
-// The changed cells of the cursor's row since the last new line: [gSpanFrom, gSpanTo).
-int gSpanFrom = 0, gSpanTo = 0;
+}  // namespace
+
+uintptr_t& ConsoleWindow = gState.ConsoleWindow;
+uint8_t& TextAttribute = gState.TextAttribute;
+TTextWindow& TextWindow = gState.TextWindow;
+bool& BreakEnabled = gState.BreakEnabled;
+bool& TextPaintSuppressed = gState.TextPaintSuppressed;
+bool& FocusReport = gState.FocusReport;
+TMessageHook& WaveDoneHook = gState.WaveDoneHook;
+TMessageHook& MciNotifyHook = gState.MciNotifyHook;
+
+namespace {
 
 void IdentityRemap() {
-  for (int i = 0; i < 16; ++i) gRemap[i] = static_cast<uint8_t>(i);
+  for (int i = 0; i < 16; ++i) gState.Remap[i] = static_cast<uint8_t>(i);
 }
 
 // ---- settings ----
@@ -86,11 +103,16 @@ void ReadRemap(std::string_view list) {
     std::size_t comma = list.find(',', pos);
     std::string_view entry = text::Trim(list.substr(pos, comma - pos));
     auto parsed = text::ParseInt(entry);
-    gRemap[slot] = static_cast<uint8_t>(parsed.value);
+    gState.Remap[slot] = static_cast<uint8_t>(parsed.value);
     if (!parsed.complete || comma == std::string_view::npos) return;
     pos = comma + 1;
   }
 }
+
+// The largest letters whose 80 x 25 screen still fits a 7680 x 4320 display; a negative size
+// is a letter height rather than a cell height, as the font layer takes it.
+constexpr int kLargestFontWidth = 96;
+constexpr int kLargestFontHeight = 172;
 
 // Missing or empty: the size that suits the work area.
 int FontSize(std::string_view key, int areaSize, double reference, int atReference) {
@@ -102,12 +124,14 @@ int FontSize(std::string_view key, int areaSize, double reference, int atReferen
 ConsoleSettings ReadSettings() {
   ConsoleSettings s;
   ReadRemap(Video("TABCORES", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"));
-  gColorsFixed = StartsWithS(Video("CORESFIXAS", "N"));
-  gScrollByCopy = StartsWithS(Video("LENTO", "N"));
+  gState.ColorsFixed = StartsWithS(Video("CORESFIXAS", "N"));
+  gState.ScrollByCopy = StartsWithS(Video("LENTO", "N"));
   int background = Number(Video("CORFUNDO", "0"));
   std::string fg = Video("CORLETRA", "15");
   int foreground = fg.empty() ? 7 : Number(fg);
-  TextAttribute = static_cast<uint8_t>((background * 16) | foreground);
+  // As a byte: only the low bits of each number count, whatever its size.
+  TextAttribute = static_cast<uint8_t>((static_cast<uint32_t>(background) << 4) |
+                                       static_cast<uint32_t>(foreground));
   std::string mode = settings::ReadProfileString(settings::FamilySettingsPath(), "BRAILLE", "MODO",
                                                  "0", 80);
   s.brailleMode = mode.empty() ? 0 : (static_cast<unsigned char>(mode[0]) & 3);
@@ -115,8 +139,10 @@ ConsoleSettings ReadSettings() {
   detail::SetMagnifierFactor(factor.empty() ? 0 : (static_cast<unsigned char>(factor[0]) & 7));
   s.font.face = Video("FONTE", "Lucida Console");
   window::Rect area = window::UsableArea();
-  s.font.width = FontSize("LARGURALETRA", area.w, 1024.0, 13);
-  s.font.height = FontSize("ALTURALETRA", area.h, 734.0, 28);
+  s.font.width = std::clamp(FontSize("LARGURALETRA", area.w, 1024.0, 13), -kLargestFontWidth,
+                            kLargestFontWidth);
+  s.font.height = std::clamp(FontSize("ALTURALETRA", area.h, 734.0, 28), -kLargestFontHeight,
+                             kLargestFontHeight);
   s.font.weight = Number(Video("PESOLETRA", "700"));
   std::string normal = Video("CANTOTELA", "SIM");
   s.maximized = !normal.empty() && !StartsWithS(normal);
@@ -135,8 +161,8 @@ void ClampTextWindow() {
   w.Right = std::clamp(w.Right, w.Left, ScreenWidth - 1);
   w.Top = std::clamp(w.Top, 0, ScreenHeight - 1);
   w.Bottom = std::clamp(w.Bottom, w.Top, ScreenHeight - 1);
-  gCol = std::clamp(gCol, 0, WindowWidth());
-  gRow = std::clamp(gRow, 0, WindowHeight() - 1);
+  gState.Col = std::clamp(gState.Col, 0, WindowWidth());
+  gState.Row = std::clamp(gState.Row, 0, WindowHeight() - 1);
 }
 
 std::size_t CellIndex(int screenCol, int screenRow) {
@@ -144,51 +170,51 @@ std::size_t CellIndex(int screenCol, int screenRow) {
 }
 
 void SetCell(int screenCol, int screenRow, uint8_t ch) {
-  gChars[CellIndex(screenCol, screenRow)] = ch;
-  gAttrs[CellIndex(screenCol, screenRow)] = TextAttribute;
+  gState.Chars[CellIndex(screenCol, screenRow)] = ch;
+  gState.Attrs[CellIndex(screenCol, screenRow)] = TextAttribute;
 }
 
 uint32_t PaletteRgb(uint8_t index) {
-  if (index > 15 || gRemap[index] > 15) return 0;
-  return kPalette[gRemap[index]];
+  if (index > 15 || gState.Remap[index] > 15) return 0;
+  return kPalette[gState.Remap[index]];
 }
 
 // ---- painting ----
 
 // One opaque text call per run of equal attribute.
 void PaintSpan(int screenRow, int from, int to) {
-  if (TextPaintSuppressed || !gCreated) return;
+  if (TextPaintSuppressed || !gState.Created) return;
   for (int c = from; c < to;) {
     int end = c;
-    uint8_t attr = gAttrs[CellIndex(c, screenRow)];
-    while (end < to && gAttrs[CellIndex(end, screenRow)] == attr) ++end;
-    std::string run(reinterpret_cast<const char*>(&gChars[CellIndex(c, screenRow)]),
+    uint8_t attr = gState.Attrs[CellIndex(c, screenRow)];
+    while (end < to && gState.Attrs[CellIndex(end, screenRow)] == attr) ++end;
+    std::string run(reinterpret_cast<const char*>(&gState.Chars[CellIndex(c, screenRow)]),
                     static_cast<std::size_t>(end - c));
-    window::DrawCells(c * gCell.cellWidth + gCell.overhang, screenRow * gCell.cellHeight, run,
+    window::DrawCells(c * gState.Cell.cellWidth + gState.Cell.overhang, screenRow * gState.Cell.cellHeight, run,
                       PaletteRgb(attr & 15), PaletteRgb(attr >> 4));
     c = end;
   }
 }
 
 void FlushSpan() {
-  if (gSpanTo > gSpanFrom)
-    PaintSpan(TextWindow.Top + gRow, TextWindow.Left + gSpanFrom, TextWindow.Left + gSpanTo);
-  gSpanFrom = gSpanTo = 0;
+  if (gState.SpanTo > gState.SpanFrom)
+    PaintSpan(TextWindow.Top + gState.Row, TextWindow.Left + gState.SpanFrom, TextWindow.Left + gState.SpanTo);
+  gState.SpanFrom = gState.SpanTo = 0;
 }
 
 void MarkChanged(int col) {
-  if (gSpanTo <= gSpanFrom) {
-    gSpanFrom = col;
-    gSpanTo = col + 1;
+  if (gState.SpanTo <= gState.SpanFrom) {
+    gState.SpanFrom = col;
+    gState.SpanTo = col + 1;
   } else {
-    gSpanFrom = std::min(gSpanFrom, col);
-    gSpanTo = std::max(gSpanTo, col + 1);
+    gState.SpanFrom = std::min(gState.SpanFrom, col);
+    gState.SpanTo = std::max(gState.SpanTo, col + 1);
   }
 }
 
 // The block copy is only trusted where the window is fully on the screen and in front.
 bool CanScrollByCopy() {
-  if (!gScrollByCopy || !gFocused) return false;
+  if (!gState.ScrollByCopy || !gState.Focused) return false;
   window::Rect w = window::WindowRect(), screen = window::ScreenBounds();
   return w.y + w.h < screen.y + screen.h - 32;
 }
@@ -197,13 +223,13 @@ void ScrollWindowUp() {
   const TTextWindow& w = TextWindow;
   for (int r = w.Top; r < w.Bottom; ++r)
     for (int c = w.Left; c <= w.Right; ++c) {
-      gChars[CellIndex(c, r)] = gChars[CellIndex(c, r + 1)];
-      gAttrs[CellIndex(c, r)] = gAttrs[CellIndex(c, r + 1)];
+      gState.Chars[CellIndex(c, r)] = gState.Chars[CellIndex(c, r + 1)];
+      gState.Attrs[CellIndex(c, r)] = gState.Attrs[CellIndex(c, r + 1)];
     }
   for (int c = w.Left; c <= w.Right; ++c) SetCell(c, w.Bottom, ' ');
   if (CanScrollByCopy()) {
-    int cw = gCell.cellWidth, ch = gCell.cellHeight;
-    window::Rect area{w.Left * cw + gCell.overhang, w.Top * ch, WindowWidth() * cw,
+    int cw = gState.Cell.cellWidth, ch = gState.Cell.cellHeight;
+    window::Rect area{w.Left * cw + gState.Cell.overhang, w.Top * ch, WindowWidth() * cw,
                       WindowHeight() * ch};
     window::ScrollRect(area, -ch);
     window::FillRect(window::Rect{area.x, w.Bottom * ch, area.w, ch},
@@ -216,8 +242,8 @@ void ScrollWindowUp() {
 
 void NewLine() {
   FlushSpan();
-  if (++gRow >= WindowHeight()) {
-    gRow = WindowHeight() - 1;
+  if (++gState.Row >= WindowHeight()) {
+    gState.Row = WindowHeight() - 1;
     ScrollWindowUp();
   }
 }
@@ -239,13 +265,13 @@ void ConsoleWindowProc(const messages::Message& m) {
   auto vk = static_cast<uint32_t>(m.wParam);
   switch (m.msg) {
     case messages::WM_SETFOCUS:
-      gFocused = true;
-      if (gKeyReading) detail::SetKeyReading(true);
+      gState.Focused = true;
+      if (gState.KeyReading) detail::SetKeyReading(true);
       OnConsoleSetFocus();
       break;
     case messages::WM_KILLFOCUS:
-      if (gKeyReading) window::SetCaret(false, {});
-      gFocused = false;
+      if (gState.KeyReading) window::SetCaret(false, {});
+      gState.Focused = false;
       OnConsoleKillFocus();
       break;
     // The framebuffer keeps all that was drawn (text, pictures, slides, video), so an expose
@@ -283,9 +309,9 @@ std::string ConsoleTitle() {
 
 // The exit procedure: the window outlives the program's last words in its caption.
 void RunExitProcedure() {
-  if (gExitDone) return;
-  gExitDone = true;
-  if (!gCreated) return;
+  if (gState.ExitDone) return;
+  gState.ExitDone = true;
+  if (!gState.Created) return;
   SetConsoleCaption("Programa terminado");
   window::SetCloseEnabled(true);
   BreakEnabled = false;
@@ -295,22 +321,22 @@ void RunExitProcedure() {
 void CreateConsole() {
   ConsoleSettings s = ReadSettings();
   window::LoadFont(s.font.face, s.font.height, s.font.width, s.font.weight);
-  gCell = window::Metrics();
-  gWindowSize = window::Rect{0, 0, ScreenWidth * gCell.cellWidth + gCell.overhang,
-                             ScreenHeight * gCell.cellHeight};
+  gState.Cell = window::Metrics();
+  gState.WindowSize = window::Rect{0, 0, ScreenWidth * gState.Cell.cellWidth + gState.Cell.overhang,
+                             ScreenHeight * gState.Cell.cellHeight};
   messages::SetHandler(ConsoleWindowProc);
-  window::Create(ConsoleTitle(), gWindowSize.w, gWindowSize.h);
+  window::Create(ConsoleTitle(), gState.WindowSize.w, gState.WindowSize.h);
   ConsoleWindow = window::Handle();
   window::Rect screen = window::ScreenBounds();
-  window::SetSizeLimits(16 * gCell.cellWidth, 4 * gCell.cellHeight,
-                        std::min(gWindowSize.w, screen.w), std::min(gWindowSize.h, screen.h));
-  gChars.assign(ScreenWidth * ScreenHeight, ' ');
-  gAttrs.assign(ScreenWidth * ScreenHeight, TextAttribute);
+  window::SetSizeLimits(16 * gState.Cell.cellWidth, 4 * gState.Cell.cellHeight,
+                        std::min(gState.WindowSize.w, screen.w), std::min(gState.WindowSize.h, screen.h));
+  gState.Chars.assign(ScreenWidth * ScreenHeight, ' ');
+  gState.Attrs.assign(ScreenWidth * ScreenHeight, TextAttribute);
   TextWindow = TTextWindow{};
-  gCol = gRow = 0;
-  gSpanFrom = gSpanTo = 0;
-  gCreated = true;
-  gFocused = true;  // a window that is shown takes the focus
+  gState.Col = gState.Row = 0;
+  gState.SpanFrom = gState.SpanTo = 0;
+  gState.Created = true;
+  gState.Focused = true;  // a window that is shown takes the focus
   if (!gExitInstalled) {
     gExitInstalled = true;
     std::atexit(RunExitProcedure);
@@ -327,25 +353,25 @@ void CreateConsole() {
 namespace detail {
 
 void SetKeyReading(bool reading) {
-  gKeyReading = reading;
-  if (!gFocused) return;
-  int cw = gCell.cellWidth, ch = gCell.cellHeight;
-  window::SetCaret(reading, window::Rect{(TextWindow.Left + gCol) * cw,
-                                         (TextWindow.Top + gRow) * ch + gCell.ascent, cw, 2});
+  gState.KeyReading = reading;
+  if (!gState.Focused) return;
+  int cw = gState.Cell.cellWidth, ch = gState.Cell.cellHeight;
+  window::SetCaret(reading, window::Rect{(TextWindow.Left + gState.Col) * cw,
+                                         (TextWindow.Top + gState.Row) * ch + gState.Cell.ascent, cw, 2});
 }
 
-window::Rect ConsoleWindowSize() { return gWindowSize; }
+window::Rect ConsoleWindowSize() { return gState.WindowSize; }
 
 void PaintAll() {
-  if (!gCreated) return;
+  if (!gState.Created) return;
   for (int r = 0; r < ScreenHeight; ++r) PaintSpan(r, 0, ScreenWidth);
   PaintPictureOver();
   window::Present();
 }
 
 std::string ScreenRow(int row) {
-  if (!gCreated) return std::string(ScreenWidth, ' ');
-  return std::string(reinterpret_cast<const char*>(&gChars[CellIndex(0, row)]), ScreenWidth);
+  if (!gState.Created) return std::string(ScreenWidth, ' ');
+  return std::string(reinterpret_cast<const char*>(&gState.Chars[CellIndex(0, row)]), ScreenWidth);
 }
 
 void Halt(int status) {
@@ -356,43 +382,43 @@ void Halt(int status) {
 
 }  // namespace detail
 
-// ---- the Part's operations ----
+// ---- the console's operations ----
 
-bool ConsoleIsForeground() { return gCreated && gFocused; }
+bool ConsoleIsForeground() { return gState.Created && gState.Focused; }
 
 void EnsureConsoleWindow() {
-  if (!gCreated) CreateConsole();
+  if (!gState.Created) CreateConsole();
 }
 
 void WriteChars(const char* textBytes, uint16_t count) {
   EnsureConsoleWindow();
   ClampTextWindow();
-  gSpanFrom = gSpanTo = 0;
+  gState.SpanFrom = gState.SpanTo = 0;
   for (uint16_t i = 0; i < count; ++i) {
     auto b = static_cast<unsigned char>(textBytes[i]);
     switch (b) {
       case '\a': audio::SystemBeep(); break;
       case '\b':
-        if (gCol > 0) {
-          --gCol;
-          SetCell(TextWindow.Left + gCol, TextWindow.Top + gRow, ' ');
-          MarkChanged(gCol);
+        if (gState.Col > 0) {
+          --gState.Col;
+          SetCell(TextWindow.Left + gState.Col, TextWindow.Top + gState.Row, ' ');
+          MarkChanged(gState.Col);
         }
         break;
       case '\n':
         NewLine();
-        gCol = 0;
+        gState.Col = 0;
         break;
-      case '\r': gCol = 0; break;
+      case '\r': gState.Col = 0; break;
       default:
         if (b < 32) break;
-        if (gCol >= WindowWidth()) {
-          gCol = 0;
+        if (gState.Col >= WindowWidth()) {
+          gState.Col = 0;
           NewLine();
         }
-        SetCell(TextWindow.Left + gCol, TextWindow.Top + gRow, b);
-        MarkChanged(gCol);
-        ++gCol;
+        SetCell(TextWindow.Left + gState.Col, TextWindow.Top + gState.Row, b);
+        MarkChanged(gState.Col);
+        ++gState.Col;
         break;
     }
   }
@@ -404,58 +430,58 @@ void WriteOneChar(char ch) { WriteChars(&ch, 1); }
 
 void MoveCursor(int col, int row) {
   ClampTextWindow();
-  gCol = std::clamp(col, 1, WindowWidth()) - 1;
-  gRow = std::clamp(row, 1, WindowHeight()) - 1;
+  gState.Col = std::clamp(col, 1, WindowWidth()) - 1;
+  gState.Row = std::clamp(row, 1, WindowHeight()) - 1;
 }
 
-int CursorCol() { return gCol + 1; }
-int CursorRow() { return gRow + 1; }
+int CursorCol() { return gState.Col + 1; }
+int CursorRow() { return gState.Row + 1; }
 
 void ClearWindow() {
   EnsureConsoleWindow();
   ClampTextWindow();
   for (int r = TextWindow.Top; r <= TextWindow.Bottom; ++r)
     for (int c = TextWindow.Left; c <= TextWindow.Right; ++c) SetCell(c, r, ' ');
-  gCol = gRow = 0;
+  gState.Col = gState.Row = 0;
   detail::PaintAll();
 }
 
 void ClearLineEnd() {
   EnsureConsoleWindow();
   ClampTextWindow();
-  int row = TextWindow.Top + gRow;
-  for (int c = TextWindow.Left + gCol; c <= TextWindow.Right; ++c) SetCell(c, row, ' ');
-  PaintSpan(row, TextWindow.Left + gCol, TextWindow.Right + 1);
+  int row = TextWindow.Top + gState.Row;
+  for (int c = TextWindow.Left + gState.Col; c <= TextWindow.Right; ++c) SetCell(c, row, ' ');
+  PaintSpan(row, TextWindow.Left + gState.Col, TextWindow.Right + 1);
   window::Present();
 }
 
 void SetForegroundColor(uint8_t color) {
   EnsureConsoleWindow();
-  if (!gColorsFixed) TextAttribute = static_cast<uint8_t>((TextAttribute & 0xF0) | (color & 15));
+  if (!gState.ColorsFixed) TextAttribute = static_cast<uint8_t>((TextAttribute & 0xF0) | (color & 15));
 }
 
 void SetBackgroundColor(uint8_t color) {
   EnsureConsoleWindow();
-  if (!gColorsFixed)
+  if (!gState.ColorsFixed)
     TextAttribute = static_cast<uint8_t>((TextAttribute & 0x0F) | ((color & 15) << 4));
 }
 
 void SetTextWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   TextWindow = TTextWindow{x1 - 1, y1 - 1, x2 - 1, y2 - 1};
-  gCol = gRow = 0;
+  gState.Col = gState.Row = 0;
   ClampTextWindow();
 }
 
 char ReadCellChar(int col, int row) {
   int c = TextWindow.Left + col - 1, r = TextWindow.Top + row - 1;
-  if (!gCreated || c < 0 || c >= ScreenWidth || r < 0 || r >= ScreenHeight) return ' ';
-  return static_cast<char>(gChars[CellIndex(c, r)]);
+  if (!gState.Created || c < 0 || c >= ScreenWidth || r < 0 || r >= ScreenHeight) return ' ';
+  return static_cast<char>(gState.Chars[CellIndex(c, r)]);
 }
 
 uint8_t ReadCellAttr(int col, int row) {
   int c = TextWindow.Left + col - 1, r = TextWindow.Top + row - 1;
-  if (!gCreated || c < 0 || c >= ScreenWidth || r < 0 || r >= ScreenHeight) return 0;
-  return gAttrs[CellIndex(c, r)];
+  if (!gState.Created || c < 0 || c >= ScreenWidth || r < 0 || r >= ScreenHeight) return 0;
+  return gState.Attrs[CellIndex(c, r)];
 }
 
 int32_t PaletteColor(uint8_t index) {
@@ -464,7 +490,7 @@ int32_t PaletteColor(uint8_t index) {
 }
 
 void SetConsoleCaption(std::string_view captionText) {
-  if (!gCreated) return;
+  if (!gState.Created) return;
   std::string caption(text::Trim(captionText));
   if (caption.size() > kCaptionMax) caption = caption.substr(0, kCaptionMax) + "...";
   window::SetCaption(caption);
@@ -510,19 +536,19 @@ void PauseMs(uint16_t ms) {
 }
 
 void TerminateConsole() {
-  if (gKeyReading) window::SetCaret(false, {});
+  if (gState.KeyReading) window::SetCaret(false, {});
   detail::Halt(255);
 }
 
 void CloseConsoleAndHalt() {
-  if (gCreated) {
+  if (gState.Created) {
     detail::DiscardKeys();
     messages::SetHandler(nullptr);
     window::Destroy();
-    gChars.clear();
-    gAttrs.clear();
-    gCol = gRow = 0;
-    gCreated = false;
+    gState.Chars.clear();
+    gState.Attrs.clear();
+    gState.Col = gState.Row = 0;
+    gState.Created = false;
   }
   detail::Halt(0);
 }
@@ -531,7 +557,7 @@ TScreenSnapshot SnapshotScreen() {
   TScreenSnapshot s;
   for (int r = 0; r < ScreenHeight; ++r) {
     s.Chars[r] = detail::ScreenRow(r);
-    s.Attrs[r] = gCreated ? std::string(reinterpret_cast<const char*>(&gAttrs[CellIndex(0, r)]),
+    s.Attrs[r] = gState.Created ? std::string(reinterpret_cast<const char*>(&gState.Attrs[CellIndex(0, r)]),
                                         ScreenWidth)
                           : std::string(ScreenWidth, '\0');
   }
@@ -543,24 +569,7 @@ void ResetForTests() {
   window::ResetForTests();
   detail::ResetKeyboard();
   detail::ResetExtras();
-  ConsoleWindow = 0;
-  TextAttribute = 15;
-  TextWindow = TTextWindow{};
-  BreakEnabled = true;
-  TextPaintSuppressed = false;
-  FocusReport = false;
-  WaveDoneHook = TMessageHook{};
-  MciNotifyHook = TMessageHook{};
-  gCreated = gFocused = gKeyReading = false;
-  gChars.clear();
-  gAttrs.clear();
-  gCol = gRow = 0;
-  gSpanFrom = gSpanTo = 0;
-  IdentityRemap();
-  gColorsFixed = gScrollByCopy = false;
-  gCell = window::FontMetrics{};
-  gWindowSize = window::Rect{0, 0, 648, 480};
-  gExitDone = false;
+  gState = TState{};
 }
 
 }  // namespace KrCrt

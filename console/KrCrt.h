@@ -34,14 +34,15 @@ struct TMessageHook {
 };
 
 // ---- shared console state ----
-extern uintptr_t ConsoleWindow;
-extern uint8_t TextAttribute;      // background x 16 + foreground
-extern TTextWindow TextWindow;
-extern bool BreakEnabled;          // Ctrl+Break ends the program; Alt keys go to the system
-extern bool TextPaintSuppressed;   // repaints leave the text cells alone
-extern bool FocusReport;           // focus changes are queued as keys 222 / 223
-extern TMessageHook WaveDoneHook;  // MM_WOM_DONE (957)
-extern TMessageHook MciNotifyHook; // MM_MCINOTIFY (953)
+// Names of fields of the console's one state record (a reset restores them all).
+extern uintptr_t& ConsoleWindow;
+extern uint8_t& TextAttribute;      // background x 16 + foreground
+extern TTextWindow& TextWindow;
+extern bool& BreakEnabled;          // Ctrl+Break ends the program; Alt keys go to the system
+extern bool& TextPaintSuppressed;   // repaints leave the text cells alone
+extern bool& FocusReport;           // focus changes are queued as KeyFocusGained / KeyFocusLost
+extern TMessageHook& WaveDoneHook;  // MM_WOM_DONE (957)
+extern TMessageHook& MciNotifyHook; // MM_MCINOTIFY (953)
 
 inline constexpr uint8_t KeyFocusGained = 222;
 inline constexpr uint8_t KeyFocusLost = 223;
@@ -114,6 +115,8 @@ void PasteTextFromClipboard(char* Buf, int Size);
 bool LoadPictureFile(std::string_view FileName);
 void DrawPicture(int X, int Y);
 void ClearPicture();
+// Draws the text and the picture over it again, over whatever was drawn into the window.
+void RepaintWindow();
 void GetTodayDate(uint16_t& Year, uint16_t& Month, uint16_t& Day, uint16_t& Weekday);
 void GetNowTime(uint16_t& Hour, uint16_t& Minute, uint16_t& Second, uint16_t& Hundredths);
 

@@ -16,11 +16,21 @@ namespace KrCrt {
 
 namespace {
 
-// ---- tones ----
-
 constexpr uint32_t kToneRate = 11025;
 constexpr std::size_t kWaveHeader = 44;
-std::string gTone;  // the image that plays, empty when none
+
+struct TState {
+  std::string Tone;  // the image that plays, empty when none
+  int MagnifierFactor = 2;
+  bool MagnifierActive = false;
+  window::Image Captured;
+  std::optional<window::Image> Picture;
+  int PictureX = 0, PictureY = 0;
+};
+
+TState gState;
+
+// ---- tones ----
 
 void PutU32(std::string& b, std::size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -33,10 +43,6 @@ void PutU16(std::string& b, std::size_t at, uint16_t v) {
 
 // ---- magnifier ----
 
-int gMagnifierFactor = 2;
-bool gMagnifierActive = false;
-window::Image gCaptured;
-
 int LowWord(intptr_t lParam) { return static_cast<int>(static_cast<uint32_t>(lParam) & 0xFFFF); }
 int HighWord(intptr_t lParam) {
   return static_cast<int>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
@@ -44,17 +50,14 @@ int HighWord(intptr_t lParam) {
 
 // The point under the mouse stays under it, enlarged.
 void MagnifierDraw(intptr_t lParam) {
-  int x = LowWord(lParam), y = HighWord(lParam), f = gMagnifierFactor;
+  int x = LowWord(lParam), y = HighWord(lParam), f = gState.MagnifierFactor;
   window::Rect size = detail::ConsoleWindowSize();
   window::Rect src{std::max(0, x - x / f), std::max(0, y - y / f), size.w / f, size.h / f};
-  window::StretchImage(gCaptured, src, window::Rect{0, 0, size.w, size.h});
+  window::StretchImage(gState.Captured, src, window::Rect{0, 0, size.w, size.h});
   window::Present();
 }
 
 // ---- picture ----
-
-std::optional<window::Image> gPicture;
-int gPictureX = 0, gPictureY = 0;
 
 uint32_t U32(const std::string& b, std::size_t at) {
   uint32_t v = 0;
@@ -129,36 +132,32 @@ std::optional<window::Image> DecodeBmp(const std::string& f) {
 
 namespace detail {
 
-void SetMagnifierFactor(int factor) { gMagnifierFactor = factor == 0 ? 2 : factor; }
+void SetMagnifierFactor(int factor) { gState.MagnifierFactor = factor == 0 ? 2 : factor; }
 
 void MagnifierStart(intptr_t lParam) {
-  if (gMagnifierActive) return;
-  gMagnifierActive = true;
-  gCaptured = window::Capture(ConsoleWindowSize());
+  if (gState.MagnifierActive) return;
+  gState.MagnifierActive = true;
+  gState.Captured = window::Capture(ConsoleWindowSize());
   MagnifierDraw(lParam);
 }
 
 void MagnifierMove(intptr_t lParam) {
-  if (gMagnifierActive) MagnifierDraw(lParam);
+  if (gState.MagnifierActive) MagnifierDraw(lParam);
 }
 
 void MagnifierStop(intptr_t) {
-  gMagnifierActive = false;
-  gCaptured = window::Image{};
+  gState.MagnifierActive = false;
+  gState.Captured = window::Image{};
   PaintAll();
 }
 
 void PaintPictureOver() {
-  if (gPicture) window::DrawImage(*gPicture, gPictureX, gPictureY);
+  if (gState.Picture) window::DrawImage(*gState.Picture, gState.PictureX, gState.PictureY);
 }
 
 void ResetExtras() {
   StopTone();
-  gMagnifierFactor = 2;
-  gMagnifierActive = false;
-  gCaptured = window::Image{};
-  gPicture.reset();
-  gPictureX = gPictureY = 0;
+  gState = TState{};
 }
 
 }  // namespace detail
@@ -198,14 +197,14 @@ std::string MakeToneImage(uint16_t frequency) {
 
 void StartTone(uint16_t frequency) {
   StopTone();
-  gTone = MakeToneImage(frequency);
-  if (!gTone.empty()) audio::PlayLoopingImage(gTone);
+  gState.Tone = MakeToneImage(frequency);
+  if (!gState.Tone.empty()) audio::PlayLoopingImage(gState.Tone);
 }
 
 void StopTone() {
-  if (gTone.empty()) return;
+  if (gState.Tone.empty()) return;
   audio::StopLooping();
-  gTone.clear();
+  gState.Tone.clear();
 }
 
 // ---- clipboard ----
@@ -227,22 +226,27 @@ bool LoadPictureFile(std::string_view fileName) {
   if (!content) return false;
   auto img = DecodeBmp(*content);
   if (!img) return false;
-  gPicture = std::move(*img);
-  gPictureX = gPictureY = 0;
+  gState.Picture = std::move(*img);
+  gState.PictureX = gState.PictureY = 0;
   return true;
 }
 
 void DrawPicture(int x, int y) {
-  if (!gPicture) return;
-  gPictureX = x;
-  gPictureY = y;
-  window::DrawImage(*gPicture, x, y);
+  if (!gState.Picture) return;
+  gState.PictureX = x;
+  gState.PictureY = y;
+  window::DrawImage(*gState.Picture, x, y);
   window::Present();
 }
 
 void ClearPicture() {
-  if (!gPicture) return;
-  gPicture.reset();
+  if (!gState.Picture) return;
+  gState.Picture.reset();
+  detail::PaintAll();
+  PumpAllMessages();
+}
+
+void RepaintWindow() {
   detail::PaintAll();
   PumpAllMessages();
 }

@@ -23,14 +23,17 @@ struct QueuedKey {
   uint8_t mods = 0;  // the modifiers held when the key came
 };
 
-std::array<QueuedKey, kQueueSize> gQueue;
-int gCount = 0;
-uint8_t gLastMods = 0;
+struct TState {
+  std::array<QueuedKey, kQueueSize> Queue;
+  int Count = 0;
+  uint8_t LastMods = 0;
+  int BrailleMode = 0;
+  uint8_t ChordDots = 0;
+  uint8_t ChordKeysDown = 0;
+  bool CapitalNext = false, CapitalLock = false, NumberMode = false;
+};
 
-int gBrailleMode = 0;
-uint8_t gChordDots = 0;
-uint8_t gChordKeysDown = 0;
-bool gCapitalNext = false, gCapitalLock = false, gNumberMode = false;
+TState gState;
 
 constexpr uint8_t kSpaceBit = 0x40;
 
@@ -123,17 +126,17 @@ bool IsLetterKey(uint32_t vk) { return vk >= keys::VK_A && vk < keys::VK_A + 26;
 bool IsDigitKey(uint32_t vk) { return vk >= keys::VK_0 && vk < keys::VK_0 + 10; }
 
 void Queue(uint8_t ch, uint8_t mods) {
-  if (gCount < kQueueSize) gQueue[gCount++] = QueuedKey{ch, mods};
+  if (gState.Count < kQueueSize) gState.Queue[gState.Count++] = QueuedKey{ch, mods};
 }
 
 // A two-byte key is queued whole or not at all.
 void QueueSpecial(uint8_t code, uint8_t mods) {
-  if (gCount > kQueueSize - 2) return;
+  if (gState.Count > kQueueSize - 2) return;
   Queue(keys::Extended, mods);
   Queue(code, mods);
 }
 
-void ClearSigns() { gNumberMode = gCapitalNext = gCapitalLock = false; }
+void ClearSigns() { gState.NumberMode = gState.CapitalNext = gState.CapitalLock = false; }
 
 void HoldTone(uint16_t frequency) {
   StartTone(frequency);
@@ -142,7 +145,7 @@ void HoldTone(uint16_t frequency) {
 
 // The capital and number signs of mode 2; false when the character only set a sign.
 bool ApplySigns(uint8_t& c) {
-  if (gNumberMode) {
+  if (gState.NumberMode) {
     if (c == '\'')
       c = '.';
     else if (c >= 'a' && c <= 'i')
@@ -150,35 +153,35 @@ bool ApplySigns(uint8_t& c) {
     else if (c == 'j')
       c = '0';
     else if (c == '~')
-      gNumberMode = false;
+      gState.NumberMode = false;
   }
-  if ((gCapitalNext || gCapitalLock) && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+  if ((gState.CapitalNext || gState.CapitalLock) && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
   if (c == kNumberSign) {
-    gNumberMode = true;
+    gState.NumberMode = true;
     return false;
   }
   if (c == kCapitalSign) {
-    if (gCapitalNext) gCapitalLock = true;
-    gCapitalNext = true;
+    if (gState.CapitalNext) gState.CapitalLock = true;
+    gState.CapitalNext = true;
     return false;
   }
-  gCapitalNext = false;
+  gState.CapitalNext = false;
   return true;
 }
 
 void CompleteChord(uint8_t mods) {
-  uint8_t dots = gChordDots & 0x3F;
-  bool space = (gChordDots & kSpaceBit) != 0;
+  uint8_t dots = gState.ChordDots & 0x3F;
+  bool space = (gState.ChordDots & kSpaceBit) != 0;
   uint8_t c = kBrailleTable[dots];
   bool typed = true;
   if (space && dots != 0) {
     c &= 0x1F;
     ClearSigns();
-  } else if (!space && dots != 0 && gBrailleMode == 2) {
+  } else if (!space && dots != 0 && gState.BrailleMode == 2) {
     typed = ApplySigns(c);
   }
   if (typed) Queue(c, mods);
-  gChordDots = 0;
+  gState.ChordDots = 0;
 }
 
 void TraceKeyWait() {
@@ -186,6 +189,9 @@ void TraceKeyWait() {
   for (int r = 0; r < ScreenHeight; ++r) rows.push_back(detail::ScreenRow(r));
   testmode::TraceKeyWait(TextWindow.Left + CursorCol(), TextWindow.Top + CursorRow(), rows);
 }
+
+// A key-script text is typed as far as the key queue takes it; the rest comes at the next wait.
+std::size_t QueueRoom() { return static_cast<std::size_t>(kQueueSize - gState.Count); }
 
 // A key-script event becomes the messages a real keyboard makes.
 void HandOver(const testmode::ScriptEvent& event) {
@@ -217,7 +223,7 @@ void HandOver(const testmode::ScriptEvent& event) {
 // The test mode's key script stands in for the keyboard while the program waits for a key.
 void FeedScriptEvent() {
   TraceKeyWait();
-  auto event = testmode::NextScriptEvent();
+  auto event = testmode::NextScriptEvent(QueueRoom());
   if (!event) {
     testmode::Trace("end-of-input");
     detail::Halt(testmode::kEndOfInputStatus);
@@ -231,26 +237,20 @@ void FeedScriptEvent() {
 
 namespace detail {
 
-void DiscardKeys() { gCount = 0; }
+void DiscardKeys() { gState.Count = 0; }
 
-void ResetKeyboard() {
-  gCount = 0;
-  gLastMods = 0;
-  gBrailleMode = 0;
-  gChordDots = gChordKeysDown = 0;
-  ClearSigns();
-}
+void ResetKeyboard() { gState = TState{}; }
 
 }  // namespace detail
 
 bool KeyWaiting() {
   EnsureConsoleWindow();
   messages::PumpAll();
-  return gCount > 0;
+  return gState.Count > 0;
 }
 
 char ReadKeyChar() {
-  if (gCount == 0) {
+  if (gState.Count == 0) {
     detail::SetKeyReading(true);
     while (!KeyWaiting()) {
       if (testmode::InputActive())
@@ -260,42 +260,42 @@ char ReadKeyChar() {
     }
     detail::SetKeyReading(false);
   }
-  QueuedKey first = gQueue[0];
-  for (int i = 1; i < gCount; ++i) gQueue[i - 1] = gQueue[i];
-  --gCount;
-  gLastMods = first.mods;
+  QueuedKey first = gState.Queue[0];
+  for (int i = 1; i < gState.Count; ++i) gState.Queue[i - 1] = gState.Queue[i];
+  --gState.Count;
+  gState.LastMods = first.mods;
   return static_cast<char>(first.ch);
 }
 
 bool PollKeyWaiting() {
   if (KeyWaiting()) return true;
   if (!testmode::InputActive()) return false;
-  auto event = testmode::PollScriptEvent();
+  auto event = testmode::PollScriptEvent(QueueRoom());
   if (!event) return false;
   TraceKeyWait();
   HandOver(*event);
   return KeyWaiting();
 }
 
-uint8_t LastKeyModifiers() { return gLastMods; }
+uint8_t LastKeyModifiers() { return gState.LastMods; }
 
 void PushKey(char key) { Queue(static_cast<uint8_t>(key), 0); }
 
-int BrailleMode() { return gBrailleMode; }
+int BrailleMode() { return gState.BrailleMode; }
 
 void SetBrailleMode(int mode) {
   if (mode > 2) mode = 1;
   if (mode < 0) mode = 0;
   if (mode == 0) {
-    gChordDots = gChordKeysDown = 0;
+    gState.ChordDots = gState.ChordKeysDown = 0;
     ClearSigns();
-    if (gBrailleMode != 0) HoldTone(100);
+    if (gState.BrailleMode != 0) HoldTone(100);
   } else {
     HoldTone(800);
     HoldTone(mode == 1 ? 1600 : 400);
   }
   StopTone();
-  gBrailleMode = mode;
+  gState.BrailleMode = mode;
 }
 
 void OnConsoleKeyDown(uint32_t vk, uint8_t mods) {
@@ -303,14 +303,14 @@ void OnConsoleKeyDown(uint32_t vk, uint8_t mods) {
   if (BreakEnabled && vk == keys::VK_CANCEL) TerminateConsole();
   if (alt) {
     if (ctrl && vk == keys::VK_F12) return SetBrailleMode(0);
-    if (ctrl && vk == keys::VK_F1 + 10) return SetBrailleMode(gBrailleMode + 1);
+    if (ctrl && vk == keys::VK_F1 + 10) return SetBrailleMode(gState.BrailleMode + 1);
     if (IsLetterKey(vk) || IsDigitKey(vk))
       return QueueSpecial(keys::Alt(static_cast<char>(vk)), mods);
   }
-  if (!ctrl && gBrailleMode != 0) {
+  if (!ctrl && gState.BrailleMode != 0) {
     if (uint8_t dot = DotOfKey(vk)) {
-      gChordDots |= dot;
-      gChordKeysDown |= dot;
+      gState.ChordDots |= dot;
+      gState.ChordKeysDown |= dot;
       return;
     }
   }
@@ -325,7 +325,7 @@ void OnConsoleKeyDown(uint32_t vk, uint8_t mods) {
 
 void OnConsoleChar(uint8_t ch, uint8_t mods) {
   bool ctrl = mods & messages::ModCtrl;
-  if (gBrailleMode != 0 && (ch == ' ' || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')))
+  if (gState.BrailleMode != 0 && (ch == ' ' || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')))
     return;
   if (ch == keys::Backspace && ctrl) ch = keys::CtrlBackspace;
   if (ch == keys::Enter && ctrl) ch = keys::CtrlEnter;
@@ -337,8 +337,8 @@ bool OnConsoleKeyUp(uint32_t vk, uint8_t mods) {
     ClearSigns();
     return false;
   }
-  gChordKeysDown &= static_cast<uint8_t>(~DotOfKey(vk));
-  if (gChordKeysDown == 0) CompleteChord(mods);
+  gState.ChordKeysDown &= static_cast<uint8_t>(~DotOfKey(vk));
+  if (gState.ChordKeysDown == 0) CompleteChord(mods);
   return true;
 }
 

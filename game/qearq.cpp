@@ -160,7 +160,7 @@ void WriteGameFile(files::TSafeReplace& file) {
 
 // ---- Reading ----
 
-// Lines end at LF, one CR before it dropped; every line read is counted.
+// Lines end at LF, CR LF or a lone CR (old Mac files); every line read is counted.
 struct TReader {
   std::string_view Content;
   std::size_t Next = 0;
@@ -170,11 +170,10 @@ struct TReader {
 
   bool AtEnd() const { return Next >= Content.size(); }
   void ReadLine() {
-    std::size_t end = Content.find('\n', Next);
+    std::size_t end = Content.find_first_of("\r\n", Next);
     if (end == std::string_view::npos) end = Content.size();
     Last = Content.substr(Next, end - Next);
-    if (!Last.empty() && Last.back() == '\r') Last.remove_suffix(1);
-    Next = end + 1;
+    Next = end + (Content.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     ++Result.LineNumber;
   }
   // Fails the load at the current line, showing Shown as its content.

@@ -5,56 +5,23 @@
 #include <string_view>
 
 #include "console/KrCrt.h"
-#include "console/KrCrtKeyCodes.h"
-#include "game/qearq.h"
+#include "game/qeeditor.h"
 #include "game/qemsg.h"
 #include "game/qevars.h"
 #include "platform/text.h"
-#include "speech/krwin.h"
 #include "widgets/krform.h"
 
 namespace qeconfig {
 
 namespace {
 
-using qemsg::SayMessage;
 using qevars::Game;
 
 constexpr std::size_t kValueCapacity = 255;
 constexpr int kFieldWidth = 60;
 constexpr std::string_view kYesNoOptions = "SIM|NÃO"_w;
 
-std::string Cut(std::string_view s) { return std::string(s.substr(0, kValueCapacity)); }
-
 void NewLine() { KrCrt::ConsoleOutput("\r\n"); }
-
-// "Confirma as alterações?": false, after "Desistiu", for N, n and Esc.
-bool ChangesConfirmed() {
-  SayMessage("QECONFAL", 0);
-  char key, ext;
-  krwin::ReadKeyEcho(key, ext);
-  NewLine();
-  if (text::UpperAsciiChar(static_cast<unsigned char>(key)) == 'N' || key == keys::Esc) {
-    SayMessage("QEDESIST", 2);
-    return false;
-  }
-  return true;
-}
-
-// A flag field: an empty value gives Empty, else true unless it begins with N.
-bool FlagValue(std::string_view Value, bool Empty) {
-  if (Value.empty()) return Empty;
-  return text::UpperAsciiChar(static_cast<unsigned char>(Value[0])) != 'N';
-}
-
-// The ".jpg" pictures of the current folder, then its ".jpeg" ones.
-std::string PictureOptions() {
-  std::string jpg, jpeg, tidy;
-  qearq::ListFilesAsOptions("*.jpg", jpg);
-  qearq::ListFilesAsOptions("*.jpeg", jpeg);
-  qearq::TidyOptionList(jpg + "|" + jpeg + "|", tidy);
-  return tidy;
-}
 
 }  // namespace
 
@@ -72,11 +39,11 @@ void EditGeneralData() {
   std::array<std::string, 10> values;
   krform::BeginForm();
   for (std::size_t i = 0; i < values.size(); ++i) {
-    values[i] = Cut(*targets[i]);
+    values[i] = qeeditor::FormValue(*targets[i]);
     qemsg::AddMessageField(labels[i], values[i], kValueCapacity, kFieldWidth);
   }
   krform::EditForm(true);
-  if (!ChangesConfirmed()) return;
+  if (!qeeditor::ChangesConfirmed(2)) return;
   for (std::size_t i = 0; i < values.size(); ++i) *targets[i] = values[i];
   qevars::CommentCount = 0;
   for (int k = 1; k <= 5; ++k)
@@ -87,8 +54,8 @@ void EditPresentation() {
   NewLine();
   krform::ReserveFormLines(10);
   qevars::TFonteLetras& font = Game.Font;
-  std::string picture = Cut(Game.BackgroundPicture);
-  std::string face = Cut(font.FaceName);
+  std::string picture = qeeditor::FormValue(Game.BackgroundPicture);
+  std::string face = qeeditor::FormValue(font.FaceName);
   std::string size = std::to_string(font.Size);
   std::string bold(qemsg::YesNoText(font.Bold));
   std::string random(qemsg::YesNoText(Game.RandomOrder));
@@ -96,7 +63,7 @@ void EditPresentation() {
   const std::string yesNo(kYesNoOptions);
   krform::BeginForm();
   qemsg::AddMessageFieldWithOptions("QE_IMG", picture, kValueCapacity, kFieldWidth,
-                                    PictureOptions());
+                                    qeeditor::FileOptions({"*.jpg", "*.jpeg"}));
   qemsg::AddMessageFieldWithOptions("QE_FONTE", face, kValueCapacity, kFieldWidth,
                                     std::string(qevars::FontNameOptions));
   qemsg::AddMessageFieldWithOptions("QE_TFONT", size, kValueCapacity, kFieldWidth,
@@ -105,14 +72,14 @@ void EditPresentation() {
   qemsg::AddMessageFieldWithOptions("QE_ALEAT", random, kValueCapacity, kFieldWidth, yesNo);
   qemsg::AddMessageFieldWithOptions("QE_NARRA", narrating, kValueCapacity, kFieldWidth, yesNo);
   krform::EditForm(true);
-  if (!ChangesConfirmed()) return;
+  if (!qeeditor::ChangesConfirmed(2)) return;
   Game.BackgroundPicture = picture;
   font.FaceName = face;
   // A size that is not a whole number leaves the size as it was.
   if (text::ParsedInt n = text::ParseInt(size); n.complete) font.Size = n.value;
-  font.Bold = FlagValue(bold, false);
-  Game.RandomOrder = FlagValue(random, true);
-  Game.Narrating = FlagValue(narrating, true);
+  font.Bold = qeeditor::FlagValue(bold, false);
+  Game.RandomOrder = qeeditor::FlagValue(random, true);
+  Game.Narrating = qeeditor::FlagValue(narrating, true);
 }
 
 }  // namespace qeconfig

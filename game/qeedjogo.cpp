@@ -8,6 +8,8 @@
 #include "console/KrCrtKeyCodes.h"
 #include "game/qearq.h"
 #include "game/qeconfig.h"
+#include "game/qeeditor.h"
+#include "game/qeedlugs.h"
 #include "game/qejoga.h"
 #include "game/qemsg.h"
 #include "game/qevars.h"
@@ -60,9 +62,8 @@ bool IsYes(char key) { return text::UpperAsciiChar(static_cast<unsigned char>(ke
 // One key spoken and echoed, then a line break. A special key gives 0 and its code is taken
 // too, so that it cannot come back as a letter of the menu.
 char ReadAnswerKey() {
-  char key = krwin::ReadKeySpoken();
-  if (key == 0) KrCrt::ReadKeyChar();
-  else KrCrt::WriteOneChar(key);
+  char key = qeeditor::ReadKeySpokenOnly();
+  if (key != 0) KrCrt::WriteOneChar(key);
   NewLines(1);
   return key;
 }
@@ -116,7 +117,8 @@ bool CarryOut(char Letter) {
     case 'S': qearq::SaveGameFileSpoken(); break;
     case 'N': qearq::SaveGameFileAs(); break;
     case 'X': qejoga::PlayGame(true); break;
-    case 'E': case 'P': case 'I': case 'R': case 'G': NotAvailable(); break;
+    case 'E': qeedlugs::EditPlaces(); break;
+    case 'P': case 'I': case 'R': case 'G': NotAvailable(); break;
     case 'A': return AbandonConfirmed();
     case kEsc: return EndConfirmed();
     default: SayMessage("QEOPINV", 1); break;

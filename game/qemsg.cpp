@@ -98,6 +98,7 @@ constexpr std::array kMessages = std::to_array<TMessage>({
     {"QEQUERCR", "Quer editar um novo jogo?"_w},
     {"QEINFMOV", "Informe o lugar para o qual vai mover"_w},
     {"QESLDMAX", "Excedido o máximo de slides do lugar"_w},
+    {"QELUGMAX", "Excedido o máximo de lugares do jogo"_w},
     {"QECNFFIM", "Confirma fim? "_w},
     {"QECNFABN", "Confirma abandono sem gravar? "_w},
     {"QEAPTENT", "Aperte enter"_w},
@@ -214,8 +215,8 @@ void SayMessage(std::string_view Key, int NewLines) {
   std::string text = GetMessageText(Key);
   if (NewLines >= 0) KrCrt::ConsoleOutput(text);
   for (int i = 0; i < NewLines; ++i) KrCrt::ConsoleOutput("\r\n");
-  std::string key(Key);
-  if (!key.empty() && krwin::SoundFileExists(key)) krwin::PlaySoundByName(key);
+  std::string recording(Key);  // a message may be recorded under its key
+  if (!recording.empty() && krwin::SoundFileExists(recording)) krwin::PlaySoundByName(recording);
   else krwin::SpeakText(text);
   krwin::WaitWhileSpeaking();
 }
@@ -224,11 +225,11 @@ char AskKeyMessage(std::string_view Key, int NewLines, uint8_t Background) {
   KrCrt::SetBackgroundColor(Background);
   SayMessage(Key, 0);
   KrCrt::SetBackgroundColor(0);
-  char key, ext;
-  krwin::ReadKeyEcho(key, ext);
-  if (key == keys::Extended) return keys::Extended;
+  char pressed, ext;
+  krwin::ReadKeyEcho(pressed, ext);
+  if (pressed == keys::Extended) return keys::Extended;
   for (int i = 0; i <= NewLines; ++i) KrCrt::ConsoleOutput("\r\n");
-  return static_cast<char>(text::UpperAsciiChar(static_cast<unsigned char>(key)));
+  return static_cast<char>(text::UpperAsciiChar(static_cast<unsigned char>(pressed)));
 }
 
 void AddMessageField(std::string_view Key, std::string& Value, int MaxLen, int Width) {

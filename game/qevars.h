@@ -29,6 +29,7 @@ struct TSlots {
   }
 };
 
+// A game's general data ("dados gerais").
 struct TDadosGerais {
   std::string GameName;
   std::string Author;
@@ -39,6 +40,7 @@ struct TDadosGerais {
   std::string ProgramFile;              // empty: the game has no program
 };
 
+// The font of a game's slide texts ("fonte das letras").
 struct TFonteLetras {
   std::string FaceName;
   int32_t Size = 0;
@@ -49,6 +51,7 @@ struct TFonteLetras {
   int32_t LineHeight = 0;
 };
 
+// One slide of a place: a picture, media and text shown in turn.
 struct TSlide {
   std::string Title;
   std::string Picture;
@@ -62,6 +65,8 @@ struct TSlide {
   std::vector<std::string> Text;
 };
 
+// A place ("lugar") of a game: its texts, the expected answer, where each answer leads, the
+// points it gives and its slides.
 struct TLugar {
   std::string Name;
   std::string Description;
@@ -79,6 +84,7 @@ struct TLugar {
   TSlots<TSlide, MaxSlides> Slides;
 };
 
+// A game ("jogo"): its general data, its places, background picture and font.
 struct TJogo {
   TDadosGerais GeneralData;
   int32_t PlaceCount = 0;

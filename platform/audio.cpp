@@ -67,28 +67,46 @@ struct PendingBlock {
   std::size_t played = 0;
 };
 
+// The mixer's state, guarded by gLock.
+struct TState {
+  bool WaveOpen = false;
+  PcmFormat WaveFormat;
+  Resampler WaveResampler;
+  bool Recording = false;
+  std::vector<RecordedBlock> Recorded;
+  std::deque<PendingBlock> WaveBlocks;
+  uint64_t WaveFramesPlayed = 0;
+
+  std::vector<int16_t> Loop;
+  std::size_t LoopPos = 0;
+
+  std::vector<int16_t> Beep;
+  std::size_t BeepPos = 0;
+
+  std::deque<int16_t> Stream;
+  Resampler StreamResampler;
+  uint64_t StreamFramesPlayed = 0;
+};
+
 std::mutex gLock;
+TState gState;
+
+// The device is opened once for the whole run: a reset keeps it, and the test hook's choice.
 bool gDeviceTried = false;
 SDL_AudioDeviceID gDevice = 0;
 std::optional<bool> gImmediateOverride;
 
-bool gWaveOpen = false;
-PcmFormat gWaveFormat;
-Resampler gWaveResampler;
-bool gRecording = false;
-std::vector<RecordedBlock> gRecorded;
-std::deque<PendingBlock> gWaveBlocks;
-uint64_t gWaveFramesPlayed = 0;
+// The sources mixed on the audio thread, by owner.
+std::vector<std::pair<const void*, std::function<void(int16_t*, std::size_t)>>> gMixSources;
+std::vector<int16_t> gMixScratch;
 
-std::vector<int16_t> gLoop;
-std::size_t gLoopPos = 0;
-
-std::vector<int16_t> gBeep;
-std::size_t gBeepPos = 0;
-
-std::deque<int16_t> gStream;
-Resampler gStreamResampler;
-uint64_t gStreamFramesPlayed = 0;
+void MixSources(int32_t* mix, std::size_t count) {
+  for (auto& [owner, render] : gMixSources) {
+    gMixScratch.assign(count, 0);
+    render(gMixScratch.data(), count / kDeviceChannels);
+    for (std::size_t i = 0; i < count; ++i) mix[i] += gMixScratch[i];
+  }
+}
 
 void PostDone(WaveHeader* header) {
   header->done = true;
@@ -99,16 +117,16 @@ int16_t Clamp(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 327
 
 void MixWave(int32_t* mix, std::size_t count) {
   std::size_t i = 0;
-  while (i < count && !gWaveBlocks.empty()) {
-    PendingBlock& b = gWaveBlocks.front();
+  while (i < count && !gState.WaveBlocks.empty()) {
+    PendingBlock& b = gState.WaveBlocks.front();
     std::size_t n = std::min(count - i, b.samples.size() - b.played);
     for (std::size_t k = 0; k < n; ++k) mix[i + k] += b.samples[b.played + k];
     i += n;
     b.played += n;
-    gWaveFramesPlayed += n / kDeviceChannels;
+    gState.WaveFramesPlayed += n / kDeviceChannels;
     if (b.played >= b.samples.size()) {
       PostDone(b.header);
-      gWaveBlocks.pop_front();
+      gState.WaveBlocks.pop_front();
     }
   }
 }
@@ -118,16 +136,17 @@ void Callback(void*, Uint8* stream, int len) {
   std::vector<int32_t> mix(count, 0);
   std::lock_guard lock(gLock);
   MixWave(mix.data(), count);
-  if (!gLoop.empty())
+  if (!gState.Loop.empty())
     for (std::size_t i = 0; i < count; ++i) {
-      mix[i] += gLoop[gLoopPos];
-      gLoopPos = (gLoopPos + 1) % gLoop.size();
+      mix[i] += gState.Loop[gState.LoopPos];
+      gState.LoopPos = (gState.LoopPos + 1) % gState.Loop.size();
     }
-  for (std::size_t i = 0; i < count && gBeepPos < gBeep.size(); ++i) mix[i] += gBeep[gBeepPos++];
-  std::size_t fromStream = std::min(count, gStream.size());
-  for (std::size_t i = 0; i < fromStream; ++i) mix[i] += gStream[i];
-  gStream.erase(gStream.begin(), gStream.begin() + static_cast<long>(fromStream));
-  gStreamFramesPlayed += fromStream / kDeviceChannels;
+  for (std::size_t i = 0; i < count && gState.BeepPos < gState.Beep.size(); ++i) mix[i] += gState.Beep[gState.BeepPos++];
+  MixSources(mix.data(), count);
+  std::size_t fromStream = std::min(count, gState.Stream.size());
+  for (std::size_t i = 0; i < fromStream; ++i) mix[i] += gState.Stream[i];
+  gState.Stream.erase(gState.Stream.begin(), gState.Stream.begin() + static_cast<long>(fromStream));
+  gState.StreamFramesPlayed += fromStream / kDeviceChannels;
   auto* out = reinterpret_cast<int16_t*>(stream);
   for (std::size_t i = 0; i < count; ++i) out[i] = Clamp(mix[i]);
 }
@@ -141,7 +160,10 @@ void EnsureDevice() {
   if (gDeviceTried) return;
   gDeviceTried = true;
   if (testmode::Active() && !gImmediateOverride) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    testmode::Diag("audio", std::string(SDL_GetError()) + "; no sound will be heard");
+    return;
+  }
   SDL_AudioSpec want{}, have{};
   want.freq = kDeviceRate;
   want.format = AUDIO_S16SYS;
@@ -149,7 +171,10 @@ void EnsureDevice() {
   want.samples = kDeviceFrames;
   want.callback = Callback;
   gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (gDevice == 0) return;
+  if (gDevice == 0) {
+    testmode::Diag("audio device", std::string(SDL_GetError()) + "; no sound will be heard");
+    return;
+  }
   // The audio thread must stop before the mixer's state is destroyed at exit.
   std::atexit([] { SDL_CloseAudioDevice(gDevice); });
   SDL_PauseAudioDevice(gDevice, 0);
@@ -195,20 +220,36 @@ std::optional<WaveImage> ParseWaveImage(std::string_view image) {
   return std::nullopt;
 }
 
+uint32_t DeviceRate() { return kDeviceRate; }
+
+bool AddMixSource(const void* owner, std::function<void(int16_t*, std::size_t)> render) {
+  EnsureDevice();
+  std::lock_guard lock(gLock);
+  if (ImmediateLocked()) return false;
+  std::erase_if(gMixSources, [owner](const auto& s) { return s.first == owner; });
+  gMixSources.emplace_back(owner, std::move(render));
+  return true;
+}
+
+void RemoveMixSource(const void* owner) {
+  std::lock_guard lock(gLock);
+  std::erase_if(gMixSources, [owner](const auto& s) { return s.first == owner; });
+}
+
 int WaveOutOpen(const PcmFormat& format) {
   if (!FormatSupported(format)) return WAVERR_BADFORMAT;
   EnsureDevice();
   std::lock_guard lock(gLock);
-  if (gWaveOpen) return MMSYSERR_ALLOCATED;
-  gWaveOpen = true;
-  gWaveFormat = format;
-  gWaveResampler = Resampler{format};
+  if (gState.WaveOpen) return MMSYSERR_ALLOCATED;
+  gState.WaveOpen = true;
+  gState.WaveFormat = format;
+  gState.WaveResampler = Resampler{format};
   return MMSYSERR_NOERROR;
 }
 
 int WaveOutPrepareHeader(WaveHeader& header) {
   std::lock_guard lock(gLock);
-  if (!gWaveOpen) return MMSYSERR_INVALHANDLE;
+  if (!gState.WaveOpen) return MMSYSERR_INVALHANDLE;
   header.prepared = true;
   header.done = false;
   return MMSYSERR_NOERROR;
@@ -216,24 +257,24 @@ int WaveOutPrepareHeader(WaveHeader& header) {
 
 int WaveOutWrite(WaveHeader& header) {
   std::lock_guard lock(gLock);
-  if (!gWaveOpen) return MMSYSERR_INVALHANDLE;
+  if (!gState.WaveOpen) return MMSYSERR_INVALHANDLE;
   header.done = false;
-  if (gRecording)
-    gRecorded.push_back({gWaveFormat, std::string(reinterpret_cast<const char*>(header.data),
+  if (gState.Recording)
+    gState.Recorded.push_back({gState.WaveFormat, std::string(reinterpret_cast<const char*>(header.data),
                                                   header.length)});
   if (ImmediateLocked()) {
     PostDone(&header);
     return MMSYSERR_NOERROR;
   }
   PendingBlock b{&header, {}, 0};
-  gWaveResampler.Convert(header.data, header.length, b.samples);
-  gWaveBlocks.push_back(std::move(b));
+  gState.WaveResampler.Convert(header.data, header.length, b.samples);
+  gState.WaveBlocks.push_back(std::move(b));
   return MMSYSERR_NOERROR;
 }
 
 int WaveOutUnprepareHeader(WaveHeader& header) {
   std::lock_guard lock(gLock);
-  if (!gWaveOpen) return MMSYSERR_INVALHANDLE;
+  if (!gState.WaveOpen) return MMSYSERR_INVALHANDLE;
   if (header.prepared && !header.done) return WAVERR_STILLPLAYING;
   header.prepared = false;
   return MMSYSERR_NOERROR;
@@ -241,28 +282,28 @@ int WaveOutUnprepareHeader(WaveHeader& header) {
 
 int WaveOutReset() {
   std::lock_guard lock(gLock);
-  if (!gWaveOpen) return MMSYSERR_INVALHANDLE;
-  for (auto& b : gWaveBlocks) PostDone(b.header);
-  gWaveBlocks.clear();
+  if (!gState.WaveOpen) return MMSYSERR_INVALHANDLE;
+  for (auto& b : gState.WaveBlocks) PostDone(b.header);
+  gState.WaveBlocks.clear();
   return MMSYSERR_NOERROR;
 }
 
 int WaveOutClose() {
   std::lock_guard lock(gLock);
-  if (!gWaveOpen) return MMSYSERR_INVALHANDLE;
-  if (!gWaveBlocks.empty()) return WAVERR_STILLPLAYING;
-  gWaveOpen = false;
+  if (!gState.WaveOpen) return MMSYSERR_INVALHANDLE;
+  if (!gState.WaveBlocks.empty()) return WAVERR_STILLPLAYING;
+  gState.WaveOpen = false;
   return MMSYSERR_NOERROR;
 }
 
 bool WaveOutIsOpen() {
   std::lock_guard lock(gLock);
-  return gWaveOpen;
+  return gState.WaveOpen;
 }
 
 uint64_t WaveOutFramesPlayed() {
   std::lock_guard lock(gLock);
-  return gWaveFramesPlayed;
+  return gState.WaveFramesPlayed;
 }
 
 bool PlayLoopingImage(const std::string& image) {
@@ -273,20 +314,20 @@ bool PlayLoopingImage(const std::string& image) {
   r.Convert(parsed->data, parsed->size, samples);
   EnsureDevice();
   std::lock_guard lock(gLock);
-  gLoop = std::move(samples);
-  gLoopPos = 0;
+  gState.Loop = std::move(samples);
+  gState.LoopPos = 0;
   return true;
 }
 
 void StopLooping() {
   std::lock_guard lock(gLock);
-  gLoop.clear();
-  gLoopPos = 0;
+  gState.Loop.clear();
+  gState.LoopPos = 0;
 }
 
 bool LoopingPlays() {
   std::lock_guard lock(gLock);
-  return !gLoop.empty();
+  return !gState.Loop.empty();
 }
 
 void SystemBeep() {
@@ -294,48 +335,48 @@ void SystemBeep() {
   std::lock_guard lock(gLock);
   if (ImmediateLocked()) return;
   constexpr int kFrames = kDeviceRate * 120 / 1000;
-  gBeep.assign(kFrames * kDeviceChannels, 0);
+  gState.Beep.assign(kFrames * kDeviceChannels, 0);
   for (int i = 0; i < kFrames; ++i) {
     // 880 Hz square wave, softened at both ends.
     int ramp = std::min({i, kFrames - i, 200});
     auto v = static_cast<int16_t>(((i * 880 * 2 / kDeviceRate) % 2 ? 6000 : -6000) * ramp / 200);
-    gBeep[2 * i] = gBeep[2 * i + 1] = v;
+    gState.Beep[2 * i] = gState.Beep[2 * i + 1] = v;
   }
-  gBeepPos = 0;
+  gState.BeepPos = 0;
 }
 
 void StreamStart(uint32_t samplesPerSec) {
   EnsureDevice();
   std::lock_guard lock(gLock);
-  gStream.clear();
-  gStreamResampler = Resampler{PcmFormat{samplesPerSec, 16, 1}};
-  gStreamFramesPlayed = 0;
+  gState.Stream.clear();
+  gState.StreamResampler = Resampler{PcmFormat{samplesPerSec, 16, 1}};
+  gState.StreamFramesPlayed = 0;
 }
 
 void StreamWrite(const int16_t* samples, std::size_t count) {
   std::vector<int16_t> out;
   std::lock_guard lock(gLock);
   if (ImmediateLocked()) {
-    gStreamFramesPlayed += count;
+    gState.StreamFramesPlayed += count;
     return;
   }
-  gStreamResampler.Convert(reinterpret_cast<const uint8_t*>(samples), count * 2, out);
-  gStream.insert(gStream.end(), out.begin(), out.end());
+  gState.StreamResampler.Convert(reinterpret_cast<const uint8_t*>(samples), count * 2, out);
+  gState.Stream.insert(gState.Stream.end(), out.begin(), out.end());
 }
 
 void StreamClear() {
   std::lock_guard lock(gLock);
-  gStream.clear();
+  gState.Stream.clear();
 }
 
 bool StreamPlaying() {
   std::lock_guard lock(gLock);
-  return !gStream.empty();
+  return !gState.Stream.empty();
 }
 
 uint64_t StreamFramesPlayed() {
   std::lock_guard lock(gLock);
-  return gStreamFramesPlayed;
+  return gState.StreamFramesPlayed;
 }
 
 bool Immediate() {
@@ -346,11 +387,11 @@ bool Immediate() {
 
 void RecordWritesForTests(bool on) {
   std::lock_guard lock(gLock);
-  gRecording = on;
-  gRecorded.clear();
+  gState.Recording = on;
+  gState.Recorded.clear();
 }
 
-const std::vector<RecordedBlock>& RecordedWritesForTests() { return gRecorded; }
+const std::vector<RecordedBlock>& RecordedWritesForTests() { return gState.Recorded; }
 
 void SetImmediateForTests(bool immediate) {
   std::lock_guard open(gOpenLock);
@@ -361,13 +402,7 @@ void SetImmediateForTests(bool immediate) {
 
 void ResetForTests() {
   std::lock_guard lock(gLock);
-  gWaveBlocks.clear();
-  gWaveOpen = false;
-  gLoop.clear();
-  gStream.clear();
-  gStreamFramesPlayed = 0;
-  gRecording = false;
-  gRecorded.clear();
+  gState = TState{};
 }
 
 }  // namespace audio

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,13 @@ void StreamClear();
 bool StreamPlaying();  // samples written and not yet played
 // Frames of the stream heard so far since StreamStart (for measuring latency).
 uint64_t StreamFramesPlayed();
+
+// Sources mixed on the audio thread (the MIDI synthesiser): each call writes that many
+// stereo frames of 16-bit samples at DeviceRate, interleaved. Adding gives false where no
+// device plays (test mode, or none could be opened), and the owner then keeps time itself.
+uint32_t DeviceRate();
+bool AddMixSource(const void* owner, std::function<void(int16_t* frames, std::size_t count)> render);
+void RemoveMixSource(const void* owner);
 
 // The fake backend of tests: every block written is also recorded with its format.
 struct RecordedBlock {

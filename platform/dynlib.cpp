@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/testmode.h"
+
 namespace dynlib {
 
 std::string ProgramFolder() {
@@ -14,8 +16,13 @@ std::string ProgramFolder() {
 }
 
 void* Open(const std::string& absolutePath) {
-  if (absolutePath.empty() || absolutePath.front() != '/') return nullptr;
-  return ::dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (absolutePath.empty() || absolutePath.front() != '/') {
+    testmode::Diag("library " + absolutePath, "not an absolute path");
+    return nullptr;
+  }
+  void* library = ::dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) testmode::Diag("library " + absolutePath, ::dlerror());
+  return library;
 }
 
 void* Symbol(void* library, const char* name) { return library ? ::dlsym(library, name) : nullptr; }

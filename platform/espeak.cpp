@@ -13,6 +13,7 @@
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/testmode.h"
 #include "platform/text.h"
 
 namespace espeak {
@@ -95,7 +96,11 @@ class EspeakNg : public TSynth {
   bool Start() override {
     rate_ = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr,
                               espeakINITIALIZE_DONT_EXIT);
-    if (rate_ <= 0) return false;
+    if (rate_ <= 0) {
+      testmode::Diag("espeak-ng", "cannot start (error " + std::to_string(rate_) +
+                                      "); is the espeak-ng-data package installed?");
+      return false;
+    }
     espeak_SetSynthCallback(&Callback);
     return true;
   }
@@ -108,7 +113,10 @@ class EspeakNg : public TSynth {
   }
   bool Speak(const TRequest& r, const SampleSink& sink) override {
     if (r.voiceId != voice_) {
-      if (espeak_SetVoiceByName(r.voiceId.c_str()) != EE_OK) return false;
+      if (espeak_SetVoiceByName(r.voiceId.c_str()) != EE_OK) {
+        testmode::Diag("espeak-ng voice " + r.voiceId, "cannot be loaded");
+        return false;
+      }
       voice_ = r.voiceId;
     }
     espeak_SetParameter(espeakRATE, r.wordsPerMinute, 0);
@@ -235,6 +243,7 @@ void WorkerMain() {
   if (ok) {
     gVoices = PortugueseVoices(gSynth->AllVoices());
     gRate = gSynth->SampleRate();
+    if (gVoices.empty()) testmode::Diag("espeak-ng", "no Portuguese voice installed");
   }
   gStart = ok ? TStart::Ok : TStart::Failed;
   gChanged.notify_all();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -356,10 +357,29 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
   return out;
 }
 
+namespace {
+
+// The file a chain of symbolic links ends at, so that replacing it keeps the links.
+std::string LinkedFile(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string to(PATH_MAX, '\0');
+    ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+    if (n <= 0) return path;
+    to.resize(static_cast<std::size_t>(n));
+    if (to[0] != '/') to = path.substr(0, path.find_last_of('/') + 1) + to;
+    path = to;
+  }
+  return path;
+}
+
+}  // namespace
+
 bool BeginSafeReplace(std::string_view windowsPath, TSafeReplace& replace) {
   replace = TSafeReplace{};
   if (gFailWrites) return false;
-  replace.Target = HostPath(windowsPath);
+  replace.Target = LinkedFile(HostPath(windowsPath));
   std::size_t slash = replace.Target.find_last_of('/');
   std::string dir = slash == 0 ? "/" : replace.Target.substr(0, slash);
   replace.Temp = dir + "/.brelvin-XXXXXX";

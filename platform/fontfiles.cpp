@@ -4,12 +4,16 @@
 
 #include <algorithm>
 
+#include "platform/testmode.h"
 #include "platform/text.h"
 
 namespace fontfiles {
 
 std::string MatchFontFile(const std::string& family, bool bold, bool exactFamily) {
-  if (!FcInit()) return {};
+  if (!FcInit()) {
+    testmode::Diag("fontconfig", "cannot load its configuration");
+    return {};
+  }
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
   if (!pattern) return {};
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);

@@ -25,10 +25,12 @@ enum : uint32_t {
   VK_UP = 0x26,
   VK_RIGHT = 0x27,
   VK_DOWN = 0x28,
+  VK_SNAPSHOT = 0x2C,  // Print Screen
   VK_INSERT = 0x2D,
   VK_DELETE = 0x2E,
   VK_0 = 0x30,  // '0'..'9' are 0x30..0x39
   VK_A = 0x41,  // 'A'..'Z' are 0x41..0x5A
+  VK_LWIN = 0x5B,
   VK_NUMPAD0 = 0x60,
   VK_MULTIPLY = 0x6A,
   VK_ADD = 0x6B,
@@ -37,6 +39,7 @@ enum : uint32_t {
   VK_DIVIDE = 0x6F,
   VK_F1 = 0x70,  // F1..F12 are 0x70..0x7B
   VK_F12 = 0x7B,
+  VK_NUMLOCK = 0x90,
 };
 
 }  // namespace keys

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <set>
 
@@ -86,7 +87,10 @@ int Spawn(const std::string& program, const std::vector<std::string>& args,
   pid_t pid;
   int err = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) return err == EACCES ? kAccessDenied : kNotFound;
+  if (err != 0) {
+    testmode::Diag("launch " + program, std::strerror(err));
+    return err == EACCES ? kAccessDenied : kNotFound;
+  }
   if (!gReaperInstalled) {
     gReaperInstalled = true;
     messages::AddIdleTask(Reap);
@@ -130,6 +134,25 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   }
   if (inArg) args.push_back(cur);
   return args;
+}
+
+std::string QuoteArgument(std::string_view argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos)
+    return std::string(argument);
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes are doubled only before a quote, which is itself escaped.
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
 }
 
 int ShellOpen(std::string_view file, std::string_view parameters, std::string_view folder) {

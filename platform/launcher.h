@@ -28,6 +28,9 @@ int ShellOpen(std::string_view file, std::string_view parameters, std::string_vi
 // The Windows command-line rules: blanks separate, double quotes group, backslashes before
 // a quote escape it.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+// The command-line form of one argument: what SplitCommandLine reads back as exactly that
+// argument (quoted only when it holds a blank or a double quote, or is empty).
+std::string QuoteArgument(std::string_view argument);
 
 // Whether the last program started by ShellOpen is still running.
 bool LastChildRunning();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -18,6 +19,8 @@ namespace {
 
 // A missed wake-up costs at most this long.
 constexpr int kWaitCapMs = 20;
+// How often a pause lets the internal work run.
+constexpr uint64_t kIdleStepMs = 10;
 
 std::mutex gMutex;
 std::deque<Message> gQueue;
@@ -26,6 +29,7 @@ std::atomic<uint32_t> gWakeEvent{0};
 std::function<void(const Message&)> gHandler;
 std::function<void()> gNativePump;
 std::vector<std::function<void()>> gIdleTasks;
+std::vector<std::function<void()>> gPauseTasks;
 
 struct TClock {
   std::optional<bool> virtualOverride;
@@ -60,7 +64,7 @@ uint32_t WakeEvent() {
   std::call_once(once, [] {
     // Ctrl+C and termination signals keep their usual meaning for a console program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) testmode::Diag("events", SDL_GetError());
     gWakeEvent = SDL_RegisterEvents(1);
   });
   return gWakeEvent;
@@ -69,6 +73,7 @@ uint32_t WakeEvent() {
 void RunNative() {
   WakeEvent();
   for (const auto& task : gIdleTasks) task();
+  for (const auto& task : gPauseTasks) task();
   if (gNativePump) {
     gNativePump();
   } else {
@@ -106,6 +111,12 @@ void Post(const Message& m) {
 void SetHandler(std::function<void(const Message&)> handler) { gHandler = std::move(handler); }
 void SetNativePump(std::function<void()> pump) { gNativePump = std::move(pump); }
 void AddIdleTask(std::function<void()> task) { gIdleTasks.push_back(std::move(task)); }
+void AddPauseTask(std::function<void()> task) { gPauseTasks.push_back(std::move(task)); }
+
+void Discard(const std::function<bool(const Message&)>& drop) {
+  std::lock_guard lock(gMutex);
+  std::erase_if(gQueue, drop);
+}
 
 bool Pending() {
   std::lock_guard lock(gMutex);
@@ -137,7 +148,12 @@ void PauseMs(uint32_t ms) {
     AdvanceClock(ms);
     std::this_thread::yield();  // other threads still get to run
   } else {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // The internal work goes on while the pause lasts: video frames, media ends.
+    uint64_t end = RealMonoMs() + ms;
+    for (uint64_t now = RealMonoMs(); now < end; now = RealMonoMs()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(end - now, kIdleStepMs)));
+      for (const auto& task : gPauseTasks) task();
+    }
   }
   PumpAll();
 }
@@ -172,6 +188,7 @@ void ResetForTests() {
   gHandler = nullptr;
   gNativePump = nullptr;
   gIdleTasks.clear();
+  gPauseTasks.clear();
   gClock = TClock{};
 }
 

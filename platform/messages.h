@@ -57,6 +57,11 @@ void SetHandler(std::function<void(const Message&)> handler);
 void SetNativePump(std::function<void()> pump);
 // Internal work that every pump and wait keeps going (video frames, children, media ends).
 void AddIdleTask(std::function<void()> task);
+// Work that also runs while a pause sleeps (video frames, media ends), every few ms.
+void AddPauseTask(std::function<void()> task);
+
+// Removes every waiting message for which drop is true.
+void Discard(const std::function<bool(const Message&)>& drop);
 
 bool Pending();             // a posted message is waiting
 void PumpAll();             // removes and handles every waiting message

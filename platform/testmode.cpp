@@ -139,8 +139,15 @@ void LoadScript() {
   std::fclose(f);
 }
 
-ScriptEvent TakeFront() {
-  ScriptEvent e = gState.events.front();
+ScriptEvent TakeFront(std::size_t textRoom = SIZE_MAX) {
+  ScriptEvent& front = gState.events.front();
+  if (front.kind == ScriptEvent::Text && front.text.size() > textRoom && textRoom > 0) {
+    ScriptEvent piece = front;
+    piece.text.resize(textRoom);
+    front.text.erase(0, textRoom);
+    return piece;
+  }
+  ScriptEvent e = std::move(front);
   gState.events.pop_front();
   gState.waitStart.reset();
   return e;
@@ -155,17 +162,17 @@ uint32_t WaitLeft(uint64_t now) {
 
 }  // namespace
 
-std::optional<ScriptEvent> NextScriptEvent() {
+std::optional<ScriptEvent> NextScriptEvent(std::size_t textRoom) {
   LoadScript();
   while (!gState.events.empty() && gState.events.front().kind == ScriptEvent::Wait) {
     messages::AdvanceClock(WaitLeft(messages::NowMs()));
     TakeFront();
   }
   if (gState.events.empty()) return std::nullopt;
-  return TakeFront();
+  return TakeFront(textRoom);
 }
 
-std::optional<ScriptEvent> PollScriptEvent() {
+std::optional<ScriptEvent> PollScriptEvent(std::size_t textRoom) {
   LoadScript();
   while (!gState.events.empty() && gState.events.front().kind == ScriptEvent::Wait) {
     uint64_t now = messages::NowMs();
@@ -174,13 +181,19 @@ std::optional<ScriptEvent> PollScriptEvent() {
     TakeFront();
   }
   if (gState.events.empty()) return std::nullopt;
-  return TakeFront();
+  return TakeFront(textRoom);
 }
 
 void Trace(std::string_view kind, std::string_view cp1252Text) {
   std::string line(kind);
   if (!cp1252Text.empty()) line += " " + text::Cp1252ToUtf8(cp1252Text);
   AppendLine(line);
+}
+
+void Diag(std::string_view what, std::string_view why) {
+  std::string line = text::Cp1252ToUtf8(what) + ": " + std::string(why);
+  std::fprintf(stderr, "brelvin: %s\n", line.c_str());
+  AppendLine("diag " + line);
 }
 
 void TraceKeyWait(int col, int row, const std::vector<std::string>& rows) {

@@ -30,15 +30,20 @@ struct ScriptEvent {
 std::optional<ScriptEvent> ParseScriptLine(std::string_view utf8Line);
 // The next event for a program that waits for a key: the "wait:" lines before it move the
 // clock by the time left of them and are used up. The script is read on first use; nothing
-// when it is used up.
-std::optional<ScriptEvent> NextScriptEvent();
+// when it is used up. A text longer than `textRoom` characters comes in pieces of that many,
+// one per call, so that a key queue of that room loses none.
+std::optional<ScriptEvent> NextScriptEvent(std::size_t textRoom = SIZE_MAX);
 // The next event for a loop that polls for a key without blocking: nothing while a "wait:"
 // line's time has not passed on the clock (counted from the first poll that met it), and
-// nothing when the script is used up.
-std::optional<ScriptEvent> PollScriptEvent();
+// nothing when the script is used up. Texts come in pieces as for NextScriptEvent.
+std::optional<ScriptEvent> PollScriptEvent(std::size_t textRoom = SIZE_MAX);
 
 // Appends "kind text" (text in Windows-1252, written as UTF-8), or just "kind".
 void Trace(std::string_view kind, std::string_view text = {});
+// A system service failed (a device, a font, a library, a file): one line "brelvin: <what>:
+// <why>" on standard error, always, and "diag <what>: <why>" in the trace. What is
+// Windows-1252 (it may hold the system's own names); why is the system's UTF-8 message.
+void Diag(std::string_view what, std::string_view why);
 // The "keywait" record: cursor (1-based) and the 25 rows, trailing blanks removed.
 void TraceKeyWait(int col, int row, const std::vector<std::string>& rows);
 // Where "shot:" pictures go: BRELVIN_TEST_SHOTS, else the current folder.

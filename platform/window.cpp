@@ -38,8 +38,9 @@ bool EnsureVideo() {
   if (testmode::Active() && !std::getenv("SDL_VIDEODRIVER"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  return ok;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  testmode::Diag("video", SDL_GetError());
+  return false;
 }
 
 SDL_Rect ToSdl(Rect r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
@@ -286,7 +287,10 @@ bool Create(std::string_view caption, int width, int height) {
   gWindow = SDL_CreateWindow(text::Cp1252ToUtf8(caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
                              SDL_WINDOWPOS_UNDEFINED, width, height,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-  if (!gWindow) return false;
+  if (!gWindow) {
+    testmode::Diag("window", SDL_GetError());
+    return false;
+  }
   GrowFrame(width, height);
   messages::SetNativePump(NativePump);
   SDL_StartTextInput();
@@ -320,6 +324,14 @@ uintptr_t Handle() { return gWindow ? SDL_GetWindowID(gWindow) : 0; }
 
 void SetCaption(std::string_view caption) {
   if (gWindow) SDL_SetWindowTitle(gWindow, text::Cp1252ToUtf8(caption).c_str());
+}
+
+std::string Caption() {
+  return gWindow ? text::Utf8ToCp1252(SDL_GetWindowTitle(gWindow)) : std::string();
+}
+
+bool HasKeyboardFocus() {
+  return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 std::string ProgramPath() {
@@ -380,7 +392,8 @@ void LoadFont(std::string_view face, int height, int width, int weight) {
   CloseFont();
   height = std::abs(height);
   if (height == 0) height = bitmapfont::kHeight;
-  gFont = fontfiles::OpenAtHeight(FontFile(face, weight >= 600), height);
+  std::string file = FontFile(face, weight >= 600);
+  gFont = fontfiles::OpenAtHeight(file, height);
   if (gFont) {
     int advance = 0;
     TTF_GlyphMetrics32(gFont, '0', nullptr, nullptr, nullptr, nullptr, &advance);
@@ -388,6 +401,8 @@ void LoadFont(std::string_view face, int height, int width, int weight) {
     gMetrics.ascent = TTF_FontAscent(gFont);
     gMetrics.cellWidth = width > 0 ? width : std::max(1, advance);
   } else {
+    std::string why = file.empty() ? "no font file found" : file + ": " + TTF_GetError();
+    testmode::Diag("font " + std::string(face), why + "; the built-in letters are used");
     gMetrics.cellHeight = height;
     gMetrics.cellWidth = width > 0 ? width : height / 2;
     gMetrics.ascent = height * 3 / 4;

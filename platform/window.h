@@ -50,6 +50,8 @@ void Hide();
 void ShowAndRaise();
 // The mouse pointer on the display, in screen pixels.
 std::pair<int, int> MousePosition();
+std::string Caption();  // empty while there is no window
+bool HasKeyboardFocus();
 // The running program's file (Linux path), which the console shows as its first caption.
 std::string ProgramPath();
 void SetSizeLimits(int minW, int minH, int maxW, int maxH);

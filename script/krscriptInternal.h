@@ -107,6 +107,10 @@ bool CmdConcat(std::string_view Args);
 bool CmdCopy(std::string_view Args);
 bool CmdReplace(std::string_view Args);
 
+// ---- media (krscriptMedia.cpp) ----
+bool CmdPlay(std::string_view Args);
+bool CmdMci(std::string_view Args);
+
 // ---- channels and the file system (krscriptFiles.cpp) ----
 // One of the ten channels #0 to #9: a text file or a TCP connection.
 struct TScriptChannel {
@@ -147,6 +151,15 @@ bool CmdBackground(std::string_view Args);
 bool CmdScreen(std::string_view Args);
 bool CmdRead(std::string_view Args);
 bool ReadMousePosition(std::string_view Args);
+// ---- commands that drive the desktop (krscriptDesktop.cpp) ----
+bool CmdCmd(std::string_view Args);
+bool CmdEspera(std::string_view Args);
+bool CmdDigita(std::string_view Args);
+bool CmdAciona(std::string_view Args);
+bool CmdClica(std::string_view Args);
+bool CmdTransfere(std::string_view Args);
+bool CmdJanela(std::string_view Args);
+bool CmdCaptura(std::string_view Args);
 
 // Writes Text as a line on the console and speaks it; every message of the interpreter.
 void SayLine(std::string_view Text);

@@ -91,13 +91,17 @@ std::string TakeTextLiteral(std::string_view& rest) {
 
 enum class Token { Open, Close, Times, Plus, Minus, Divide, Number, Invalid, End };
 
+// Deeper nesting is no program anyone writes; it would only exhaust the stack.
+constexpr int kDeepestNesting = 200;
+
 struct TExpressionReader {
   std::string_view text;
   std::size_t pos = 0;
   std::size_t tokenStart = 0;
   Token token = Token::End;
   int32_t number = 0;
-  bool dividedByZero = false;  // fails the whole expression, whatever surrounds it
+  bool abandoned = false;  // division by zero or nesting too deep: fails the whole expression
+  int depth = 0;           // parentheses and signs around the current factor
 
   void Next() {
     while (pos < text.size() && text[pos] == ' ') ++pos;
@@ -147,25 +151,36 @@ struct TExpressionReader {
                                                                  : Token::Invalid;
   }
 
+  // A number, or a parenthesised expression or a negated factor nested at most
+  // kDeepestNesting deep.
   bool Factor(int32_t& value) {
-    switch (token) {
-      case Token::Number:
-        value = number;
-        Next();
-        return true;
-      case Token::Open:
-        Next();
-        if (!Expression(value) || token != Token::Close) return false;
-        Next();
-        return true;
-      case Token::Minus:
-        Next();
-        if (!Factor(value)) return false;
-        value = WrapNeg(value);
-        return true;
-      default:
-        return false;
+    if (token == Token::Number) {
+      value = number;
+      Next();
+      return true;
     }
+    if (token != Token::Open && token != Token::Minus) return false;
+    if (depth == kDeepestNesting) {
+      abandoned = true;
+      return false;
+    }
+    ++depth;
+    bool ok = NestedFactor(value);
+    --depth;
+    return ok;
+  }
+
+  bool NestedFactor(int32_t& value) {
+    bool negated = token == Token::Minus;
+    Next();
+    if (negated) {
+      if (!Factor(value)) return false;
+      value = WrapNeg(value);
+      return true;
+    }
+    if (!Expression(value) || token != Token::Close) return false;
+    Next();
+    return true;
   }
 
   bool Term(int32_t& value) {
@@ -175,12 +190,12 @@ struct TExpressionReader {
       Next();
       int32_t right;
       if (!Factor(right))
-        return !dividedByZero && token != Token::Times && token != Token::Divide;
+        return !abandoned && token != Token::Times && token != Token::Divide;
       if (op == Token::Times) {
         value = WrapMul(value, right);
       } else if (right == 0) {
         SayLine("Divisão por zero"_w);
-        dividedByZero = true;
+        abandoned = true;
         return false;
       } else {
         value = WrapDiv(value, right);
@@ -196,7 +211,7 @@ struct TExpressionReader {
       Next();
       int32_t right;
       if (!Term(right))
-        return !dividedByZero && token != Token::Plus && token != Token::Minus;
+        return !abandoned && token != Token::Plus && token != Token::Minus;
       value = op == Token::Plus ? WrapAdd(value, right) : WrapSub(value, right);
     }
     return true;
@@ -215,12 +230,15 @@ const std::string& ScriptLine(int32_t N) {
 int ScriptLineCount() { return static_cast<int>(gLines.size()); }
 
 // A script longer than the table is refused whole, so that no run starts on a program cut
-// short; the caller reports it as a script that could not be loaded.
+// short; the caller reports it as a script that could not be loaded. A script saved as UTF-8
+// by a Linux editor is converted to the system's code page.
 bool LoadScript(std::string_view FileName) {
-  std::optional<std::vector<std::string>> lines = files::ReadTextLines(FileName);
-  if (!lines || lines->size() > static_cast<std::size_t>(MaxScriptLines)) return false;
-  for (std::string& line : *lines) line = std::string(text::Trim(line));
-  gLines = std::move(*lines);
+  std::optional<std::string> content = files::ReadFile(FileName);
+  if (!content) return false;
+  std::vector<std::string> lines = files::SplitLines(text::FileTextToCp1252(*content));
+  if (lines.size() > static_cast<std::size_t>(MaxScriptLines)) return false;
+  for (std::string& line : lines) line = std::string(text::Trim(line));
+  gLines = std::move(lines);
   return true;
 }
 

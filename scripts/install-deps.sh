@@ -6,16 +6,22 @@ set -euo pipefail
 packages=(
   # build and tests
   cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev
+  # the fuzz harnesses: clang with libFuzzer and the sanitizers
+  clang libclang-rt-dev
   # window, fonts, sound
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
+  # media: sound and video files, MIDI with a small General MIDI soundfont
+  libmpv-dev libfluidsynth-dev timgm6mb-soundfont
   # slide and sample-game pictures and the metric-compatible faces of the game fonts
   libjpeg62-turbo-dev fonts-liberation2
   # opening documents and web addresses with their programs
   xdg-utils
   # speech engines and the voice data generated from them
   libespeak-ng-dev espeak-ng-data
-  # tests that need a real X server
-  xvfb xauth libx11-dev
+  # driving the desktop for scripts: simulated input and the window manager's window list
+  libx11-dev libxtst-dev
+  # tests that need a real X server, a window manager and another keyboard layout
+  xvfb xauth openbox x11-xkb-utils
   # a fixed date for the black-box runs that write one into a game file
   faketime
 )

@@ -27,8 +27,12 @@ void SpeakNumber(int n, bool feminine) {
 int WeekdayOf(int day, int month, int year) {
   // Sakamoto's rule for the Gregorian calendar.
   static constexpr int offsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-  if (month < 3) year -= 1;
-  return (year + year / 4 - year / 100 + year / 400 + offsets[(month - 1) % 12] + day) % 7;
+  // Any month gives a day of the week: month 0 is the December before, 13 the January after.
+  int slot = ((month - 1) % 12 + 12) % 12;
+  year += (month - 1 - slot) / 12;
+  if (slot < 2) year -= 1;
+  int sum = year + year / 4 - year / 100 + year / 400 + offsets[slot] + day % 7;
+  return (sum % 7 + 7) % 7;
 }
 
 void SpeakDate(uint16_t day, uint16_t month, uint16_t year) {

@@ -30,6 +30,8 @@ constexpr std::size_t kGroupMax = 12;
 constexpr std::size_t kUnitNameMax = 12;
 constexpr int kSampleRate = 11025;
 constexpr uint8_t kSilence = 128;
+constexpr int kLongestUnit = 65535;
+constexpr int kLongestWordGap = 2 * kSampleRate;
 
 struct IndexEntry {
   std::string name;
@@ -377,10 +379,12 @@ void CloseDiphoneBase() {
   gIndex.clear();
 }
 
+// A unit holds at most 65535 samples, so a trim or floor beyond that is the whole unit, and
+// a negative one none; a word gap is at most two seconds.
 void SetDiphoneParams(int trim, int floor, int gap) {
-  gTrim = trim;
-  gFloor = floor;
-  gWordGap = gap;
+  gTrim = std::clamp(trim, 0, kLongestUnit);
+  gFloor = std::clamp(floor, 0, kLongestUnit);
+  gWordGap = std::clamp(gap, 0, kLongestWordGap);
 }
 
 void SpeakTranscription(std::string_view units, bool noPunctuationPauses) {

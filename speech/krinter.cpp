@@ -21,6 +21,7 @@ constexpr int kListCount = 64;  // centres starting with blank (32) to underscor
 
 using CharSet = std::bitset<256>;
 
+// A letter-to-sound rule ("regra"): Center, between the contexts Left and Right, gives Output.
 struct TRegra {
   std::string Left;
   std::string Center;
@@ -29,6 +30,7 @@ struct TRegra {
   int Next = -1;
 };
 
+// An exception ("palavra" and "alias"): a word and the spelling it is spoken as.
 struct PalavraAlias {
   std::string word;
   std::string alias;

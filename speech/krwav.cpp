@@ -170,7 +170,9 @@ int CompressSpeechBuffer(uint8_t* buf, int len, int bits, int rate) {
 }
 
 int PlayPcm(const uint8_t* data, int len, int rate, int bits, int channels) {
-  if (WaveFastPlayback) rate = rate * 3 / 2;
+  // Any rate a header holds: one no device plays is refused when the device opens.
+  if (WaveFastPlayback)
+    rate = static_cast<int>(std::clamp<int64_t>(int64_t{rate} * 3 / 2, INT32_MIN, INT32_MAX));
   bool cut = WaveCutSpeech && channels == 1;
   int result = SetWaveFormat(rate, cut && bits == 16 ? 8 : bits, channels);
   if (result != audio::MMSYSERR_NOERROR) return result;

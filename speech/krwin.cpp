@@ -20,22 +20,44 @@
 
 namespace krwin {
 
-std::string StartupFolder;
-std::string ProgramSoundFolder;
-std::string LetterSoundFolder;
-bool SpeechEngineActive = false;
-int ConfiguredEngineType = krsapi::EngineSapi4;
-std::string SpeechOutputFile;
-bool EngineTextPending = true;
-bool RecordedSpeechStopped = false;
-int PauseAfterPeriod = 250, PauseAfterComma = 150, PauseAfterColon = 200;
-bool LineEditorEcho = true;
+namespace {
+
+struct TState {
+  std::string StartupFolder;
+  std::string ProgramSoundFolder;
+  std::string LetterSoundFolder;
+  bool SpeechEngineActive = false;
+  int ConfiguredEngineType = krsapi::EngineSapi4;
+  std::string SpeechOutputFile;
+  bool EngineTextPending = true;
+  bool RecordedSpeechStopped = false;
+  int PauseAfterPeriod = 250, PauseAfterComma = 150, PauseAfterColon = 200;
+  bool LineEditorEcho = true;
+};
+
+TState gState;
+
+}  // namespace
+
+std::string& StartupFolder = gState.StartupFolder;
+std::string& ProgramSoundFolder = gState.ProgramSoundFolder;
+std::string& LetterSoundFolder = gState.LetterSoundFolder;
+bool& SpeechEngineActive = gState.SpeechEngineActive;
+int& ConfiguredEngineType = gState.ConfiguredEngineType;
+std::string& SpeechOutputFile = gState.SpeechOutputFile;
+bool& EngineTextPending = gState.EngineTextPending;
+bool& RecordedSpeechStopped = gState.RecordedSpeechStopped;
+int& PauseAfterPeriod = gState.PauseAfterPeriod;
+int& PauseAfterComma = gState.PauseAfterComma;
+int& PauseAfterColon = gState.PauseAfterColon;
+bool& LineEditorEcho = gState.LineEditorEcho;
 
 namespace {
 
 constexpr std::size_t kIniValueSize = 255;  // values of at most 254 characters
 constexpr std::string_view kDefaultLetters = "c:\\tarquo\\som\\letras\\";
 
+// Built once at start-up; a reset keeps it.
 std::array<uint8_t, 44 + 256> gClickImage;
 
 std::string WithBackslash(std::string s) {
@@ -440,7 +462,7 @@ void OpenDocument(const std::string& fullName) {
   std::string program, parameters;
   if (name.compare(0, 7, "http://") == 0 || name.compare(0, 4, "www.") == 0) {
     program = ReadFamilyIni("HALVUM", "PROG.HTM");
-    parameters = name;
+    parameters = launcher::QuoteArgument(name);
   } else {
     std::size_t dot = name.find('.');
     std::string ext = UpperCaseLatin1(dot == std::string::npos ? name.substr(0, 3) : name.substr(dot + 1, 3));
@@ -449,8 +471,9 @@ void OpenDocument(const std::string& fullName) {
       program = absolute ? name : folder + (folder.back() == '\\' ? "" : "\\") + name;
     } else {
       program = ReadFamilyIni("HALVUM", "PROG." + ext);
+      // The word reaches the program as one argument, blanks and quotes as they are.
       if (program.empty()) program = name;
-      else parameters = name;
+      else parameters = launcher::QuoteArgument(name);
     }
   }
   WaitWhileSpeaking();
@@ -458,19 +481,6 @@ void OpenDocument(const std::string& fullName) {
   WaitWhileSpeaking();
 }
 
-void ResetForTests() {
-  StartupFolder.clear();
-  ProgramSoundFolder.clear();
-  LetterSoundFolder.clear();
-  SpeechEngineActive = false;
-  ConfiguredEngineType = krsapi::EngineSapi4;
-  SpeechOutputFile.clear();
-  EngineTextPending = true;
-  RecordedSpeechStopped = false;
-  PauseAfterPeriod = 250;
-  PauseAfterComma = 150;
-  PauseAfterColon = 200;
-  LineEditorEcho = true;
-}
+void ResetForTests() { gState = TState{}; }
 
 }  // namespace krwin

@@ -9,16 +9,17 @@
 namespace krwin {
 
 // ---- front-end state ----
-extern std::string StartupFolder;       // no trailing '\'
-extern std::string ProgramSoundFolder;  // trailing '\' unless empty
-extern std::string LetterSoundFolder;   // trailing '\' unless empty
-extern bool SpeechEngineActive;
-extern int ConfiguredEngineType;
-extern std::string SpeechOutputFile;
-extern bool EngineTextPending;
-extern bool RecordedSpeechStopped;
-extern int PauseAfterPeriod, PauseAfterComma, PauseAfterColon;
-extern bool LineEditorEcho;
+// Names of the fields of the front end's one state record (a reset restores them all).
+extern std::string& StartupFolder;       // no trailing '\'
+extern std::string& ProgramSoundFolder;  // trailing '\' unless empty
+extern std::string& LetterSoundFolder;   // trailing '\' unless empty
+extern bool& SpeechEngineActive;
+extern int& ConfiguredEngineType;
+extern std::string& SpeechOutputFile;
+extern bool& EngineTextPending;
+extern bool& RecordedSpeechStopped;
+extern int &PauseAfterPeriod, &PauseAfterComma, &PauseAfterColon;
+extern bool& LineEditorEcho;
 
 // ---- settings and start-up ----
 // A key of the family settings file (Windows folder first, else the start-up folder), with

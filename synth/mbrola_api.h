@@ -5,7 +5,9 @@
  * gives exactly duration x rate / 1000 samples (16 per millisecond at the default 16000 Hz);
  * the pitch is piecewise linear between the points given, held before the first and after the
  * last point of an utterance. Samples are ready once the pitch and the next phone are known,
- * and all of them after flush_MBR.
+ * and all of them after flush_MBR. An utterance (from a reset or flush to the next flush)
+ * lasts at most two minutes: a phone that would make it longer is refused as a syntax error.
+ * Only a regular file of at most 256 MiB is opened as a database.
  */
 #ifndef BRELVIN_SYNTH_MBROLA_API_H
 #define BRELVIN_SYNTH_MBROLA_API_H
@@ -24,7 +26,8 @@ enum {
   MBR_ERROR_SYNTAX = -3,           /* a phoneme line could not be read */
   MBR_ERROR_UNKNOWN_PHONE = -4,    /* a phone the bank does not hold */
   MBR_ERROR_NOT_OPEN = -5,         /* no database is open */
-  MBR_ERROR_SAMPLE_TYPE = -6       /* readtype_MBR with a type it does not know */
+  MBR_ERROR_SAMPLE_TYPE = -6,      /* readtype_MBR with a type it does not know */
+  MBR_ERROR_RESOURCES = -7         /* memory ran out; the utterance was dropped */
 };
 
 /* Sample types of readtype_MBR. */
@@ -38,6 +41,7 @@ MBR_EXPORT int init_rename_MBR(const char* databasePath, const char* renameList,
                                const char* cloneList);
 MBR_EXPORT int write_MBR(const char* lines);
 MBR_EXPORT int flush_MBR(void);
+/* The samples stored, 0 when none are ready (also with no database open: see lastError_MBR). */
 MBR_EXPORT int read_MBR(short* buffer, int wanted);
 MBR_EXPORT int readtype_MBR(void* buffer, int wanted, int sampleType);
 MBR_EXPORT void close_MBR(void);

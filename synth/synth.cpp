@@ -17,6 +17,9 @@ constexpr int kBankRate = 16000;
 constexpr double kLowestHz = 40.0;
 constexpr double kHighestHz = 800.0;
 constexpr double kLongestPhoneMs = 60000;  // a longer phone is a mistake, not speech
+// Phones wait for their pitch until a point or the flush comes, so an utterance is bounded:
+// a phone that would make it longer is refused (a caller that resets goes on with the next).
+constexpr double kLongestUtteranceMs = 2 * kLongestPhoneMs;
 constexpr const char* kVersion = "ivora synth 1.0";
 
 struct PitchPoint {
@@ -131,6 +134,10 @@ void TakeLine(std::string_view line) {
   if (line.empty() || line.front() == ';') return;
   ParsedLine parsed;
   if (!ParseLine(line, parsed)) return;
+  if (g.elapsedMs + parsed.ms > kLongestUtteranceMs) {
+    SetError(MBR_ERROR_SYNTAX, "utterance too long: " + std::string(line));
+    return;
+  }
   int id = PhoneId(parsed.name);
   if (id < 0) {
     if (!g.noError) {
@@ -223,9 +230,13 @@ int NotOpen() {
   return MBR_ERROR_NOT_OPEN;
 }
 
+// With no database open nothing is ready: 0 samples, and the error says why.
 template <typename Sample, typename Convert>
 int ReadInto(Sample* buffer, int wanted, Convert convert) {
-  if (!VoiceOpen()) return NotOpen();
+  if (!VoiceOpen()) {
+    NotOpen();
+    return 0;
+  }
   if (!buffer || wanted <= 0) return 0;
   std::size_t available = g.ready.size() - g.readPos;
   auto n = std::min<std::size_t>(available, std::size_t(wanted));
@@ -236,6 +247,22 @@ int ReadInto(Sample* buffer, int wanted, Convert convert) {
     g.readPos = 0;
   }
   return static_cast<int>(n);
+}
+
+// Nothing may escape the C interface: a failure inside (memory running out) drops the
+// utterance and becomes an error result.
+template <typename Result, typename Body>
+Result Guarded(Result failure, Body body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    ClearUtterance();
+    g.ready.clear();
+    g.readPos = 0;
+    g.error = MBR_ERROR_RESOURCES;
+    g.errorText.clear();
+    return failure;
+  }
 }
 
 }  // namespace
@@ -252,52 +279,66 @@ struct MbrPhone {
 extern "C" {
 
 int init_MBR(const char* databasePath) {
-  synth::CloseVoice();
-  synth::ResetAll();
-  int result = synth::OpenVoice(databasePath ? databasePath : "");
-  if (result != MBR_ERROR_NONE)
-    synth::SetError(result,
-                    std::string("cannot open database ") + (databasePath ? databasePath : ""));
-  return result;
+  return synth::Guarded<int>(MBR_ERROR_RESOURCES, [&] {
+    synth::CloseVoice();
+    synth::ResetAll();
+    int result = synth::OpenVoice(databasePath ? databasePath : "");
+    if (result != MBR_ERROR_NONE)
+      synth::SetError(result,
+                      std::string("cannot open database ") + (databasePath ? databasePath : ""));
+    return result;
+  });
 }
 
 int init_rename_MBR(const char* databasePath, const char*, const char*) {
   return init_MBR(databasePath);
 }
 
+// Each line is rendered as far as it can be before the next is read, so that many lines in
+// one write hold no more than the same lines written one by one.
 int write_MBR(const char* lines) {
-  if (!synth::VoiceOpen()) return synth::NotOpen();
-  if (!lines) return MBR_ERROR_NONE;
-  std::string text = g.partialLine + lines;
-  g.partialLine.clear();
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-    synth::TakeLine(std::string_view(text).substr(start, nl - start));
-  g.partialLine = text.substr(start);
-  synth::Render(false);
-  return g.error;
+  return synth::Guarded<int>(MBR_ERROR_RESOURCES, [&] {
+    if (!synth::VoiceOpen()) return synth::NotOpen();
+    if (!lines) return int(MBR_ERROR_NONE);
+    std::string text = g.partialLine + lines;
+    g.partialLine.clear();
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+      synth::TakeLine(std::string_view(text).substr(start, nl - start));
+      synth::Render(false);
+    }
+    g.partialLine = text.substr(start);
+    return g.error;
+  });
 }
 
 int flush_MBR(void) {
-  if (!synth::VoiceOpen()) return synth::NotOpen();
-  std::string rest = std::move(g.partialLine);
-  g.partialLine.clear();
-  synth::TakeLine(rest);
-  synth::Render(true);
-  return g.error;
+  return synth::Guarded<int>(MBR_ERROR_RESOURCES, [] {
+    if (!synth::VoiceOpen()) return synth::NotOpen();
+    std::string rest = std::move(g.partialLine);
+    g.partialLine.clear();
+    synth::TakeLine(rest);
+    synth::Render(true);
+    return g.error;
+  });
 }
 
 int read_MBR(short* buffer, int wanted) {
-  return synth::ReadInto(buffer, wanted, [](int16_t s) { return static_cast<short>(s); });
+  return synth::Guarded<int>(0, [&] {
+    return synth::ReadInto(buffer, wanted, [](int16_t s) { return static_cast<short>(s); });
+  });
 }
 
 int readtype_MBR(void* buffer, int wanted, int sampleType) {
   if (sampleType == MBR_LIN16) return read_MBR(static_cast<short*>(buffer), wanted);
-  if (sampleType == MBR_LIN8)
-    return synth::ReadInto(static_cast<unsigned char*>(buffer), wanted,
-                           [](int16_t s) { return static_cast<unsigned char>((s >> 8) + 128); });
-  synth::SetError(MBR_ERROR_SAMPLE_TYPE, "unknown sample type");
-  return MBR_ERROR_SAMPLE_TYPE;
+  return synth::Guarded<int>(0, [&] {
+    if (sampleType == MBR_LIN8)
+      return synth::ReadInto(static_cast<unsigned char*>(buffer), wanted, [](int16_t s) {
+        return static_cast<unsigned char>((s >> 8) + 128);
+      });
+    synth::SetError(MBR_ERROR_SAMPLE_TYPE, "unknown sample type");
+    return int(MBR_ERROR_SAMPLE_TYPE);
+  });
 }
 
 void close_MBR(void) {
@@ -333,17 +374,21 @@ int getVersion_MBR(char* buffer, int size) {
 }
 
 int getDatabaseInfo_MBR(char* buffer, int size, int index) {
-  if (!synth::VoiceOpen()) return synth::NotOpen();
-  return synth::CopyText(synth::VoiceInfo(index), buffer, size);
+  return synth::Guarded<int>(MBR_ERROR_RESOURCES, [&] {
+    if (!synth::VoiceOpen()) return synth::NotOpen();
+    return synth::CopyText(synth::VoiceInfo(index), buffer, size);
+  });
 }
 
 void setParser_MBR(void*) {}
 
 MbrPhone* init_Phone(const char* name, float durationMs) {
-  auto* phone = new MbrPhone;
-  phone->name = name ? name : "";
-  phone->durationMs = durationMs;
-  return phone;
+  return synth::Guarded<MbrPhone*>(nullptr, [&] {
+    auto* phone = new MbrPhone;
+    phone->name = name ? name : "";
+    phone->durationMs = durationMs;
+    return phone;
+  });
 }
 
 void reset_Phone(MbrPhone* phone) {
@@ -353,9 +398,11 @@ void reset_Phone(MbrPhone* phone) {
 void close_Phone(MbrPhone* phone) { delete phone; }
 
 int appendf0_Phone(MbrPhone* phone, float position, float hertz) {
-  if (!phone) return MBR_ERROR_SYNTAX;
-  phone->points.emplace_back(position, hertz);
-  return MBR_ERROR_NONE;
+  return synth::Guarded<int>(MBR_ERROR_RESOURCES, [&] {
+    if (!phone) return int(MBR_ERROR_SYNTAX);
+    phone->points.emplace_back(position, hertz);
+    return int(MBR_ERROR_NONE);
+  });
 }
 
 }  // extern "C"

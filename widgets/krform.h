@@ -10,14 +10,14 @@
 
 namespace krform {
 
-// One option of a menu.
+// One option ("opção") of a menu.
 struct TOpcoes {
   int32_t Index = 0;      // 1-based position in the menu; the menu's result
   std::string SoundName;  // recorded sound that announces the option (may be empty)
   std::string Text;       // as shown and spoken
 };
 
-// One field of a form.
+// One field ("campo") of a form.
 struct TCampo {
   std::string SoundName;  // recorded sound that announces the field
   std::string Caption;    // the label

@@ -1,9 +1,12 @@
-// Time from an adapter's speak to the first sample of espeak-ng's speech at the mixer, for the
-// engine types 4 and 5 (54 is the same code as 5). The sound device is the real one when
-// there is one (set SDL_AUDIODRIVER=dummy to run without a sound card).
+// Time from an adapter's speak to the first sample of its speech at the mixer: espeak-ng behind
+// the engine types 4 and 5 (54 is the same code as 5), and the built-in voice (type 3). The
+// sound device is the real one when there is one (set SDL_AUDIODRIVER=dummy to run without a
+// sound card). The built-in voice reads the installed drive tree ($BRELVIN_ROOT).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -13,6 +16,10 @@
 #include "platform/text.h"
 #include "speech/krSapi5.h"
 #include "speech/krsapi4.h"
+#include "speech/krwav.h"
+#include "speech/krwin.h"
+#include "tts/krvendil.h"
+#include "tts/mbrola.h"
 
 namespace {
 
@@ -60,5 +67,40 @@ void BM_Type4SpeakToFirstSample(benchmark::State& state) {
   krsapi4::Sapi4Close();
 }
 BENCHMARK(BM_Type4SpeakToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The built-in voice speaks synchronously and returns only once the last block is queued, so
+// the first sample is watched for from another thread.
+void BM_Type3SpeakToFirstSample(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  audio::SetImmediateForTests(false);
+  // The program lives in tests/ of the build folder, the synthesizer one level up.
+  auto build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+  mbrola::SetLibraryPathForTests((build / "libmbrola.so").string());
+  krwin::InitSpeechFrontEnd();
+  krvendil::LoadBuiltinVoiceSettings();
+  if (!krvendil::BuiltinVoiceInit(1, 0, 0, "")) {
+    state.SkipWithError("the built-in voice cannot start (is the drive tree installed?)");
+    return;
+  }
+  for (auto _ : state) {
+    uint64_t before = audio::WaveOutFramesPlayed();
+    std::atomic<bool> heard = false;
+    Clock::time_point first;
+    auto start = Clock::now();
+    std::thread watcher([&] {
+      while (audio::WaveOutFramesPlayed() == before)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      first = Clock::now();
+      heard = true;
+    });
+    krvendil::BuiltinVoiceSpeak(kText);
+    while (!heard) KrCrt::PauseMs(1);
+    watcher.join();
+    state.SetIterationTime(std::chrono::duration<double>(first - start).count());
+    krvendil::BuiltinVoiceStop();
+  }
+  krvendil::BuiltinVoiceClose();
+}
+BENCHMARK(BM_Type3SpeakToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -3,19 +3,7 @@
 # general data and presentation forms, saving, leaving with and without saving, the help list.
 # Arguments: the program, the source folder.
 source "$(dirname "$0")/harness.bash"
-games="$BRELVIN_ROOT/c/tarquo/brelvin"
-
-# Every run is on 5/3/2008 and must end well.
-export TZ=UTC
-dated=(faketime '2008-03-05 12:00:00')
-launcher=("${dated[@]}")
-run_ok() {
-  run "$@"
-  [ "$status" -eq 0 ] || fail "$scenario: status $status"
-}
-# The key lines of a game file, as UTF-8 without CR.
-brl() { iconv -f WINDOWS-1252 -t UTF-8 "$1" | tr -d '\r'; }
-key_is() { brl "$1" | grep -qxF -- "$2" || { brl "$1"; fail "$scenario: $1 has no line '$2'"; }; }
+source "$(dirname "$0")/games.bash"
 
 scenario="a new game in a new folder with an empty name"
 run_ok "key:c" "text:planetas" "key:Enter" "key:Enter" "key:Alt+F4" "key:Esc" "text:s" "key:Alt+F4"

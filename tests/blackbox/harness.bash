@@ -28,7 +28,12 @@ run_in() {
 }
 run() { run_in "$work" "$@"; }
 has() { grep -qxF -- "$1" "$work/trace.txt" || fail "$scenario: no line '$1'"; }
-hasnt() { ! grep -qxF -- "$1" "$work/trace.txt" || fail "$scenario: unexpected line '$1'"; }
+hasnt() {
+  local line
+  for line in "$@"; do
+    ! grep -qxF -- "$line" "$work/trace.txt" || fail "$scenario: unexpected line '$line'"
+  done
+}
 # The events of the trace (screens left out) from the first one that is $1, $2 of them.
 events_from() {
   grep -v -e '^|' -e '^keywait$' -e '^cursor ' "$work/trace.txt" |

@@ -212,6 +212,41 @@ TEST_F(GameFile, TolerantFileIsSavedNormalised) {
   EXPECT_EQ(Save(), saved);
 }
 
+TEST_F(GameFile, EveryKindOfLineEndReadsTheSameGame) {
+  std::string crlf = "; um jogo\r\n" + Fixture("tolerant.brl");
+  ASSERT_TRUE(Load(crlf).Ok);
+  std::string expected = Save();
+  auto replaced = [&](const std::string& end) {
+    std::string out;
+    for (std::size_t at = 0, next; at < crlf.size(); at = next + 2) {
+      next = crlf.find("\r\n", at);
+      if (next == std::string::npos) next = crlf.size();
+      out += crlf.substr(at, next - at) + end;
+    }
+    return out;
+  };
+  for (const char* end : {"\r", "\n"}) {
+    ResetForTests();
+    qearq::TLoadResult r = Load(replaced(end));
+    ASSERT_TRUE(r.Ok) << r.LineNumber << ": " << r.LineText;
+    EXPECT_EQ(Save(), expected) << (end[0] == '\r' ? "CR" : "LF");
+  }
+}
+
+TEST_F(GameFile, SavingThroughASymbolicLinkReplacesTheGameItNames) {
+  root.Write("c/jogos/real.brl", "velho");
+  ASSERT_EQ(::symlink("jogos/real.brl", (root.path() + "/c/link.brl").c_str()), 0);
+  NewGame();
+  SetFixedDates();
+  std::string saved = Save();  // written to out.brl
+  GameFileName = "link.brl";
+  ASSERT_TRUE(SaveGameFile().Ok);
+  EXPECT_EQ(root.Read("c/jogos/real.brl"), saved);
+  struct stat st;
+  ASSERT_EQ(::lstat((root.path() + "/c/link.brl").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 TEST_F(GameFile, EarlierFormatLoadsWithEmptyNewFields) {
   qearq::TLoadResult r = Load(Fixture("earlier_format.brl"));
   ASSERT_TRUE(r.Ok) << r.LineNumber << ": " << r.LineText;

@@ -209,5 +209,17 @@ TEST_F(ConsoleTest, StandardInputStopsStoringAt126) {
   EXPECT_EQ(Row(2), std::string(20, 'y') + std::string(26, 'z'));
 }
 
+TEST_F(ConsoleTest, AKeyScriptTextLongerThanTheKeyQueueLosesNothing) {
+  SmallFont();
+  std::string typed;
+  for (int i = 0; i < 120; ++i) typed += char('a' + i % 26);
+  std::string script = root.path() + "/keys.txt";
+  std::ofstream(script) << "text:" << typed << "\nkey:Enter\n";
+  setenv("BRELVIN_TEST_INPUT", script.c_str(), 1);
+  std::string line = ConsoleInput();
+  unsetenv("BRELVIN_TEST_INPUT");
+  EXPECT_EQ(line, typed + "\r\n");
+}
+
 }  // namespace
 }  // namespace consoletest

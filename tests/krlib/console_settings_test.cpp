@@ -35,6 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"EmptyForegroundIs7", "[VIDEO]\nCORLETRA=\n", 7, {}},
         SettingsCase{"EmptyBackgroundIs0", "[VIDEO]\nCORFUNDO=\nCORLETRA=12\n", 12, {}},
         SettingsCase{"DigitsBeforeABadCharacter", "[VIDEO]\nCORFUNDO=2x\nCORLETRA=zz\n", 0x20, {}},
+        SettingsCase{"HugeNumbersGiveTheirLowBits",
+                     "[VIDEO]\nCORFUNDO=-2147483648\nCORLETRA=134217743\n", 0x0F, {}},
+        SettingsCase{"HugeBackground", "[VIDEO]\nCORFUNDO=134217729\nCORLETRA=14\n", 0x1E, {}},
         SettingsCase{"RemapTwo", "[VIDEO]\nTABCORES=4,1\n", 15,
                      {{0, kRed}, {1, kBlue}, {2, kGreen}, {15, 0xFFFFFF}}},
         SettingsCase{"RemapAbove15IsBlack", "[VIDEO]\nTABCORES=0,20\n", 15, {{1, kBlack}}},
@@ -90,6 +93,18 @@ INSTANTIATE_TEST_SUITE_P(
                                "ALTURALETRA=18\n",
                                9, 18}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Sizes beyond any display are the largest that fit one; a negative height counts as its size.
+TEST_F(ConsoleTest, FontSizesBeyondAnyDisplayAreClamped) {
+  for (const char* ini : {"[VIDEO]\nLARGURALETRA=99999999\nALTURALETRA=46341\n",
+                          "[VIDEO]\nLARGURALETRA=96\nALTURALETRA=-2147483648\n"}) {
+    Settings(ini);
+    EnsureConsoleWindow();
+    EXPECT_EQ(window::Metrics().cellWidth, 96) << ini;
+    EXPECT_NEAR(window::Metrics().cellHeight, 172, 1) << ini;
+    KrCrt::ResetForTests();
+  }
+}
 
 TEST_F(ConsoleTest, FontFileIsFoundForTheDefaultFace) {
   SmallFont();

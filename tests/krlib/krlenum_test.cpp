@@ -60,4 +60,13 @@ TEST(WeekdayOf, KnownDates) {
   EXPECT_EQ(krHora::WeekdayOf(1, 3, 2100), 1);    // a Monday
 }
 
+TEST(WeekdayOf, MonthsOutsideTheYearRollOver) {
+  EXPECT_EQ(krHora::WeekdayOf(1, 0, 2027), krHora::WeekdayOf(1, 12, 2026));
+  EXPECT_EQ(krHora::WeekdayOf(1, 13, 2026), krHora::WeekdayOf(1, 1, 2027));
+  for (int month : {0, 1, 2, 65535}) {
+    int day = krHora::WeekdayOf(1, month, 0);
+    EXPECT_TRUE(day >= 0 && day < 7) << month;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -131,11 +132,22 @@ TEST_F(KrTradutTest, TrimsAndFloor) {
       {"[ba]", 400, 500, "BA300"}, // a unit shorter than the floor plays whole
       {"[a]", 400, 0, "A200"},     // a name of two characters is never trimmed
       {"[ka]", 100, 0, "KA900"},
+      {"[ka]", INT_MIN, 0, "KA1000"},  // a trim never makes a unit longer than it is
+      {"[ka]", INT_MAX, 0, ""},
+      {"[ba]", INT_MAX, INT_MAX, "BA300"},
   };
   for (const auto& c : cases) {
     krTradut::SetDiphoneParams(c.trim, c.floor, 100);
     EXPECT_EQ(Speak(c.units), c.played) << c.units << " " << c.trim << "/" << c.floor;
   }
+}
+
+TEST_F(KrTradutTest, WordGapsAreAtMostTwoSeconds) {
+  Open();
+  krTradut::SetDiphoneParams(400, 0, INT_MAX);
+  EXPECT_EQ(Speak("[kA][ka]"), "KA1000 _22000 KA600");
+  krTradut::SetDiphoneParams(400, 0, INT_MIN);
+  EXPECT_EQ(Speak("[kA][ka]"), "KA1000 KA600");
 }
 
 TEST_F(KrTradutTest, TokensGroupsAndUnits) {

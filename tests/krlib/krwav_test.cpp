@@ -127,6 +127,10 @@ TEST_F(KrwavTest, FastPlaybackRaisesTheRate) {
   WaitEnd();
   ASSERT_EQ(Lengths().size(), 1u);
   EXPECT_EQ(Block(0).format.samplesPerSec, 16537u);
+  // A rate no device plays, raised or not, plays nothing.
+  krwav::PlayWaveImage(Image(std::string(2000, '\x80'), 721420305, 8, 1));
+  WaitEnd();
+  EXPECT_EQ(Lengths().size(), 1u);
 }
 
 TEST_F(KrwavTest, CutSpeechPlaysMono16As8BitAndLeavesStereoAlone) {

@@ -27,6 +27,15 @@ TEST(Launcher, SplitsByWindowsRules) {
   for (const auto& c : cases) EXPECT_EQ(launcher::SplitCommandLine(c.line), c.args) << c.line;
 }
 
+TEST(Launcher, AQuotedArgumentReadsBackAsItself) {
+  for (std::string arg : {"plain", "c:\\x\\y.txt", "with blank", "a\"b", "say \"hi\"", "",
+                          "end\\", "dir with blank\\", "x\\\"y", "tab\there"})
+    EXPECT_EQ(launcher::SplitCommandLine(launcher::QuoteArgument(arg)),
+              std::vector<std::string>{arg})
+        << arg;
+  EXPECT_EQ(launcher::QuoteArgument("c:\\x\\y.txt"), "c:\\x\\y.txt");
+}
+
 TEST(Launcher, ArgumentsReachTheProgramUninterpreted) {
   TempRoot root;
   root.Write("c/bin/echoargs", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$PWD/out.txt\"\n");

@@ -94,4 +94,28 @@ TEST(TestMode, ReadsScriptAndWritesTrace) {
   std::filesystem::remove_all(dir);
 }
 
+// A failed service is told on standard error even without a trace, and traced when there is one.
+TEST(TestMode, DiagGoesToStandardErrorAndTrace) {
+  auto dir = std::filesystem::temp_directory_path() / "brelvin-testmode-diag";
+  std::filesystem::create_directories(dir);
+  auto trace = dir / "trace.txt";
+  std::filesystem::remove(trace);
+
+  ::testing::internal::CaptureStderr();
+  testmode::Diag("font Lucida", "not found");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "brelvin: font Lucida: not found\n");
+  EXPECT_FALSE(std::filesystem::exists(trace));
+
+  ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  testmode::Diag("picture ção.bmp"_w, "No such file or directory");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "brelvin: picture ção.bmp: No such file or directory\n");
+  std::stringstream ss;
+  ss << std::ifstream(trace).rdbuf();
+  EXPECT_EQ(ss.str(), "diag picture ção.bmp: No such file or directory\n");
+  ::unsetenv("BRELVIN_TEST_TRACE");
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -275,6 +275,34 @@ TEST_F(ExpressionTest, ANameMetOnlyInsideAnExpressionIsAdded) {
   EXPECT_EQ(slot, FirstNamedSlot + 1);
 }
 
+TEST_F(ExpressionTest, NestingDeeperThanTwoHundredFailsTheWholeExpression) {
+  auto nested = [](int depth, const std::string& inside) {
+    return std::string(std::size_t(depth), '(') + inside + std::string(std::size_t(depth), ')');
+  };
+  struct Case {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {nested(200, "7"), true},
+      {std::string(200, '-') + "7", true},
+      {nested(100, std::string(100, '-') + "7"), true},
+      {nested(201, "7"), false},
+      {"1 + " + nested(201, "7"), false},
+      {"2 * " + std::string(150000, '-') + "7", false},
+      {std::string(150000, '('), false},
+  };
+  for (const auto& c : cases) {
+    std::string_view textv = c.text;
+    int32_t value = 0;
+    EXPECT_EQ(EvaluateIntExpr(textv, value), c.ok) << c.text.substr(0, 20);
+    if (c.ok) EXPECT_EQ(value, 7);
+  }
+  std::string operand = "(" + nested(300, "1") + ")";
+  std::string_view operandv = operand;
+  std::string v;
+  EXPECT_FALSE(ParseOperand(operandv, v));
+}
+
 TEST_F(ExpressionTest, DivisionByZeroFailsTheWholeExpression) {
   for (const char* textc : {"1 / 0", "2 + 1 / 0", "2 * (4 / (1 - 1))", "(5/0) + 1"}) {
     std::string_view textv = textc;
@@ -364,6 +392,17 @@ TEST_F(ScriptTest, LoadingTrimsEveryLineAndKeepsTheRest) {
   // A file that cannot be opened leaves the table as it was.
   EXPECT_FALSE(LoadScript("c:\\nada.pro"));
   EXPECT_EQ(ScriptLineCount(), 5);
+}
+
+TEST_F(ScriptTest, AScriptSavedAsUtf8IsReadInTheCodePage) {
+  root.Write("c/u.pro", "\xEF\xBB\xBF@In\xC3\xAD" "cio\nseja $A = \"a\xC3\xA7\xC3\xA3o\"\n");
+  root.Write("c/w.pro", W("@Início\r\nseja $A = \"ação\"\r\n"));
+  for (const char* name : {"c:\\u.pro", "c:\\w.pro"}) {
+    ASSERT_TRUE(LoadScript(name)) << name;
+    ASSERT_EQ(ScriptLineCount(), 2) << name;
+    EXPECT_EQ(ScriptLine(1), W("@Início")) << name;
+    EXPECT_EQ(ScriptLine(2), W("seja $A = \"ação\"")) << name;
+  }
 }
 
 TEST_F(ScriptTest, AScriptLongerThanTheTableIsRefusedWhole) {

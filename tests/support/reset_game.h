@@ -1,16 +1,22 @@
 // The reset of the game library, then of the libraries below it (see reset_platform.h).
 #pragma once
 
+#include "game/qeedlugs.h"
 #include "game/qeexibe.h"
 #include "game/qejoga.h"
+#include "game/qemci.h"
+#include "game/qeslides.h"
 #include "game/qevars.h"
 #include "support/reset_script.h"
 
 namespace testsupport {
 
 inline void ResetGame() {
+  qeedlugs::ResetForTests();
+  qeslides::ResetForTests();
   qeexibe::ResetForTests();
   qejoga::ResetForTests();
+  qemci::ResetForTests();
   qevars::ResetForTests();
   ResetScriptModules();
   ResetKrlib();

@@ -8,6 +8,7 @@
 #include "platform/espeak.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
+#include "platform/media.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
 #include "platform/ttsengine4.h"
@@ -19,6 +20,7 @@ inline void ResetPlatform() {
   ttsengine4::ResetForTests();
   espeak::ResetForTests();
   launcher::ResetForTests();
+  media::ResetForTests();
   window::ResetForTests();
   audio::ResetForTests();
   files::ResetFilesForTests();

@@ -1,11 +1,14 @@
 // The synthesizer library as the engine drives it, through the binding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "support/temp_root.h"
 #include "synth_support.h"
 #include "tts/mbrola.h"
 
@@ -252,13 +255,97 @@ TEST(SynthInit, MissingOrForeignDatabaseFails) {
   EXPECT_EQ(mbrola::init_MBR(BRELVIN_BINARY_DIR "/no-such-bank"), MBR_ERROR_DATABASE_MISSING);
   EXPECT_EQ(mbrola::lastError_MBR(), MBR_ERROR_DATABASE_MISSING);
   EXPECT_LT(mbrola::init_MBR(BRELVIN_BINARY_DIR "/CMakeCache.txt"), 0);
-  // Nothing is open: writes and reads say so.
+  // Nothing is open: writes say so; reads find no samples and the error says why.
   EXPECT_EQ(mbrola::write_MBR("a 100\n"), MBR_ERROR_NOT_OPEN);
   short buffer[10];
-  EXPECT_LT(mbrola::read_MBR(buffer, 10), 0);
+  mbrola::reset_MBR();
+  EXPECT_EQ(mbrola::read_MBR(buffer, 10), 0);
+  EXPECT_EQ(mbrola::lastError_MBR(), MBR_ERROR_NOT_OPEN);
   EXPECT_EQ(mbrola::init_MBR(DatabasePath().c_str()), 0);
   char info[200];
   EXPECT_GT(mbrola::getDatabaseInfo_MBR(info, sizeof info, 0), 0);
+  CloseAndUnload();
+}
+
+TEST_F(Synth, AnUtteranceLastsAtMostTwoMinutes) {
+  // Without pitch points every phone waits for the flush: the third is refused, not held.
+  EXPECT_EQ(mbrola::write_MBR("a 60000\na 60000\n"), 0);
+  EXPECT_EQ(mbrola::write_MBR("a 60000\n"), MBR_ERROR_SYNTAX);
+  EXPECT_EQ(mbrola::write_MBR("a 1\n"), MBR_ERROR_SYNTAX);
+  mbrola::flush_MBR();
+  EXPECT_EQ(ReadAll().size(), 2u * 60000 * 16);
+  // After a reset the next utterance is taken again.
+  mbrola::reset_MBR();
+  EXPECT_EQ(Synthesize("a 100 50 120\n").size(), 1600u);
+  EXPECT_EQ(mbrola::lastError_MBR(), 0);
+}
+
+// A bank of two phones ("_" and "a"), each diphone a few periods of a tone, in the bank's
+// layout; the fields tests change are parameters.
+struct TinyBank {
+  uint32_t rate = 16000;
+  float pitch = 100;
+  uint32_t phones = 2;
+  uint32_t samples = 800;
+  uint32_t marks = 4;
+  uint32_t firstMark = 0;
+};
+
+std::string BankBytes(const TinyBank& b) {
+  std::string out = "BRVDIPH2";
+  auto put = [&](const auto& v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  put(b.rate);
+  put(b.pitch);
+  put(b.phones);
+  for (const char* name : {"_", "a"}) {
+    out += char(std::strlen(name));
+    out += name;
+  }
+  uint32_t record = uint32_t(out.size() + 4 * sizeof(uint32_t));
+  for (int pair = 0; pair < 4; ++pair, record += 20 + 2 * b.samples + 4 * b.marks) put(record);
+  for (int pair = 0; pair < 4; ++pair) {
+    put(b.samples);
+    for (uint32_t v : {b.samples / 4, b.samples / 2, b.samples * 3 / 4, b.marks}) put(v);
+    for (uint32_t i = 0; i < b.samples; ++i) put(int16_t(3000 * std::sin(i * 0.04)));
+    for (uint32_t i = 0; i < b.marks; ++i)
+      put(uint32_t(i == 0 ? b.firstMark : i * b.samples / (b.marks + 1)));
+  }
+  return out;
+}
+
+TEST(SynthInit, OnlyWhatAVoiceCanBeIsOpened) {
+  testsupport::TempRoot root;
+  mbrola::SetLibraryPathForTests(LibraryPath());
+  ASSERT_TRUE(mbrola::LoadMbrolaLibrary());
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool opens;
+    bool silent = false;
+  } cases[] = {
+      {"tiny bank", BankBytes({}), true},
+      {"empty diphones", BankBytes({.samples = 0, .marks = 0}), true, true},
+      // A record that does not hold together is found when it is used: a silent diphone.
+      {"mark past the samples", BankBytes({.firstMark = 800}), true, true},
+      {"rate too low", BankBytes({.rate = 7999}), false},
+      {"rate too high", BankBytes({.rate = 48001}), false},
+      {"rate of no voice", BankBytes({.rate = 4026547840u}), false},
+      {"more phones than the file holds", BankBytes({.phones = 255}), false},
+      {"cut short", BankBytes({}).substr(0, 200), false},
+      {"table only", BankBytes({}).substr(0, 44), false},
+  };
+  for (const auto& c : cases) {
+    root.Write("bank", c.bytes);
+    int result = mbrola::init_MBR((root.path() + "/bank").c_str());
+    EXPECT_EQ(result == 0, c.opens) << c.what << ": " << result;
+    if (!c.opens) continue;
+    auto samples = Synthesize("_ 10\na 100 50 120\n_ 10\n");
+    EXPECT_EQ(samples.size(), 1920u) << c.what;
+    EXPECT_EQ(std::count(samples.begin(), samples.end(), 0) == 1920, c.silent) << c.what;
+  }
+  // Not a regular file: refused before anything is read.
+  EXPECT_EQ(mbrola::init_MBR(root.path().c_str()), MBR_ERROR_DATABASE_FORMAT);
+  EXPECT_EQ(mbrola::init_MBR("/dev/zero"), MBR_ERROR_DATABASE_FORMAT);
   CloseAndUnload();
 }
 

@@ -230,6 +230,14 @@ bool WriteBank(const std::string& path, const synth::Bank& b) {
     Put(out, uint8_t(name.size()));
     out.write(name.data(), std::streamsize(name.size()));
   }
+  std::size_t at = synth::kBankMagic.size() + 3 * sizeof(uint32_t);
+  for (const auto& name : b.phones) at += 1 + name.size();
+  at += b.diphones.size() * sizeof(uint32_t);
+  for (const auto& d : b.diphones) {
+    Put(out, uint32_t(at));
+    at += 5 * sizeof(uint32_t) + d.samples.size() * sizeof(int16_t) +
+          d.marks.size() * sizeof(uint32_t);
+  }
   for (const auto& d : b.diphones) {
     for (uint32_t v :
          {uint32_t(d.samples.size()), d.begin, d.boundary, d.end, uint32_t(d.marks.size())})

@@ -1,0 +1,421 @@
+#include "platform/media.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "platform/files.h"
+#include "platform/mediaplayers.h"
+#include "platform/messages.h"
+#include "platform/testmode.h"
+#include "platform/text.h"
+
+namespace media {
+
+namespace {
+
+enum class TMode { Stopped, Playing, Paused };
+
+struct TDevice {
+  uint32_t Id = 0;
+  TDeviceType Type = TDeviceType::Audio;
+  std::unique_ptr<TPlayer> Player;
+  TMode Mode = TMode::Stopped;
+  uintptr_t NotifyWindow = 0;  // a play's notice is owed to it while nonzero
+  std::optional<uint32_t> To;  // where the play in progress stops
+  bool AutoOpened = false;     // opened by "play <file>", closed when that play ends
+};
+
+struct TState {
+  std::map<std::string, TDevice> Devices;  // by upper-cased alias
+  uint32_t LastId = 0;
+  bool Polling = false;  // the idle task is installed
+  TBackend* TestBackend = nullptr;
+};
+TState gState;
+
+// What a command was given: its words after the verb and device, and its flags.
+struct TArgs {
+  std::vector<std::string> Words;
+  bool Wait = false;
+  bool Notify = false;
+  uintptr_t Window = 0;
+};
+
+std::string Key(std::string_view alias) { return text::UpperAscii(alias); }
+bool Is(std::string_view word, std::string_view keyword) { return text::EqualNoCase(word, keyword); }
+
+void PostNotice(uint32_t id, uintptr_t code) { messages::Post(messages::MM_MCINOTIFY, code, id); }
+
+// The notice owed to the play in progress, if any.
+void SettleNotice(TDevice& d, uintptr_t code) {
+  if (d.NotifyWindow) PostNotice(d.Id, code);
+  d.NotifyWindow = 0;
+}
+
+void DropQueuedNotices(uint32_t id) {
+  messages::Discard([id](const messages::Message& m) {
+    return m.msg == messages::MM_MCINOTIFY && m.lParam == static_cast<intptr_t>(id);
+  });
+}
+
+void Poll();
+
+// The console window's whole client area.
+window::Rect ClientArea() {
+  window::Rect r = window::WindowRect();
+  return window::Rect{0, 0, r.w, r.h};
+}
+
+void EnsurePolling() {
+  if (gState.Polling) return;
+  gState.Polling = true;
+  messages::AddPauseTask(Poll);
+}
+
+// A play ends: at the end of the file or where "to" said.
+void Poll() {
+  for (auto it = gState.Devices.begin(); it != gState.Devices.end();) {
+    TDevice& d = it->second;
+    d.Player->Update();
+    bool ended = d.Mode == TMode::Playing &&
+                 (d.Player->AtEnd() || (d.To && d.Player->PositionMs() >= *d.To));
+    if (!ended) {
+      ++it;
+      continue;
+    }
+    if (!d.Player->AtEnd()) d.Player->Pause();
+    d.Mode = TMode::Stopped;
+    d.To.reset();
+    SettleNotice(d, NotifySuccessful);
+    it = d.AutoOpened ? gState.Devices.erase(it) : std::next(it);
+  }
+}
+
+std::unique_ptr<TPlayer> OpenPlayer(const std::string& host, TDeviceType type, int& error) {
+  if (gState.TestBackend) return gState.TestBackend->Open(host, type, error);
+  return type == TDeviceType::Sequencer ? OpenMidiPlayer(host, error)
+                                        : OpenMpvPlayer(host, type, error);
+}
+
+std::optional<TDeviceType> TypeNamed(std::string_view name, std::string_view file) {
+  if (Is(name, "waveaudio")) return TDeviceType::WaveAudio;
+  if (Is(name, "sequencer")) return TDeviceType::Sequencer;
+  if (Is(name, "avivideo")) return TDeviceType::Video;
+  if (Is(name, "mpegvideo")) {
+    auto byFile = TypeOfFile(file);
+    return byFile == TDeviceType::Video ? TDeviceType::Video : TDeviceType::Audio;
+  }
+  return std::nullopt;
+}
+
+int OpenDevice(const std::string& element, const std::string& alias,
+               std::optional<TDeviceType> type, bool autoOpened) {
+  if (gState.Devices.count(Key(alias))) return ErrDuplicateAlias;
+  if (!type) type = TypeOfFile(element);
+  if (!type) return ErrExtensionNotFound;
+  if (!files::FileExists(element)) return ErrFileNotFound;
+  int error = NoError;
+  auto player = OpenPlayer(files::HostPath(element), *type, error);
+  if (!player) return error ? error : ErrInvalidFile;
+  TDevice d;
+  d.Id = ++gState.LastId;
+  d.Type = *type;
+  d.Player = std::move(player);
+  d.AutoOpened = autoOpened;
+  if (d.Type == TDeviceType::Video) d.Player->SetVideoArea(ClientArea());
+  gState.Devices.emplace(Key(alias), std::move(d));
+  EnsurePolling();
+  return NoError;
+}
+
+// open <file> [type <name>] [alias <alias>] [shareable]
+int CmdOpen(const std::string& element, const TArgs& a) {
+  std::string alias = element;
+  std::optional<TDeviceType> type;
+  const auto& w = a.Words;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (Is(w[i], "shareable")) continue;
+    bool takesValue = Is(w[i], "alias") || Is(w[i], "type");
+    if (!takesValue) return ErrUnrecognizedKeyword;
+    if (i + 1 >= w.size()) return ErrMissingStringArgument;
+    if (Is(w[i], "alias")) {
+      alias = w[++i];
+    } else {
+      type = TypeNamed(w[++i], element);
+      if (!type) return ErrInvalidFile;
+    }
+  }
+  int error = OpenDevice(element, alias, type, false);
+  if (!error && a.Notify && a.Window) PostNotice(gState.Devices.at(Key(alias)).Id, NotifySuccessful);
+  return error;
+}
+
+void WaitForEnd(const std::string& key) {
+  for (;;) {
+    auto it = gState.Devices.find(key);
+    if (it == gState.Devices.end() || it->second.Mode != TMode::Playing) return;
+    messages::WaitMessage();  // runs the idle tasks, so the play can end
+  }
+}
+
+std::optional<uint32_t> Number(std::string_view word) {
+  auto n = text::ParseInt(word);
+  if (!n.complete || n.value < 0) return std::nullopt;
+  return static_cast<uint32_t>(n.value);
+}
+
+// play <alias> [from <ms>] [to <ms>]
+int CmdPlay(const std::string& key, TDevice& d, const TArgs& a) {
+  std::optional<uint32_t> from, to;
+  const auto& w = a.Words;
+  for (std::size_t i = 0; i < w.size(); i += 2) {
+    if (!Is(w[i], "from") && !Is(w[i], "to")) return ErrUnrecognizedKeyword;
+    if (i + 1 >= w.size()) return ErrMissingParameter;
+    auto n = Number(w[i + 1]);
+    if (!n) return ErrBadInteger;
+    (Is(w[i], "from") ? from : to) = n;
+  }
+  uint32_t length = d.Player->LengthMs();
+  if ((from && *from > length) || (to && *to > length) || (from && to && *to < *from))
+    return ErrOutOfRange;
+  SettleNotice(d, NotifySuperseded);
+  if (from) d.Player->Seek(*from);
+  d.To = to;
+  if (a.Notify) d.NotifyWindow = a.Window;
+  d.Mode = TMode::Playing;
+  if (testmode::Active()) {  // media end as soon as they start: nothing waits for them
+    d.Mode = TMode::Stopped;
+    d.To.reset();
+    SettleNotice(d, NotifySuccessful);
+    if (d.AutoOpened) gState.Devices.erase(key);
+    return NoError;
+  }
+  d.Player->Play();
+  if (a.Wait) WaitForEnd(key);
+  return NoError;
+}
+
+int CmdStop(TDevice& d) {
+  d.Player->Pause();
+  d.Mode = TMode::Stopped;
+  d.To.reset();
+  SettleNotice(d, NotifyAborted);
+  return NoError;
+}
+
+// seek <alias> to <ms> | to start | to end
+int CmdSeek(TDevice& d, const TArgs& a) {
+  const auto& w = a.Words;
+  if (w.empty() || w.size() > 2) return ErrMissingParameter;
+  uint32_t length = d.Player->LengthMs(), to = 0;
+  std::string_view target = w.size() == 2 && Is(w[0], "to") ? w[1] : w[0];
+  if (Is(target, "end")) {
+    to = length;
+  } else if (!Is(target, "start")) {
+    if (w.size() != 2 || !Is(w[0], "to")) return ErrUnrecognizedKeyword;
+    auto n = Number(target);
+    if (!n) return ErrBadInteger;
+    if (*n > length) return ErrOutOfRange;
+    to = *n;
+  }
+  CmdStop(d);
+  d.Player->Seek(to);
+  return NoError;
+}
+
+// status <alias> mode | length | position | ready | time format
+int CmdStatus(TDevice& d, const TArgs& a, std::string& reply) {
+  const auto& w = a.Words;
+  if (w.empty()) return ErrMissingParameter;
+  if (w.size() == 2 && Is(w[0], "time") && Is(w[1], "format")) {
+    reply = "milliseconds";
+    return NoError;
+  }
+  if (w.size() != 1) return ErrUnrecognizedKeyword;
+  if (Is(w[0], "mode")) {
+    reply = d.Mode == TMode::Playing ? "playing" : d.Mode == TMode::Paused ? "paused" : "stopped";
+  } else if (Is(w[0], "length")) {
+    reply = std::to_string(d.Player->LengthMs());
+  } else if (Is(w[0], "position")) {
+    reply = std::to_string(std::min(d.Player->PositionMs(), d.Player->LengthMs()));
+  } else if (Is(w[0], "ready")) {
+    reply = "true";
+  } else {
+    return ErrUnrecognizedKeyword;
+  }
+  return NoError;
+}
+
+// set <alias> time format milliseconds | ms
+int CmdSet(const TArgs& a) {
+  const auto& w = a.Words;
+  if (w.size() < 2 || !Is(w[0], "time") || !Is(w[1], "format")) return ErrUnrecognizedKeyword;
+  if (w.size() != 3) return ErrMissingParameter;
+  return Is(w[2], "milliseconds") || Is(w[2], "ms") ? NoError : ErrBadTimeFormat;
+}
+
+// window <alias> handle <console window> | handle default
+int CmdWindow(TDevice& d, const TArgs& a) {
+  if (d.Type != TDeviceType::Video) return ErrUnsupportedFunction;
+  const auto& w = a.Words;
+  if (w.size() != 2 || !Is(w[0], "handle")) return ErrMissingParameter;
+  if (Is(w[1], "default")) return NoError;  // the console window is the only window there is
+  auto n = text::ParseInt(w[1]);
+  if (!n.complete) return ErrBadInteger;
+  if (!window::Exists() || static_cast<uintptr_t>(n.value) != window::Handle()) return ErrNoWindow;
+  return NoError;
+}
+
+// put <alias> destination [at <x> <y> <width> <height>]
+int CmdPut(TDevice& d, const TArgs& a) {
+  if (d.Type != TDeviceType::Video) return ErrUnsupportedFunction;
+  const auto& w = a.Words;
+  if (w.empty() || !Is(w[0], "destination")) return ErrUnrecognizedKeyword;
+  window::Rect area = ClientArea();
+  if (w.size() > 1) {
+    if (w.size() != 6 || !Is(w[1], "at")) return ErrMissingParameter;
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+      auto n = text::ParseInt(w[2 + i]);
+      if (!n.complete) return ErrBadInteger;
+      v[i] = n.value;
+    }
+    area = window::Rect{v[0], v[1], v[2], v[3]};
+  }
+  d.Player->SetVideoArea(area);
+  return NoError;
+}
+
+int CmdClose(const std::string& name) {
+  if (Is(name, "all")) {
+    for (auto& [key, d] : gState.Devices) DropQueuedNotices(d.Id);
+    gState.Devices.clear();
+    return NoError;
+  }
+  auto it = gState.Devices.find(Key(name));
+  if (it == gState.Devices.end()) return ErrInvalidDeviceId;
+  DropQueuedNotices(it->second.Id);
+  gState.Devices.erase(it);
+  return NoError;
+}
+
+int Run(const std::vector<std::string>& words, std::string& reply, uintptr_t window) {
+  if (words.empty()) return ErrMissingCommandString;
+  const std::string& verb = words[0];
+  TArgs a;
+  a.Window = window;
+  for (std::size_t i = 2; i < words.size(); ++i) {
+    if (Is(words[i], "wait"))
+      a.Wait = true;
+    else if (Is(words[i], "notify"))
+      a.Notify = true;
+    else
+      a.Words.push_back(words[i]);
+  }
+  constexpr std::string_view kVerbs[] = {"open",   "close", "play",   "stop", "pause",
+                                         "resume", "seek",  "status", "set",  "window", "put"};
+  if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](auto v) { return Is(verb, v); }))
+    return ErrUnrecognizedCommand;
+  if (words.size() < 2) return ErrMissingDeviceName;
+  const std::string& name = words[1];
+  if (Is(verb, "open")) return CmdOpen(name, a);
+  if (Is(verb, "close")) return CmdClose(name);
+  std::string key = Key(name);
+  if (Is(verb, "play") && !gState.Devices.count(key)) {
+    int error = OpenDevice(name, name, std::nullopt, true);
+    if (error) return error;
+  }
+  auto it = gState.Devices.find(key);
+  if (it == gState.Devices.end()) return ErrInvalidDeviceId;
+  TDevice& d = it->second;
+  int error = NoError;
+  if (Is(verb, "play")) return CmdPlay(key, d, a);
+  if (Is(verb, "stop")) {
+    error = CmdStop(d);
+  } else if (Is(verb, "pause")) {
+    if (d.Mode == TMode::Playing) {
+      d.Player->Pause();
+      d.Mode = TMode::Paused;
+    }
+  } else if (Is(verb, "resume")) {
+    if (d.Mode == TMode::Paused) {
+      d.Player->Play();
+      d.Mode = TMode::Playing;
+    }
+  } else if (Is(verb, "seek")) {
+    error = CmdSeek(d, a);
+  } else if (Is(verb, "status")) {
+    error = CmdStatus(d, a, reply);
+  } else if (Is(verb, "set")) {
+    error = CmdSet(a);
+  } else if (Is(verb, "window")) {
+    error = CmdWindow(d, a);
+  } else {
+    error = CmdPut(d, a);
+  }
+  if (!error && a.Notify && window) PostNotice(d.Id, NotifySuccessful);
+  return error;
+}
+
+}  // namespace
+
+void Diag(std::string_view what, std::string_view why) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
+               static_cast<int>(why.size()), why.data());
+  testmode::Trace("diag", std::string(what) + ": " + std::string(why));
+}
+
+bool NullAudio() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return testmode::Active() || (driver && std::string_view(driver) == "dummy");
+}
+
+std::optional<std::vector<std::string>> Tokenize(std::string_view command) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  for (;;) {
+    while (i < command.size() && blank(command[i])) ++i;
+    if (i >= command.size()) return words;
+    std::string word;
+    if (command[i] == '"') {
+      std::size_t close = command.find('"', i + 1);
+      if (close == std::string_view::npos) return std::nullopt;
+      word = command.substr(i + 1, close - i - 1);
+      i = close + 1;
+    } else {
+      while (i < command.size() && !blank(command[i])) word += command[i++];
+    }
+    words.push_back(std::move(word));
+  }
+}
+
+std::optional<TDeviceType> TypeOfFile(std::string_view name) {
+  std::size_t dot = name.rfind('.');
+  std::size_t slash = name.find_last_of("\\/");
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot))
+    return std::nullopt;
+  std::string ext = text::UpperAscii(name.substr(dot + 1));
+  if (ext == "WAV") return TDeviceType::WaveAudio;
+  if (ext == "MID" || ext == "RMI") return TDeviceType::Sequencer;
+  if (ext == "MP3" || ext == "WMA") return TDeviceType::Audio;
+  for (std::string_view v : {"MPG", "MPEG", "MP4", "AVI", "WMV"})
+    if (ext == v) return TDeviceType::Video;
+  return std::nullopt;
+}
+
+int SendCommand(std::string_view command, std::string& reply, uintptr_t notifyWindow) {
+  reply.clear();
+  testmode::Trace("media", command);
+  auto words = Tokenize(command);
+  if (!words) return ErrNoClosingQuote;
+  return Run(*words, reply, notifyWindow);
+}
+
+void SetBackendForTests(TBackend* backend) { gState.TestBackend = backend; }
+
+void ResetForTests() { gState = TState{}; }
+
+}  // namespace media

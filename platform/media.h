@@ -1,0 +1,102 @@
+// The media control interface: command strings such as "open \"c:\\sons\\a b.wav\" alias x",
+// "play x from 0 notify", "status x mode", "stop x", "close x" or "play c:\\sons\\a.wav".
+//
+// A real interpreter: a tokenizer that honours double quotes, verbs and keywords in any
+// letter case, a table of open devices keyed by alias, replies as text and error codes as
+// numbers. Each device drives one player: libmpv for sound and video (video drawn into the
+// console window's framebuffer), the MIDI synthesiser for .mid and .rmi, a fake in tests.
+// Notices (MM_MCINOTIFY, wParam one of the Notify codes, lParam the device id) go through
+// the message queue; the queued notices of a device are dropped when it is closed, so none
+// arrives from a device closed or reopened since. Every pump and wait keeps the devices
+// going (video frames, ends). In test mode each command is traced ("media <command>") and
+// media end as soon as they start.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace media {
+
+// Error codes; 0 is success, the others keep the numbers of the classic interface.
+enum : int {
+  NoError = 0,
+  ErrInvalidDeviceId = 257,  // the alias names no open device
+  ErrUnrecognizedKeyword = 259,
+  ErrUnrecognizedCommand = 261,
+  ErrHardware = 262,  // the player failed
+  ErrMissingCommandString = 267,
+  ErrMissingStringArgument = 269,
+  ErrBadInteger = 270,
+  ErrMissingParameter = 273,
+  ErrUnsupportedFunction = 274,
+  ErrFileNotFound = 275,
+  ErrExtensionNotFound = 281,  // no device type for the file's extension
+  ErrOutOfRange = 282,
+  ErrMissingDeviceName = 292,
+  ErrDuplicateAlias = 289,
+  ErrBadTimeFormat = 293,
+  ErrNoClosingQuote = 294,
+  ErrInvalidFile = 296,  // the file cannot be played
+  ErrNoWindow = 346,
+};
+
+// The wParam of a notice.
+enum : uintptr_t {
+  NotifySuccessful = 1,
+  NotifySuperseded = 2,
+  NotifyAborted = 4,
+  NotifyFailure = 8,
+};
+
+enum class TDeviceType { WaveAudio, Sequencer, Audio, Video };
+
+// Sends one command string (Windows-1252) and returns its error code. Reply receives the
+// text the command answers ("playing", "1500", "true"; empty for most). NotifyWindow is the
+// window that asked for notices (the console's handle); with 0, "notify" asks for nothing.
+int SendCommand(std::string_view Command, std::string& Reply, uintptr_t NotifyWindow = 0);
+
+// The words of a command string: blanks separate them, double quotes group (and are
+// dropped); nothing for a quote that is never closed.
+std::optional<std::vector<std::string>> Tokenize(std::string_view Command);
+// The device type a file's extension gives (wav; mid, rmi; mp3, wma; mpg, mpeg, mp4, avi,
+// wmv), in any letter case.
+std::optional<TDeviceType> TypeOfFile(std::string_view FileName);
+
+// ---- players, for the backends ----
+
+// One open file.
+class TPlayer {
+ public:
+  virtual ~TPlayer() = default;
+  virtual uint32_t LengthMs() = 0;
+  virtual uint32_t PositionMs() = 0;
+  virtual void Seek(uint32_t Ms) = 0;
+  virtual void Play() = 0;  // from the position
+  virtual void Pause() = 0;
+  virtual bool AtEnd() = 0;  // playing has reached the end of the file
+  // Video: the rectangle of the console window the frames fill.
+  virtual void SetVideoArea(window::Rect) {}
+  // Called by every pump and wait while the device is open.
+  virtual void Update() {}
+};
+
+class TBackend {
+ public:
+  virtual ~TBackend() = default;
+  // The player of an existing file (host path), or nothing with Error set.
+  virtual std::unique_ptr<TPlayer> Open(const std::string& HostPath, TDeviceType Type,
+                                        int& Error) = 0;
+};
+
+// Test hook: every open goes to Backend (nullptr: the real players again).
+void SetBackendForTests(TBackend* Backend);
+// Closes every device. Call it after messages::ResetForTests.
+void ResetForTests();
+
+}  // namespace media

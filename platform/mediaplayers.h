@@ -1,0 +1,24 @@
+// The real players behind the media interpreter; nothing outside platform/media*.cpp
+// includes this.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/media.h"
+
+namespace media {
+
+// libmpv: sound to the default output, video drawn into the console window's framebuffer.
+std::unique_ptr<TPlayer> OpenMpvPlayer(const std::string& hostPath, TDeviceType type,
+                                       int& error);
+// The MIDI synthesiser with the General MIDI soundfont, mixed into the sound layer.
+std::unique_ptr<TPlayer> OpenMidiPlayer(const std::string& hostPath, int& error);
+
+// A failing service: the cause on standard error and "diag <what>: <why>" in the trace.
+void Diag(std::string_view what, std::string_view why);
+// Whether sound must go nowhere: test mode, or the dummy sound driver of the tests.
+bool NullAudio();
+
+}  // namespace media

@@ -1,0 +1,363 @@
+#include "platform/media.h"
+
+#include <gtest/gtest.h>
+#include <mpv/client.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/mediafake.h"
+#include "platform/messages.h"
+#include "platform/testmode.h"
+#include "platform/window.h"
+#include "support/temp_root.h"
+
+namespace {
+
+using namespace media;
+
+TEST(MediaWords, QuotesGroupBlanksSeparate) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"open \"c:\\a b\\x.wav\" alias x", {"open", "c:\\a b\\x.wav", "alias", "x"}},
+      {"  play   x  ", {"play", "x"}},
+      {"\"\"", {""}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    auto words = Tokenize(c.command);
+    ASSERT_TRUE(words) << c.command;
+    EXPECT_EQ(*words, c.words) << c.command;
+  }
+  EXPECT_FALSE(Tokenize("open \"c:\\a b.wav alias x"));
+}
+
+TEST(MediaWords, TypeByExtensionInAnyCase) {
+  EXPECT_EQ(TypeOfFile("c:\\a\\som.WAV"), TDeviceType::WaveAudio);
+  EXPECT_EQ(TypeOfFile("m.mid"), TDeviceType::Sequencer);
+  EXPECT_EQ(TypeOfFile("m.Rmi"), TDeviceType::Sequencer);
+  EXPECT_EQ(TypeOfFile("a.mp3"), TDeviceType::Audio);
+  EXPECT_EQ(TypeOfFile("a.wma"), TDeviceType::Audio);
+  for (const char* v : {"v.mpg", "v.MPEG", "v.mp4", "v.avi", "v.wmv"})
+    EXPECT_EQ(TypeOfFile(v), TDeviceType::Video) << v;
+  EXPECT_FALSE(TypeOfFile("texto.txt"));
+  EXPECT_FALSE(TypeOfFile("c:\\pasta.d\\semextensao"));
+}
+
+class MediaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    messages::ResetForTests();
+    media::ResetForTests();
+    media::SetBackendForTests(&fake);
+    messages::SetHandler([this](const messages::Message& m) {
+      if (m.msg == messages::MM_MCINOTIFY) notices.push_back({m.wParam, m.lParam});
+    });
+    for (const char* f : {"c/som.wav", "c/v.avi", "c/m.mid", "c/a b.mp3", "c/x.txt"})
+      root.Write(f, "x");
+  }
+  void TearDown() override {
+    media::ResetForTests();
+    window::ResetForTests();
+    messages::ResetForTests();
+  }
+  int Send(const std::string& command, std::string* reply = nullptr, uintptr_t window = 7) {
+    std::string r;
+    int error = SendCommand(command, r, window);
+    if (reply) *reply = r;
+    return error;
+  }
+  std::string Reply(const std::string& command) {
+    std::string r;
+    EXPECT_EQ(Send(command, &r), NoError) << command;
+    return r;
+  }
+  // The log lines written since the last call.
+  std::vector<std::string> NewLog() {
+    std::vector<std::string> out(fake.Log.begin() + static_cast<long>(seen), fake.Log.end());
+    seen = fake.Log.size();
+    return out;
+  }
+  testsupport::TempRoot root;
+  TFakeBackend fake;
+  std::size_t seen = 0;
+  std::vector<std::pair<uintptr_t, intptr_t>> notices;
+};
+
+TEST_F(MediaTest, CommandsActRepliesAndErrors) {
+  struct Case {
+    const char* command;
+    int error;
+    const char* reply;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"", ErrMissingCommandString, "", {}},
+      {"dance s", ErrUnrecognizedCommand, "", {}},
+      {"open", ErrMissingDeviceName, "", {}},
+      {"open c:\\nada.wav alias s", ErrFileNotFound, "", {}},
+      {"open c:\\x.txt alias s", ErrExtensionNotFound, "", {}},
+      {"open \"c:\\a b.mp3 alias s", ErrNoClosingQuote, "", {}},
+      {"OPEN c:\\som.wav ALIAS s", NoError, "", {"open som.wav wave"}},
+      {"open c:\\som.wav alias S", ErrDuplicateAlias, "", {}},
+      {"open c:\\som.wav alias", ErrMissingStringArgument, "", {}},
+      {"open c:\\som.wav bogus t", ErrUnrecognizedKeyword, "", {}},
+      {"status s mode", NoError, "stopped", {}},
+      {"Status S Length", NoError, "1000", {}},
+      {"status s ready", NoError, "true", {}},
+      {"status s time format", NoError, "milliseconds", {}},
+      {"status s", ErrMissingParameter, "", {}},
+      {"status s colour", ErrUnrecognizedKeyword, "", {}},
+      {"play s from 2000", ErrOutOfRange, "", {}},
+      {"play s from 600 to 200", ErrOutOfRange, "", {}},
+      {"play s from x", ErrBadInteger, "", {}},
+      {"play s sideways", ErrUnrecognizedKeyword, "", {}},
+      {"play s from 200 to 600", NoError, "", {"seek 200", "play"}},
+      {"status s mode", NoError, "playing", {}},
+      {"pause s", NoError, "", {"pause"}},
+      {"status s mode", NoError, "paused", {}},
+      {"resume s", NoError, "", {"play"}},
+      {"stop s", NoError, "", {"pause"}},
+      {"status s mode", NoError, "stopped", {}},
+      {"seek s to 500", NoError, "", {"pause", "seek 500"}},
+      {"status s position", NoError, "500", {}},
+      {"seek s to end", NoError, "", {"pause", "seek 1000"}},
+      {"seek s to start", NoError, "", {"pause", "seek 0"}},
+      {"seek s to 1001", ErrOutOfRange, "", {}},
+      {"set s time format ms", NoError, "", {}},
+      {"set s time format frames", ErrBadTimeFormat, "", {}},
+      {"set s volume", ErrUnrecognizedKeyword, "", {}},
+      {"window s handle 1", ErrUnsupportedFunction, "", {}},
+      {"put s destination", ErrUnsupportedFunction, "", {}},
+      {"open \"c:\\v.avi\" type avivideo alias v", NoError, "", {"open v.avi video", "area 0 0 0 0"}},
+      {"put v destination at 10 20 30 40", NoError, "", {"area 10 20 30 40"}},
+      {"put v destination at 10 20", ErrMissingParameter, "", {}},
+      {"window v handle 12345", ErrNoWindow, "", {}},
+      {"window v handle default", NoError, "", {}},
+      {"open \"c:\\a b.mp3\" alias a", NoError, "", {"open a b.mp3 audio"}},
+      {"open c:\\m.mid alias m", NoError, "", {"open m.mid midi"}},
+      {"stop nada", ErrInvalidDeviceId, "", {}},
+      {"close nada", ErrInvalidDeviceId, "", {}},
+      {"close s", NoError, "", {"close"}},
+      {"status s mode", ErrInvalidDeviceId, "", {}},
+      {"close all", NoError, "", {"close", "close", "close"}},
+      {"play c:\\som.wav", NoError, "", {"open som.wav wave", "play"}},
+  };
+  for (const auto& c : cases) {
+    std::string reply;
+    EXPECT_EQ(Send(c.command, &reply), c.error) << c.command;
+    EXPECT_EQ(reply, c.reply) << c.command;
+    EXPECT_EQ(NewLog(), c.log) << c.command;
+  }
+}
+
+TEST_F(MediaTest, OpenFailureOfThePlayerIsTheCommandsError) {
+  fake.OpenError = ErrInvalidFile;
+  EXPECT_EQ(Send("open c:\\som.wav alias s"), ErrInvalidFile);
+  EXPECT_EQ(Send("status s mode"), ErrInvalidDeviceId);
+}
+
+TEST_F(MediaTest, NoticesOfEndsSupersededAndAbortedPlays) {
+  ASSERT_EQ(Send("open c:\\som.wav alias s"), NoError);
+  ASSERT_EQ(Send("play s notify"), NoError);
+  ASSERT_EQ(Send("play s from 100 notify"), NoError);  // the first play's notice is superseded
+  messages::PumpAll();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].first, NotifySuperseded);
+  intptr_t id = notices[0].second;
+  fake.Advance(899);
+  messages::PumpAll();
+  EXPECT_EQ(notices.size(), 1u);
+  EXPECT_EQ(Reply("status s mode"), "playing");
+  fake.Advance(1);
+  messages::PumpAll();
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1], std::make_pair(uintptr_t{NotifySuccessful}, id));
+  EXPECT_EQ(Reply("status s mode"), "stopped");
+
+  // A play up to a point ends there; a stop aborts the play it ends.
+  ASSERT_EQ(Send("play s from 0 to 300 notify"), NoError);
+  fake.Advance(300);
+  messages::PumpAll();
+  ASSERT_EQ(notices.size(), 3u);
+  EXPECT_EQ(notices[2].first, NotifySuccessful);
+  EXPECT_EQ(Reply("status s position"), "300");
+  ASSERT_EQ(Send("play s notify"), NoError);
+  ASSERT_EQ(Send("stop s"), NoError);
+  messages::PumpAll();
+  ASSERT_EQ(notices.size(), 4u);
+  EXPECT_EQ(notices[3].first, NotifyAborted);
+
+  // Without a window nobody is told.
+  ASSERT_EQ(Send("play s notify", nullptr, 0), NoError);
+  ASSERT_EQ(Send("stop s", nullptr, 0), NoError);
+  messages::PumpAll();
+  EXPECT_EQ(notices.size(), 4u);
+}
+
+TEST_F(MediaTest, NoticesOfADeviceClosedOrReopenedSinceAreDropped) {
+  ASSERT_EQ(Send("open c:\\som.wav alias s"), NoError);
+  ASSERT_EQ(Send("play s notify"), NoError);
+  ASSERT_EQ(Send("stop s"), NoError);  // its notice waits in the queue
+  ASSERT_EQ(Send("close s"), NoError);
+  ASSERT_EQ(Send("open c:\\som.wav alias s"), NoError);
+  ASSERT_EQ(Send("play s notify"), NoError);
+  messages::PumpAll();
+  EXPECT_TRUE(notices.empty());
+  fake.Advance(1000);
+  messages::PumpAll();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].first, NotifySuccessful);
+}
+
+TEST_F(MediaTest, AFilePlayedByNameClosesItselfWhenItEnds) {
+  ASSERT_EQ(Send("play c:\\som.wav notify"), NoError);
+  EXPECT_EQ(Reply("status c:\\som.wav mode"), "playing");
+  fake.Advance(1000);
+  messages::PumpAll();
+  EXPECT_EQ(NewLog(), (std::vector<std::string>{"open som.wav wave", "play", "close"}));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(Send("status c:\\som.wav mode"), ErrInvalidDeviceId);
+}
+
+TEST_F(MediaTest, InTestModeEveryCommandIsTracedAndMediaEndAtOnce) {
+  std::string trace = root.path() + "/trace.txt";
+  ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+  ASSERT_EQ(Send("open c:\\som.wav alias s"), NoError);
+  ASSERT_EQ(Send("play s wait notify"), NoError);  // returns: nothing waits in test mode
+  EXPECT_EQ(Reply("status s mode"), "stopped");
+  messages::PumpAll();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].first, NotifySuccessful);
+  ::unsetenv("BRELVIN_TEST_TRACE");
+  EXPECT_EQ(root.Read("trace.txt"),
+            "media open c:\\som.wav alias s\nmedia play s wait notify\nmedia status s mode\n");
+}
+
+// ---- real files: libmpv and the synthesiser, with null outputs ----
+
+class RealMediaTest : public MediaTest {
+ protected:
+  void SetUp() override {
+    MediaTest::SetUp();
+    media::SetBackendForTests(nullptr);
+  }
+  // Pumps until a notice comes, for at most 10 s of real time.
+  bool AwaitNotice() {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (notices.empty() && std::chrono::steady_clock::now() < end) messages::PauseMs(10);
+    return !notices.empty();
+  }
+  // Plays the file to its end with a notice; its length as the device says.
+  uint32_t PlayToEnd(const std::string& windowsPath) {
+    EXPECT_EQ(Send("open \"" + windowsPath + "\" alias f"), NoError) << windowsPath;
+    uint32_t length = static_cast<uint32_t>(std::atoi(Reply("status f length").c_str()));
+    EXPECT_EQ(Send("play f notify"), NoError);
+    EXPECT_EQ(Reply("status f mode"), "playing");
+    EXPECT_TRUE(AwaitNotice()) << windowsPath;
+    if (!notices.empty()) {
+      EXPECT_EQ(notices[0].first, NotifySuccessful);
+    }
+    EXPECT_EQ(Reply("status f mode"), "stopped");
+    EXPECT_EQ(Send("close f"), NoError);
+    return length;
+  }
+  std::string HostFile(const std::string& name) { return root.path() + "/c/" + name; }
+};
+
+std::string Le(uint32_t v, int bytes) {
+  std::string s;
+  for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+// 16-bit mono PCM at 8000 Hz: ms milliseconds of a square wave.
+std::string WaveFile(int ms) {
+  std::string data;
+  for (int i = 0; i < 8 * ms; ++i) data += Le((i / 10) % 2 ? 8000 : static_cast<uint16_t>(-8000), 2);
+  return "RIFF" + Le(36 + data.size(), 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(1, 2) +
+         Le(8000, 4) + Le(16000, 4) + Le(2, 2) + Le(16, 2) + "data" + Le(data.size(), 4) + data;
+}
+
+// Encodes a generated source with libmpv's encoder.
+bool Encode(const std::string& source, const std::string& out,
+            std::initializer_list<std::pair<const char*, const char*>> options) {
+  mpv_handle* h = mpv_create();
+  if (!h) return false;
+  mpv_set_option_string(h, "o", out.c_str());
+  mpv_set_option_string(h, "idle", "no");
+  mpv_set_option_string(h, "terminal", "no");
+  for (const auto& [k, v] : options) mpv_set_option_string(h, k, v);
+  bool ok = mpv_initialize(h) >= 0;
+  const char* cmd[] = {"loadfile", source.c_str(), nullptr};
+  ok = ok && mpv_command(h, cmd) >= 0;
+  while (ok) {
+    mpv_event* e = mpv_wait_event(h, 10);
+    if (e->event_id == MPV_EVENT_SHUTDOWN || e->event_id == MPV_EVENT_NONE) break;
+    if (e->event_id == MPV_EVENT_END_FILE) break;
+  }
+  mpv_terminate_destroy(h);
+  std::ifstream f(out, std::ios::binary | std::ios::ate);
+  return ok && f && f.tellg() > 0;
+}
+
+TEST_F(RealMediaTest, AShortWaveAndAnMp3PlayToTheirEndWithANotice) {
+  root.Write("c/curto.wav", WaveFile(300));
+  EXPECT_NEAR(PlayToEnd("c:\\curto.wav"), 300, 20);
+  notices.clear();
+  ASSERT_TRUE(Encode("av://lavfi:sine=frequency=440:duration=0.4", HostFile("curto.mp3"),
+                     {{"of", "mp3"}, {"oac", "libmp3lame"}}));
+  EXPECT_NEAR(PlayToEnd("c:\\curto.mp3"), 400, 60);
+}
+
+TEST_F(RealMediaTest, AVideoIsDrawnIntoTheConsoleWindowAndEnds) {
+  ASSERT_TRUE(Encode("av://lavfi:testsrc=duration=1:size=64x48:rate=25", HostFile("filme.mpg"),
+                     {{"of", "mpeg"}, {"ovc", "mpeg1video"}}));
+  ASSERT_TRUE(window::Create("video", 160, 120));
+  window::FillRect(window::Rect{0, 0, 160, 120}, 0);
+  ASSERT_EQ(Send("open c:\\filme.mpg alias v"), NoError);
+  EXPECT_NEAR(std::atoi(Reply("status v length").c_str()), 1000, 300);  // as the encoder ended it
+  ASSERT_EQ(Send("window v handle " + std::to_string(window::Handle())), NoError);
+  ASSERT_EQ(Send("put v destination"), NoError);
+  ASSERT_EQ(Send("play v notify"), NoError);
+  ASSERT_TRUE(AwaitNotice());
+  EXPECT_EQ(notices[0].first, NotifySuccessful);
+  int lit = 0;  // the test picture is colourful all over
+  for (int y = 0; y < 120; y += 8)
+    for (int x = 0; x < 160; x += 8) lit += window::PixelAt(x, y) != 0;
+  EXPECT_GT(lit, 100);
+}
+
+// A standard MIDI file of one note: 96 ticks per quarter at 120 bpm, so 48 ticks are 250 ms.
+std::string MidiFile() {
+  auto be = [](uint32_t v, int bytes) {
+    std::string s;
+    for (int i = bytes - 1; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+  };
+  std::string track = std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7) +  // tempo 500000
+                      std::string("\x00\x90\x3C\x64", 4) +             // note on
+                      std::string("\x30\x80\x3C\x40", 4) +             // 48 ticks: off
+                      std::string("\x00\xFF\x2F\x00", 4);              // end of track
+  return "MThd" + be(6, 4) + be(0, 2) + be(1, 2) + be(96, 2) + "MTrk" + be(track.size(), 4) +
+         track;
+}
+
+TEST_F(RealMediaTest, AMidiFilePlaysThroughTheSynthesiser) {
+  root.Write("c/nota.mid", MidiFile());
+  EXPECT_NEAR(PlayToEnd("c:\\nota.mid"), 250, 5);
+  notices.clear();
+  std::string smf = MidiFile();
+  root.Write("c/nota.rmi", "RIFF" + Le(12 + smf.size(), 4) + "RMIDdata" + Le(smf.size(), 4) + smf);
+  EXPECT_NEAR(PlayToEnd("c:\\nota.rmi"), 250, 5);
+  root.Write("c/ruim.mid", "MThd\x00\x00\x00\x06garbage");
+  EXPECT_EQ(Send("open c:\\ruim.mid alias r"), ErrInvalidFile);
+  root.Write("c/ruim.wav", "not a sound at all");
+  EXPECT_EQ(Send("open c:\\ruim.wav alias r"), ErrInvalidFile);
+}
+
+}  // namespace
