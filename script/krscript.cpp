@@ -47,8 +47,8 @@ const TCommand kCommands[] = {
     {"REPETE", CmdRepeatFirst},    {"FIM", CmdEnd},        {"EXECUTA", CmdExecute},
     {"DIR", CmdDirectory},       {"BUSCA", CmdFind},      {"TERMINA", CmdTerminate},
     {"CHAMA", CmdCall},     {"RETORNA", CmdReturn},    {"RANDOMIZA", CmdRandomize},
-    {"IP", CmdIp},        {"MSAA", nullptr},       {"MENU", nullptr},
-    {"IMAGEM", nullptr},    {"SENSOR", nullptr},
+    {"IP", CmdIp},        {"MSAA", CmdMsaa},       {"MENU", CmdMenu},
+    {"IMAGEM", CmdImage},    {"SENSOR", CmdSensor},
 };
 
 // Block and loop commands have no meaning inside another command's line.
@@ -150,6 +150,7 @@ void ResetScriptInterpreter() {
 void ResetForTests() {
   ResetScriptInterpreter();
   ResetFilesForTests();
+  ResetDevicesForTests();
   krinet::ResetForTests();
   ClearScriptLines();
   ScriptDebugMode = false;

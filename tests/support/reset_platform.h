@@ -4,11 +4,13 @@
 // library it tests in SetUp and in TearDown.
 #pragma once
 
+#include "platform/accessibility.h"
 #include "platform/audio.h"
 #include "platform/espeak.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
+#include "platform/parport.h"
 #include "platform/testmode.h"
 #include "platform/ttsengine4.h"
 #include "platform/window.h"
@@ -16,9 +18,11 @@
 namespace testsupport {
 
 inline void ResetPlatform() {
+  accessibility::ResetForTests();
   ttsengine4::ResetForTests();
   espeak::ResetForTests();
   launcher::ResetForTests();
+  parport::ResetForTests();
   window::ResetForTests();
   audio::ResetForTests();
   files::ResetFilesForTests();
