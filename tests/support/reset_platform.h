@@ -9,6 +9,7 @@
 #include "platform/espeak.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
+#include "platform/media.h"
 #include "platform/messages.h"
 #include "platform/parport.h"
 #include "platform/testmode.h"
@@ -23,6 +24,7 @@ inline void ResetPlatform() {
   espeak::ResetForTests();
   launcher::ResetForTests();
   parport::ResetForTests();
+  media::ResetForTests();
   window::ResetForTests();
   audio::ResetForTests();
   files::ResetFilesForTests();
