@@ -32,7 +32,14 @@ window.show_all()
 
 
 def tell_geometry():
-    ox, oy = window.get_window().get_origin()[1:]
+    # Once the window is shown and its controls have their size; the window manager places
+    # it meanwhile.
+    gdk_window = window.get_window()
+    if not gdk_window or not gdk_window.is_viewable():
+        return True
+    if any(c.get_allocation().width <= 1 for c in controls.values()):
+        return True
+    ox, oy = gdk_window.get_origin()[1:]
     for name, control in controls.items():
         x, y = control.translate_coordinates(window, 0, 0)
         alloc = control.get_allocation()
@@ -59,6 +66,6 @@ def command(source, condition):
     return True
 
 
-GLib.timeout_add(1000, tell_geometry)
+GLib.timeout_add(500, tell_geometry)
 GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, command)
 Gtk.main()

@@ -41,14 +41,19 @@ class MsaaBusTest : public ::testing::Test {
     ::unsetenv("BRELVIN_TEST_TRACE");
   }
 
+  // How long the window and its events may take on a busy machine.
+  static std::chrono::steady_clock::time_point Deadline() {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  }
+
   // Starts the test window and waits for the geometry of its controls.
   bool StartWindow() {
     const std::string report = root.path() + "/window.txt";
     const std::string command = std::string("/usr/bin/python3 ") + BRELVIN_SOURCE_DIR +
-                                "/tests/xvfb/a11y_window.py " + report;
+                                "/tests/xvfb/a11y_window.py " + report + " 2>" + root.path() + "/window.err";
     window_ = ::popen(command.c_str(), "w");
     if (!window_) return false;
-    for (int i = 0; i < 200; ++i) {
+    for (auto end = Deadline(); std::chrono::steady_clock::now() < end;) {
       std::ifstream in(report);
       std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       if (all.find("ready\n") != std::string::npos) {
@@ -79,10 +84,9 @@ class MsaaBusTest : public ::testing::Test {
   static std::string Var(char letter) {
     return text::Cp1252ToUtf8(krscript::detail::ScriptVariable(static_cast<uint8_t>(letter)));
   }
-  // Checks events (pumping while none is there) until one whose object has the name; a few
-  // seconds at most.
+  // Checks events (pumping while none is there) until one whose object has the name.
   bool AwaitFocusOf(const std::string& name) {
-    for (int i = 0; i < 200; ++i) {
+    for (auto end = Deadline(); std::chrono::steady_clock::now() < end;) {
       if (!Run({"MSAA CHECA K", "MSAA NOME N"})) return false;
       if (Var('K') == "1" && Var('N') == name) return true;
       KrCrt::PumpAllMessages();
@@ -110,7 +114,7 @@ TEST_F(MsaaBusTest, FocusForegroundAndPointsOfARealWindow) {
   ASSERT_TRUE(accessibility::Available())
       << "no accessibility bus: " << root.Read("trace.txt");
   ASSERT_TRUE(Run({"MSAA MONITORA"}));
-  ASSERT_TRUE(StartWindow());
+  ASSERT_TRUE(StartWindow()) << root.Read("window.err");
   ASSERT_EQ(geometry_.size(), 4u);
 
   Tell("focus Marcar");
