@@ -25,7 +25,7 @@ using TCommandRoutine = bool (*)(std::string_view Args);
 
 struct TCommand {
   std::string_view Keyword;  // Windows-1252, upper case
-  TCommandRoutine Routine;   // none: the command is not available in this build yet
+  TCommandRoutine Routine;
 };
 
 // Searched in this order; the first equal keyword wins.
@@ -77,12 +77,8 @@ bool DispatchCommand(std::string_view Keyword, std::string_view Args) {
   Args = text::Trim(Args);
   if (ScriptDebugMode) SayLine(std::string(Keyword) + " " + std::string(Args));
   const std::string keyword = text::UpperLatin1(Keyword);
-  for (const TCommand& command : kCommands) {
-    if (command.Keyword != keyword) continue;
-    if (command.Routine) return command.Routine(Args);
-    SayLine(std::string("Comando ainda não disponível: "_w) + keyword);
-    return false;
-  }
+  for (const TCommand& command : kCommands)
+    if (command.Keyword == keyword) return command.Routine(Args);
   SayLine(std::string("Comando inválido: "_w) + keyword);
   return false;
 }
