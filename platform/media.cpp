@@ -1,7 +1,6 @@
 #include "platform/media.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -360,12 +359,6 @@ int Run(const std::vector<std::string>& words, std::string& reply, uintptr_t win
 }
 
 }  // namespace
-
-void Diag(std::string_view what, std::string_view why) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
-               static_cast<int>(why.size()), why.data());
-  testmode::Trace("diag", std::string(what) + ": " + std::string(why));
-}
 
 bool NullAudio() {
   const char* driver = std::getenv("SDL_AUDIODRIVER");
