@@ -3,6 +3,7 @@
 
 #include "game/qeedlugs.h"
 #include "game/qeexibe.h"
+#include "game/qemci.h"
 #include "game/qeslides.h"
 #include "game/qevars.h"
 #include "support/reset_script.h"
@@ -13,6 +14,7 @@ inline void ResetGame() {
   qeedlugs::ResetForTests();
   qeslides::ResetForTests();
   qeexibe::ResetForTests();
+  qemci::ResetForTests();
   qevars::ResetForTests();
   ResetScriptModules();
   ResetKrlib();

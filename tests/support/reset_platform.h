@@ -5,9 +5,11 @@
 #pragma once
 
 #include "platform/audio.h"
+#include "platform/desktop.h"
 #include "platform/espeak.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
+#include "platform/media.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
 #include "platform/ttsengine4.h"
@@ -16,8 +18,10 @@
 namespace testsupport {
 
 inline void ResetPlatform() {
+  media::ResetForTests();
   ttsengine4::ResetForTests();
   espeak::ResetForTests();
+  desktop::ResetForTests();
   launcher::ResetForTests();
   window::ResetForTests();
   audio::ResetForTests();
