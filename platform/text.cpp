@@ -70,6 +70,42 @@ std::string Utf8ToCp1252(std::string_view s) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    int extra;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (c < 0x80) extra = 0;
+    else if (c >= 0xC2 && c < 0xE0) extra = 1;
+    else if (c >= 0xE0 && c < 0xF0) {
+      extra = 2;
+      if (c == 0xE0) low = 0xA0;   // overlong
+      if (c == 0xED) high = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c < 0xF5) {
+      extra = 3;
+      if (c == 0xF0) low = 0x90;   // overlong
+      if (c == 0xF4) high = 0x8F;  // above U+10FFFF
+    } else return false;
+    if (s.size() - i <= static_cast<std::size_t>(extra)) return false;
+    for (int k = 1; k <= extra; ++k) {
+      auto b = static_cast<unsigned char>(s[i + k]);
+      if (k == 1 ? (b < low || b > high) : (b & 0xC0) != 0x80) return false;
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
+
+std::string FileTextToCp1252(std::string_view content) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (content.starts_with(kBom)) return Utf8ToCp1252(content.substr(kBom.size()));
+  bool ascii = true;
+  for (unsigned char c : content) ascii = ascii && c < 0x80;
+  if (!ascii && IsValidUtf8(content)) return Utf8ToCp1252(content);
+  return std::string(content);
+}
+
 unsigned char UpperAsciiChar(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 unsigned char UpperLatin1Char(unsigned char c) { return c >= 224 ? c - 32 : UpperAsciiChar(c); }

@@ -17,6 +17,12 @@ unsigned char CodePointToCp1252(char32_t cp);
 std::string Cp1252ToUtf8(std::string_view s);
 // Malformed UTF-8 sequences become '?', as unmappable characters do.
 std::string Utf8ToCp1252(std::string_view s);
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s);
+// The text of a file a user may have written with any editor: a file that begins with the
+// UTF-8 byte-order mark, or is valid UTF-8 and holds non-ASCII bytes, is taken as UTF-8 and
+// converted (the mark dropped); any other file is Windows-1252 already and stays as it is.
+std::string FileTextToCp1252(std::string_view content);
 
 // The upper-casing rules; each caller uses the one its rules name.
 unsigned char UpperAsciiChar(unsigned char c);    // a-z only

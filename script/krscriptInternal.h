@@ -107,6 +107,10 @@ bool CmdConcat(std::string_view Args);
 bool CmdCopy(std::string_view Args);
 bool CmdReplace(std::string_view Args);
 
+// ---- media (krscriptMedia.cpp) ----
+bool CmdPlay(std::string_view Args);
+bool CmdMci(std::string_view Args);
+
 // ---- channels and the file system (krscriptFiles.cpp) ----
 // One of the ten channels #0 to #9: a text file or a TCP connection.
 struct TScriptChannel {

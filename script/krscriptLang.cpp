@@ -234,12 +234,15 @@ const std::string& ScriptLine(int32_t N) {
 int ScriptLineCount() { return static_cast<int>(gState.Lines.size()); }
 
 // A script longer than the table is refused whole, so that no run starts on a program cut
-// short; the caller reports it as a script that could not be loaded.
+// short; the caller reports it as a script that could not be loaded. A script saved as UTF-8
+// by a Linux editor is converted to the system's code page.
 bool LoadScript(std::string_view FileName) {
-  std::optional<std::vector<std::string>> lines = files::ReadTextLines(FileName);
-  if (!lines || lines->size() > static_cast<std::size_t>(MaxScriptLines)) return false;
-  for (std::string& line : *lines) line = std::string(text::Trim(line));
-  gState.Lines = std::move(*lines);
+  std::optional<std::string> content = files::ReadFile(FileName);
+  if (!content) return false;
+  std::vector<std::string> lines = files::SplitLines(text::FileTextToCp1252(*content));
+  if (lines.size() > static_cast<std::size_t>(MaxScriptLines)) return false;
+  for (std::string& line : lines) line = std::string(text::Trim(line));
+  gState.Lines = std::move(lines);
   return true;
 }
 

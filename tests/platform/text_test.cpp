@@ -31,6 +31,27 @@ TEST(Text, Utf8EdgeCases) {
   for (const auto& c : cases) EXPECT_EQ(text::Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
 }
 
+TEST(Text, FileTextIsReadAsUtf8OnlyWhenItIsUtf8) {
+  struct Case {
+    const char* name;
+    std::string content, cp1252;
+  } cases[] = {
+      {"plain ASCII stays", "seja $A = 1\r\n", "seja $A = 1\r\n"},
+      {"UTF-8 accents are converted", "Programa\xC3\xA7\xC3\xA3o \xE2\x82\xAC", std::string("Programação €"_w)},
+      {"Windows-1252 accents stay", "Programa\xE7\xE3o", "Programa\xE7\xE3o"},
+      {"a mark makes ASCII UTF-8", "\xEF\xBB\xBFsenao", "senao"},
+      {"a mark before UTF-8", "\xEF\xBB\xBFs\xC3\xA3o", "s\xE3o"},
+      {"one bad byte makes it all Windows-1252", "s\xC3\xA3o \xE9", "s\xC3\xA3o \xE9"},
+      {"an overlong form is not UTF-8", "\xC0\xAF\xE0\x80\xAF", "\xC0\xAF\xE0\x80\xAF"},
+      {"a surrogate is not UTF-8", "\xED\xA0\x80", "\xED\xA0\x80"},
+      {"a sequence cut at the end is not UTF-8", "a\xC3", "a\xC3"},
+      {"the empty file", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::FileTextToCp1252(c.content), c.cp1252) << c.name;
+  EXPECT_TRUE(text::IsValidUtf8("\xF4\x8F\xBF\xBF"));
+  EXPECT_FALSE(text::IsValidUtf8("\xF4\x90\x80\x80"));
+}
+
 TEST(Text, UpperCaseRules) {
   struct Case {
     unsigned char in, ascii, latin1, cp1252;

@@ -394,6 +394,17 @@ TEST_F(ScriptTest, LoadingTrimsEveryLineAndKeepsTheRest) {
   EXPECT_EQ(ScriptLineCount(), 5);
 }
 
+TEST_F(ScriptTest, AScriptSavedAsUtf8IsReadInTheCodePage) {
+  root.Write("c/u.pro", "\xEF\xBB\xBF@In\xC3\xAD" "cio\nseja $A = \"a\xC3\xA7\xC3\xA3o\"\n");
+  root.Write("c/w.pro", W("@Início\r\nseja $A = \"ação\"\r\n"));
+  for (const char* name : {"c:\\u.pro", "c:\\w.pro"}) {
+    ASSERT_TRUE(LoadScript(name)) << name;
+    ASSERT_EQ(ScriptLineCount(), 2) << name;
+    EXPECT_EQ(ScriptLine(1), W("@Início")) << name;
+    EXPECT_EQ(ScriptLine(2), W("seja $A = \"ação\"")) << name;
+  }
+}
+
 TEST_F(ScriptTest, AScriptLongerThanTheTableIsRefusedWhole) {
   std::string lines;
   for (int i = 0; i < MaxScriptLines; ++i) lines += "RANDOMIZA\r\n";

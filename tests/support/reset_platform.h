@@ -18,11 +18,11 @@
 namespace testsupport {
 
 inline void ResetPlatform() {
-  media::ResetForTests();
   ttsengine4::ResetForTests();
   espeak::ResetForTests();
   desktop::ResetForTests();
   launcher::ResetForTests();
+  media::ResetForTests();
   window::ResetForTests();
   audio::ResetForTests();
   files::ResetFilesForTests();
