@@ -30,9 +30,11 @@ struct TState {
   std::map<std::string, TDevice> Devices;  // by upper-cased alias
   uint32_t LastId = 0;
   bool Polling = false;  // the idle task is installed
-  TBackend* TestBackend = nullptr;
 };
 TState gState;
+// Outside the record: the test backend is chosen for as long as its owner lives (a fake sets
+// it on construction and clears it when it goes), across the resets of the tests.
+TBackend* gTestBackend = nullptr;
 
 // What a command was given: its words after the verb and device, and its flags.
 struct TArgs {
@@ -93,7 +95,7 @@ void Poll() {
 }
 
 std::unique_ptr<TPlayer> OpenPlayer(const std::string& host, TDeviceType type, int& error) {
-  if (gState.TestBackend) return gState.TestBackend->Open(host, type, error);
+  if (gTestBackend) return gTestBackend->Open(host, type, error);
   return type == TDeviceType::Sequencer ? OpenMidiPlayer(host, error)
                                         : OpenMpvPlayer(host, type, error);
 }
@@ -407,7 +409,7 @@ int SendCommand(std::string_view command, std::string& reply, uintptr_t notifyWi
   return Run(*words, reply, notifyWindow);
 }
 
-void SetBackendForTests(TBackend* backend) { gState.TestBackend = backend; }
+void SetBackendForTests(TBackend* backend) { gTestBackend = backend; }
 
 void ResetForTests() { gState = TState{}; }
 
