@@ -12,6 +12,7 @@
 #include "game/qeedlugs.h"
 #include "game/qejoga.h"
 #include "game/qemsg.h"
+#include "game/qeprog.h"
 #include "game/qevars.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -118,7 +119,8 @@ bool CarryOut(char Letter) {
     case 'N': qearq::SaveGameFileAs(); break;
     case 'X': qejoga::PlayGame(true); break;
     case 'E': qeedlugs::EditPlaces(); break;
-    case 'P': case 'I': case 'R': case 'G': NotAvailable(); break;
+    case 'P': qeprog::AdvancedProgrammingMenu(); break;
+    case 'I': case 'R': case 'G': NotAvailable(); break;
     case 'A': return AbandonConfirmed();
     case kEsc: return EndConfirmed();
     default: SayMessage("QEOPINV", 1); break;

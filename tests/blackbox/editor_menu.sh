@@ -86,8 +86,8 @@ printf '%s\n' "As opções são:" "D - editar dados gerais." "C - configurar apr
 has "say Opção inválida"
 
 scenario="operations not built yet say so and the menu goes on"
-run_ok "${open[@]}" "text:p" "text:i" "key:Esc" "text:s" "key:Esc"
-[ "$(grep -c '^say Não implementado$' "$work/trace.txt")" -eq 2 ] || fail "$scenario"
+run_ok "${open[@]}" "text:i" "key:Esc" "text:s" "key:Esc"
+[ "$(grep -c '^say Não implementado$' "$work/trace.txt")" -eq 1 ] || fail "$scenario"
 
 scenario="presentation: size, bold and the flags"
 touch "$games/planetas/a.jpg" "$games/planetas/b.JPG" "$games/planetas/c.jpeg"

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs of the program in test mode through the edit menu's advanced programming: a program
+# generated from the places and opened in the installed editor, giving up, detaching, editing
+# a game without a program. Arguments: the program, the source folder.
+source "$(dirname "$0")/harness.bash"
+source "$(dirname "$0")/games.bash"
+
+# The first game folder, aprog, with two places: Capa (the answer sim leads to Fim, any other back to Capa) and the terminal Fim.
+mkdir -p "$games/aprog"
+f="$games/aprog/aprog.brl"
+printf '%s\n' "[DADOS GERAIS]" "NOME DO JOGO=Teste" "" "[MODELO]" "FUNDO=" \
+  "FONTE DO TEXTO=Arial,24,NÃO" "LUGARES=2" "" "[LUGAR 1]" "NOME=Capa" \
+  "RESPOSTA ESPERADA=sim" "LUGAR OK=Fim" "LUGAR ERRO=Capa" "NÚMERO DE SLIDES=0" "" \
+  "[LUGAR 2]" "NOME=Fim" "TERMINADOR=SIM" "NÚMERO DE SLIDES=0" |
+  sed 's/$/\r/' | iconv -f UTF-8 -t WINDOWS-1252 > "$f"
+open=("key:e" "key:Enter")
+# The editor the install found, as the program hands it over.
+editor="$(sed -n 's/^EDITOR=//p' "$BRELVIN_ROOT/c/windows/HALVUM.INI" | tr -d '\r')"
+[ -n "$editor" ] || editor='c:\tarquo\plumet.exe'
+[[ "$editor" != *" "* ]] || editor="\"$editor\""
+
+scenario="a generated program with branching, attached and opened in the editor"
+run_ok "${open[@]}" "text:p" "key:Enter" "key:Enter" "text:s" "key:Esc" "text:s" "key:Esc"
+has "caption Brelvin aprog.brl"
+has "say Programação avançada"
+has "say Gerar a programação automaticamente"
+has "say Transcreve também a programação simples pré-existente? "
+has "say Chamando editor"
+has "launch $editor aprog.pro"
+printf '%s\n' "* Programação do jogo Teste" "" "@Capa" '    seja $LUGAR = "Capa"' \
+  '    chama remoto "Capa"' '    se $STATUS = "$ESC$"' "        termina mudo" "    fim se" \
+  '    se $RESPOSTA = "sim"' "        desvia @Fim" "    senão" "        desvia @Capa" \
+  "    fim se" "" "@Fim" '    seja $LUGAR = "Fim"' '    chama remoto "Fim"' \
+  '    se $STATUS = "$ESC$"' "        termina mudo" "    fim se" "    termina mudo" |
+  sed 's/$/\r/' | iconv -f UTF-8 -t WINDOWS-1252 | cmp - "$games/aprog/aprog.pro" ||
+  fail "$scenario: the generated program differs"
+key_is "$f" "SCRIPT=aprog.pro"
+# Back in the edit menu after the editor: Esc asks to end.
+events_from "launch $editor aprog.pro" 12 | grep -qxF "say Confirma fim? " ||
+  fail "$scenario: not back in the edit menu"
+
+scenario="a cancelled menu gives up and keeps the program"
+run_ok "${open[@]}" "text:p" "key:Esc" "key:Esc" "text:s" "key:Esc"
+has "say Desistiu"
+key_is "$f" "SCRIPT=aprog.pro"
+
+scenario="the current program is edited"
+run_ok "${open[@]}" "text:p" "key:Down" "key:Down" "key:Enter" "key:Esc" "text:s" "key:Esc"
+has "say Editar programa atual"
+has "launch $editor aprog.pro"
+
+scenario="detaching leaves the file on the disk"
+run_ok "${open[@]}" "text:p" "key:Down" "key:Down" "key:Down" "key:Down" "key:Enter" "key:Esc" "text:s" "key:Esc"
+has "say Programa inibido."
+! brl "$f" | grep -q "^SCRIPT" || fail "$scenario: the game still names a program"
+[ -f "$games/aprog/aprog.pro" ] || fail "$scenario: the program file is gone"
+
+scenario="editing without a program offers the program files"
+run_ok "${open[@]}" "text:p" "key:Down" "key:Down" "key:Enter" "text:aprog.pro" "key:Enter" \
+  "key:Esc" "text:s" "key:Esc"
+has "say Programa não está selecionado."
+has "say Use as setas para escolher o programa"
+has "launch $editor aprog.pro"
+key_is "$f" "SCRIPT=aprog.pro"
+echo "ok"
