@@ -23,31 +23,47 @@ constexpr std::string_view kYesNoOptions = "SIM|NÃO"_w;
 
 void NewLine() { KrCrt::ConsoleOutput("\r\n"); }
 
+// The fields of the general data in the form's order.
+std::array<std::string*, 10> GeneralDataTargets() {
+  qevars::TDadosGerais& data = Game.GeneralData;
+  return {&data.GameName,    &data.Author,      &data.CreationDate, &data.Version,
+          &data.VersionDate, &data.Comments[0], &data.Comments[1],  &data.Comments[2],
+          &data.Comments[3], &data.Comments[4]};
+}
+
 }  // namespace
 
-void EditGeneralData() {
-  NewLine();
+TGeneralDataValues GeneralDataValues() {
+  TGeneralDataValues values;
+  std::array<std::string*, 10> targets = GeneralDataTargets();
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = qeeditor::FormValue(*targets[i]);
+  return values;
+}
+
+char RunGeneralDataForm(TGeneralDataValues& Values) {
   krform::ReserveFormLines(12);
-  qevars::TDadosGerais& data = Game.GeneralData;
-  std::array<std::string*, 10> targets = {&data.GameName,    &data.Author,      &data.CreationDate,
-                                          &data.Version,     &data.VersionDate, &data.Comments[0],
-                                          &data.Comments[1], &data.Comments[2], &data.Comments[3],
-                                          &data.Comments[4]};
   constexpr std::array<std::string_view, 10> labels = {
       "QE_NOME",   "QE_AUTOR",  "QE_CRIAC",  "QE_VERS",   "QE_DATA",
       "QE_COMEN1", "QE_COMEN2", "QE_COMEN3", "QE_COMEN4", "QE_COMEN5"};
-  std::array<std::string, 10> values;
   krform::BeginForm();
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    values[i] = qeeditor::FormValue(*targets[i]);
-    qemsg::AddMessageField(labels[i], values[i], kValueCapacity, kFieldWidth);
-  }
-  krform::EditForm(true);
-  if (!qeeditor::ChangesConfirmed(2)) return;
-  for (std::size_t i = 0; i < values.size(); ++i) *targets[i] = values[i];
+  for (std::size_t i = 0; i < Values.size(); ++i)
+    qemsg::AddMessageField(labels[i], Values[i], kValueCapacity, kFieldWidth);
+  return krform::EditForm(true);
+}
+
+void StoreGeneralData(const TGeneralDataValues& Values) {
+  std::array<std::string*, 10> targets = GeneralDataTargets();
+  for (std::size_t i = 0; i < Values.size(); ++i) *targets[i] = Values[i];
   qevars::CommentCount = 0;
   for (int k = 1; k <= 5; ++k)
-    if (!data.Comments[k - 1].empty()) qevars::CommentCount = k;
+    if (!Game.GeneralData.Comments[k - 1].empty()) qevars::CommentCount = k;
+}
+
+void EditGeneralData() {
+  NewLine();
+  TGeneralDataValues values = GeneralDataValues();
+  RunGeneralDataForm(values);
+  if (qeeditor::ChangesConfirmed(2)) StoreGeneralData(values);
 }
 
 void EditPresentation() {

@@ -10,6 +10,7 @@
 #include "game/qeconfig.h"
 #include "game/qeeditor.h"
 #include "game/qeedlugs.h"
+#include "game/qeimport.h"
 #include "game/qejoga.h"
 #include "game/qemsg.h"
 #include "game/qeprog.h"
@@ -107,9 +108,6 @@ bool EndConfirmed() {
   return false;
 }
 
-// An operation whose screen this program does not have yet.
-void NotAvailable() { SayMessage("QENAOIMP", 1); }
-
 // Carries out a letter of the menu (already upper-cased); true when the loop ends.
 bool CarryOut(char Letter) {
   switch (Letter) {
@@ -120,7 +118,9 @@ bool CarryOut(char Letter) {
     case 'X': qejoga::PlayGame(true); break;
     case 'E': qeedlugs::EditPlaces(); break;
     case 'P': qeprog::AdvancedProgrammingMenu(); break;
-    case 'I': case 'R': case 'G': NotAvailable(); break;
+    case 'I': qeimport::ImportMedia(); break;
+    case 'R': qeimport::ImportScript(); break;
+    case 'G': qeimport::ExportScript(); break;
     case 'A': return AbandonConfirmed();
     case kEsc: return EndConfirmed();
     default: SayMessage("QEOPINV", 1); break;

@@ -177,6 +177,8 @@ constexpr std::array kMessages = std::to_array<TMessage>({
     {"QENEXIST", "Esta pasta não existe"_w},
     {"QEUSESTA", "Use as setas para selecionar um arquivo"_w},
     {"QEOKCOP", "Ok, copiado"_w},
+    {"QEJAPAST", "Este arquivo já está na pasta do jogo"_w},
+    {"QEERRCOP", "Erro ao copiar o arquivo"_w},
     {"QEINFROT", "Informe o nome do roteiro .TXT"_w},
     {"QENAOROT", "Este não parece ser um arquivo de roteiro."_w},
     {"QECONMAN", "Consulte o manual para maiores detalhes."_w},

@@ -413,15 +413,19 @@ bool SafeReplace(std::string_view windowsPath, std::string_view content) {
   return FinishSafeReplace(replace);
 }
 
+bool SameFile(std::string_view aWindowsPath, std::string_view bWindowsPath) {
+  struct stat a, b;
+  return ::stat(HostPath(aWindowsPath).c_str(), &a) == 0 &&
+         ::stat(HostPath(bWindowsPath).c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
 bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
               bool failIfExists) {
-  std::string from = HostPath(fromWindowsPath), to = HostPath(toWindowsPath);
-  struct stat a, b;
-  if (::stat(from.c_str(), &a) != 0 || !S_ISREG(a.st_mode)) return false;
-  if (::stat(to.c_str(), &b) == 0) {
-    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) return false;
-    if (failIfExists) return false;
-  }
+  struct stat a;
+  if (::stat(HostPath(fromWindowsPath).c_str(), &a) != 0 || !S_ISREG(a.st_mode)) return false;
+  if (SameFile(fromWindowsPath, toWindowsPath)) return false;
+  if (failIfExists && ::access(HostPath(toWindowsPath).c_str(), F_OK) == 0) return false;
   auto content = ReadFile(fromWindowsPath);
   return content && SafeReplace(toWindowsPath, *content);
 }

@@ -91,6 +91,8 @@ struct TSafeReplace {
 bool BeginSafeReplace(std::string_view windowsPath, TSafeReplace& replace);
 bool WriteSafeReplace(TSafeReplace& replace, std::string_view content);
 bool FinishSafeReplace(TSafeReplace& replace);
+// True when both paths name one existing file (the same inode, links included).
+bool SameFile(std::string_view aWindowsPath, std::string_view bWindowsPath);
 // Copies a file; refuses (false) to copy a file onto itself.
 bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
               bool failIfExists);

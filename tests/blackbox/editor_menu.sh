@@ -85,10 +85,6 @@ printf '%s\n' "As opções são:" "D - editar dados gerais." "C - configurar apr
   fail "$scenario: the help list"
 has "say Opção inválida"
 
-scenario="operations not built yet say so and the menu goes on"
-run_ok "${open[@]}" "text:i" "key:Esc" "text:s" "key:Esc"
-[ "$(grep -c '^say Não implementado$' "$work/trace.txt")" -eq 1 ] || fail "$scenario"
-
 scenario="presentation: size, bold and the flags"
 touch "$games/planetas/a.jpg" "$games/planetas/b.JPG" "$games/planetas/c.jpeg"
 run_ok "${open[@]}" "text:c" "key:F9" "key:Down" "key:Down" "key:Enter" "key:Down" "key:Down" \

@@ -68,6 +68,16 @@ TEST_F(MediaCommandTest, TocaSendsItsCommandsWhateverTheAnswers) {
   EXPECT_EQ(media::SendCommand("status myfile mode", reply), media::ErrInvalidDeviceId);
 }
 
+// In test mode the media end at once, so a waiting TOCA takes no event of the key script.
+TEST_F(MediaCommandTest, AWaitingTocaLeavesTheKeyScriptAlone) {
+  root.Write("keys.txt", "text:x\nkey:Enter\n");
+  ::setenv("BRELVIN_TEST_INPUT", (root.path() + "/keys.txt").c_str(), 1);
+  int last;
+  EXPECT_EQ(Run({"TOCA \"c:\\som.wav\"", "LE A"}, last), ScriptRunOk);
+  ::unsetenv("BRELVIN_TEST_INPUT");
+  EXPECT_EQ(detail::ScriptVariable('A'), "x");
+}
+
 TEST_F(MediaCommandTest, MciStoresTheReplyAndTheEmptyTextOnAnError) {
   std::string reply;
   ASSERT_EQ(media::SendCommand("open c:\\som.wav alias s", reply), media::NoError);
@@ -97,6 +107,15 @@ TEST_F(MediaCommandTest, MciStoresTheReplyAndTheEmptyTextOnAnError) {
                                                  : detail::ScriptVariable(c.target[0]);
     EXPECT_EQ(value, c.value) << c.line;
   }
+  // A command longer than 255 characters is sent whole.
+  const std::string folder(150, 'p');
+  root.Write("c/" + folder + "/" + folder + "/som.wav", "x");
+  int last;
+  ASSERT_EQ(Run({"MCI R \"open c:\\" + folder + "\\" + folder + "\\som.wav alias longo\"",
+                 "MCI R \"status longo length\""},
+                last),
+            ScriptRunOk);
+  EXPECT_EQ(detail::ScriptVariable('R'), "1000");
   const Lines sent = Sent();  // as the script wrote them
   ASSERT_GE(sent.size(), 3u);
   EXPECT_EQ(sent[2], "STATUS S MODE");

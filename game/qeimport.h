@@ -1,0 +1,76 @@
+// Media import, and the game script ("roteiro"): a plain text an author types in any editor,
+// blocks of a game's places and slides between lines of dashes, read into the open game and
+// written back from it. Neither operation saves the game; the edit menu does.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/qeconfig.h"
+#include "game/qevars.h"
+
+namespace qeimport {
+
+// Option I of the edit menu: files of a folder the author names are copied into the game
+// folder, one after another, under their own names.
+void ImportMedia();
+// Option R: a game script read into the open game: its general data after the author's
+// confirmation, its places after the existing ones (or in place of a new game's placeholder).
+// The game changes only when the whole script could be taken.
+void ImportScript();
+// Option G: the open game written as a game script.
+void ExportScript();
+
+// ---- the pieces of the import ----
+
+// The lines of a script file's bytes: UTF-8 is converted to Windows-1252; a line ends at LF,
+// CR LF or a lone CR.
+std::vector<std::string> ScriptLines(std::string_view Bytes);
+// The lines of a file read whole hold a separator line and a line that is exactly "*".
+bool IsScriptFile(const std::vector<std::string>& Lines);
+
+using TScriptBlock = std::deque<std::string>;
+struct TScriptReader {
+  const std::vector<std::string>& Lines;
+  std::size_t Next = 0;
+};
+// The lines up to the next separator line or the end of the text (the separator is taken and
+// belongs to no block). HasLines: the block holds a line; HasStar: one begins with '*'.
+void ReadScriptBlock(TScriptReader& Reader, TScriptBlock& Block, bool& HasLines, bool& HasStar);
+// The first line taken out of List; "----" when List is empty.
+void PopScriptLine(TScriptBlock& List, std::string& Line);
+
+// Something the import tells the author: a tag it ignored in a place's header (Key
+// "QEDADIGN"), or the capacity that ended it ("QESLDMAX", "QELUGMAX").
+struct TNotice {
+  std::string_view Key;
+  std::string Place;
+  std::string Line;
+};
+// One place block as a new place; null when it holds more slides than a place can (the
+// notice says so).
+std::unique_ptr<qevars::TLugar> ImportScriptPlace(TScriptBlock Block,
+                                                  std::vector<TNotice>& Notices);
+
+// A script taken apart, before anything of it reaches the game.
+struct TParsedScript {
+  TScriptBlock GeneralData;       // block 1
+  bool GeneralDataValid = false;  // block 1 holds a line and none begins with '*'
+  std::vector<std::unique_ptr<qevars::TLugar>> Places;
+  std::vector<TNotice> Notices;
+  bool Complete = false;  // every place fitted: at most Room places, each within its slides
+};
+// The blocks of Lines up to the end or two separators in a row.
+TParsedScript ParseScript(const std::vector<std::string>& Lines, int Room);
+
+// Block 1 shown in the general data form, the game's dates and version beside it; true when
+// the author confirmed, with the form's values in Values. The game is not changed.
+bool EditImportedGeneralData(TScriptBlock Block, qeconfig::TGeneralDataValues& Values);
+
+// The game as a game script, CR LF after every line.
+std::string ScriptText(const qevars::TJogo& Game);
+
+}  // namespace qeimport
