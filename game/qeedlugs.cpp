@@ -9,6 +9,8 @@
 #include "console/KrCrtKeyCodes.h"
 #include "game/qearq.h"
 #include "game/qeeditor.h"
+#include "game/qeexibe.h"
+#include "game/qejoga.h"
 #include "game/qemsg.h"
 #include "game/qeslides.h"
 #include "game/qevars.h"
@@ -132,8 +134,25 @@ void MiniPreviewOfSelected() {
   if (place.SlideCount > 0 && place.Slides[1]) qeeditor::MiniPreview(place, 1);
 }
 
-// Viewing a place and playing from it need the player's presentation of places.
-void NotAvailable() { SayMessage("QENAOIMP", 1); }
+void PresentSelectedPlace() {
+  char exitKey = 0;
+  std::string answer;
+  qeexibe::PresentPlace(qevars::SelectedPlace, exitKey, answer);
+}
+
+// V: the place as the player sees it, its answer read as in play; a place without slides is
+// offered its first one.
+void ViewSelectedPlace() {
+  TLugar& place = SelectedPlace();
+  if (place.SlideCount == 0) qeslides::OfferFirstSlide(place);
+  qeeditor::ShowUntilEnter(PresentSelectedPlace);
+}
+
+// X: the places played from the selected one; a program file would ask for places of its own.
+void PlayFromSelected() {
+  if (!Game.GeneralData.ProgramFile.empty()) SayMessage("QEPRGINB", 1);
+  qejoga::PlayFrom(qevars::SelectedPlace, false);
+}
 
 void CarryOut(char Key, char Ext) {
   int32_t& selected = qevars::SelectedPlace;
@@ -156,8 +175,12 @@ void CarryOut(char Key, char Ext) {
       qeslides::EditSlides(SelectedPlace());
       State.Redraw = true;
       break;
-    case 'V': case 'X':
-      NotAvailable();
+    case 'V':
+      ViewSelectedPlace();
+      State.Redraw = true;
+      break;
+    case 'X':
+      PlayFromSelected();
       State.Redraw = true;
       break;
     case keys::Esc: break;

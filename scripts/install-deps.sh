@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   # media: sound and video files, MIDI with a small General MIDI soundfont
   libmpv-dev libfluidsynth-dev timgm6mb-soundfont
-  # slide pictures and the metric-compatible faces of the game fonts
+  # slide and sample-game pictures and the metric-compatible faces of the game fonts
   libjpeg62-turbo-dev fonts-liberation2
   # opening documents and web addresses with their programs
   xdg-utils

@@ -53,6 +53,9 @@ add_all "$build/data/letras" c/tarquo/som/letras          # the letters folder
 for f in vq3 portug.dfn portug.nrl portug.exc portug.abr portug.pro; do  # the built-in voice
   if [ -f "$build/data/ivoratts/$f" ]; then add "$build/data/ivoratts/$f" c/tarquo/ivoratts; fi
 done
+for game in "$build"/data/jogos/*/; do                     # the sample games, a folder each
+  if [ -d "$game" ]; then add_all "${game%/}" "c/tarquo/brelvin/$(basename "$game")"; fi
+done
 
 # ---- Compare with the manifest of the last install ----
 

@@ -4,8 +4,9 @@
 source "$(dirname "$0")/harness.bash"
 source "$(dirname "$0")/games.bash"
 
-# Opening mapa, the only game folder, whose only game is taken.
-open=("key:e" "key:Enter")
+# Opening mapa, chosen by its first letter (the sample folders sort before it); its only game
+# is taken.
+open=("key:e" "text:m" "key:Enter")
 
 scenario="a script saved by a Linux editor replaces a new game's placeholder"
 game "Capa"

@@ -34,8 +34,8 @@ has "say Desistiu"
 [ "$(cat "$games/mundo/lua.brl")" = "guardado" ] || fail "$scenario: the game was replaced"
 hasnt "caption Brelvin lua.brl"
 
-# Opening planetas: the first folder of the menu holds one game, which is taken.
-open=("key:e" "key:Down" "key:Enter")
+# Opening planetas, chosen by its first letter: the folder holds one game, which is taken.
+open=("key:e" "text:p" "key:Enter")
 scenario="general data edited, confirmed and saved; comment 3 alone writes every comment"
 run_ok "${open[@]}" "text:d" "text:Planetas" "key:Down" "key:Down" "key:Down" "key:Down" "key:Down" \
     "key:Down" "key:Down" "text:Terceira" "key:PgDn" "text:s" "text:S" "key:Esc" "text:s" "key:Esc"

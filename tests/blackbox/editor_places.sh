@@ -87,8 +87,8 @@ events_from "say Confirma as alterações? " 2 | grep -qxF "say Desistiu" ||
   fail "$scenario: no refusal"
 cmp "$game_file" "$work/before.brl" || fail "$scenario: the game changed"
 
-scenario="help, an invalid key, viewing and playing not built yet, F9 Esc leaves the editor"
-run_ok "${edit_places[@]}" "key:F1" "text:q" "key:F3" "text:v" "text:x" "key:F9" "key:Esc" \
+scenario="help, an invalid key, F9 Esc leaves the editor"
+run_ok "${edit_places[@]}" "key:F1" "text:q" "key:F3" "key:F9" "key:Esc" \
   "text:a" "text:s" "key:Esc"
 events_from "say As opções são:" 8 | sed 's/^say //' > "$work/help.txt"
 printf '%s\n' "As opções são:" "I - inserir novo lugar" "E - editar características do lugar" \
@@ -98,10 +98,29 @@ printf '%s\n' "As opções são:" "I - inserir novo lugar" "E - editar caracter�
 events_from "say Opção inválida" 2 | grep -qxF "say 1 - Alfa" || fail "$scenario: hint after q"
 [ "$(grep -c '^say Aperte F9 para menu, F1 para ajuda.$' "$work/trace.txt")" -eq 1 ] ||
   fail "$scenario: hint after F3"
-[ "$(grep -c '^say Não implementado$' "$work/trace.txt")" -eq 2 ] || fail "$scenario: V and X"
 has "say I - inserir novo lugar"
 [ "$(grep -c '^say Editando o jogo$' "$work/trace.txt")" -eq 2 ] ||
   fail "$scenario: F9 Esc did not leave the editor"
+
+scenario="V shows the selected place and reads an answer; X plays from it to the end"
+game A:1 B:1 C:1
+view_and_play=("${edit_places[@]}" "key:Down" "text:v" "text:oi" "key:Enter" "key:Enter"
+  "text:x" "key:Enter" "key:Enter" "key:Enter" "key:Esc" "text:a" "text:s" "key:Esc")
+run_ok "${view_and_play[@]}"
+# B viewed once, then B and C played: three presentations of a slide that says "linha".
+[ "$(grep -c '^say  linha$' "$work/trace.txt")" -eq 3 ] || fail "$scenario: not B, then B and C"
+events_from "say  linha" 6 | grep -qxF "say Aperte enter" || fail "$scenario: no Enter after V"
+has "say Fim do Jogo"
+hasnt "say Programa inibido."
+hasnt "say Não implementado"
+
+scenario="X in a game with a program file: inhibited, the places played directly"
+sed -i 's/^NOME DO JOGO=Mapa\r$/NOME DO JOGO=Mapa\r\nSCRIPT=mapa.txt\r/' "$game_file"
+printf 'FALA "programa"\r\n' > "$games/mapa/mapa.txt"
+run_ok "${view_and_play[@]}"
+has "say Programa inibido."
+[ "$(grep -c '^say  linha$' "$work/trace.txt")" -eq 3 ] || fail "$scenario: not B, then B and C"
+hasnt "say programa"
 
 scenario="the 1000-place limit"
 game_of_size 1000

@@ -47,5 +47,6 @@ game_of_size() {
 place_names() { brl "$game_file" | sed -n 's/^NOME=//p' | paste -sd' '; }
 slide_titles() { brl "$game_file" | sed -n 's/^TÍTULO=//p' | paste -sd'|'; }
 
-# From the main prompt into the place editor of mapa, the first game folder.
-edit_places=("key:e" "key:Enter" "text:e")
+# From the main prompt into the place editor of mapa, chosen by its first letter (the folders
+# are sorted and the sample games come before it).
+edit_places=("key:e" "text:m" "key:Enter" "text:e")

@@ -16,11 +16,12 @@ has "say Fim do Brelvin"
 has "exit 0"
 grep -q "^cursor 32 4$" "$work/trace.txt" || fail "$scenario: cursor not after the prompt"
 
-scenario="other keys redraw the prompt; j plays; c and E come back when given up"
-run "key:x" "text:j" "key:c" "key:Esc" "key:E" "key:Esc" "key:Esc"
+scenario="other keys redraw the prompt; j, c and E come back when given up"
+run "key:x" "text:j" "key:Esc" "key:c" "key:Esc" "key:E" "key:Esc" "key:Esc"
 [ "$status" -eq 0 ] || fail "$scenario: status $status"
 [ "$(grep -c '^say Opção: Jogar, Criar ou Editar? $' "$work/trace.txt")" -eq 5 ] ||
   fail "$scenario: the prompt was not asked five times"
+has "say Desistiu"
 
 scenario="an arrow opens the menu; Criar returns to the prompt; Esc in the menu ends"
 run "key:Down" "key:Down" "key:Enter" "key:Esc" "key:Up" "key:Esc"

@@ -3,6 +3,7 @@
 
 #include "game/qeedlugs.h"
 #include "game/qeexibe.h"
+#include "game/qejoga.h"
 #include "game/qemci.h"
 #include "game/qeslides.h"
 #include "game/qevars.h"
@@ -14,6 +15,7 @@ inline void ResetGame() {
   qeedlugs::ResetForTests();
   qeslides::ResetForTests();
   qeexibe::ResetForTests();
+  qejoga::ResetForTests();
   qemci::ResetForTests();
   qevars::ResetForTests();
   ResetScriptModules();
