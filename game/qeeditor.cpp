@@ -27,7 +27,7 @@ constexpr std::size_t kFormValueCapacity = 255;
 void NewLine() { KrCrt::ConsoleOutput("\r\n"); }
 
 bool IsSpecial(char Key, char Ext, uint8_t Code) {
-  return Key == 0 && static_cast<uint8_t>(Ext) == Code;
+  return Key == keys::Extended && static_cast<uint8_t>(Ext) == Code;
 }
 
 // Nothing happens before the first entry, nor on the last one except for I and F9.
@@ -41,6 +41,19 @@ void ClearArea(int Top, int Bottom) {
   KrCrt::SetTextWindow(kAreaLeft, Top, KrCrt::ScreenWidth, Bottom);
   KrCrt::SetBackgroundColor(0);
   KrCrt::ClearWindow();
+}
+
+// Asks the question; N or Esc is a desistance, said after DesistLines new lines.
+bool Confirmed(std::string_view Question, int DesistLines) {
+  SayMessage(Question, 0);
+  char key, ext;
+  krwin::ReadKeyEcho(key, ext);
+  NewLine();
+  if (UpperKey(key) == 'N' || key == kEsc) {
+    SayMessage("QEDESIST", DesistLines);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -137,7 +150,7 @@ bool AskInsertPosition(int Index, int32_t Count, int& Position) {
     SayMessage("QEDESIST", 1);
     return false;
   }
-  if (key != 0) KrCrt::WriteOneChar(key);
+  if (key != keys::Extended) KrCrt::WriteOneChar(key);
   Position = key == 'D' && Index <= Count ? Index + 1 : Index;
   return true;
 }
@@ -160,29 +173,9 @@ bool ChooseMoveTarget(const std::vector<std::string>& Names, std::string_view La
   return true;
 }
 
-bool RemovalConfirmed() {
-  SayMessage("QECONREM", 0);
-  char key, ext;
-  krwin::ReadKeyEcho(key, ext);
-  NewLine();
-  if (UpperKey(key) == 'N' || key == kEsc) {
-    SayMessage("QEDESIST", 2);
-    return false;
-  }
-  return true;
-}
+bool RemovalConfirmed() { return Confirmed("QECONREM", 2); }
 
-bool ChangesConfirmed(int DesistLines) {
-  SayMessage("QECONFAL", 0);
-  char key, ext;
-  krwin::ReadKeyEcho(key, ext);
-  NewLine();
-  if (UpperKey(key) == 'N' || key == kEsc) {
-    SayMessage("QEDESIST", DesistLines);
-    return false;
-  }
-  return true;
-}
+bool ChangesConfirmed(int DesistLines) { return Confirmed("QECONFAL", DesistLines); }
 
 void PauseAfterRefusal() {
   while (krwin::IsSpeaking()) KrCrt::PauseMs(kSpeechPollMs);
@@ -241,7 +234,7 @@ std::string FileOptions(std::initializer_list<std::string_view> Masks) {
 
 char ReadKeySpokenOnly() {
   char key = krwin::ReadKeySpoken();
-  if (key == 0) KrCrt::ReadKeyChar();
+  if (key == keys::Extended) KrCrt::ReadKeyChar();
   return key;
 }
 

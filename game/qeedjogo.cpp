@@ -65,7 +65,7 @@ bool IsYes(char key) { return text::UpperAsciiChar(static_cast<unsigned char>(ke
 // too, so that it cannot come back as a letter of the menu.
 char ReadAnswerKey() {
   char key = qeeditor::ReadKeySpokenOnly();
-  if (key != 0) KrCrt::WriteOneChar(key);
+  if (key != keys::Extended) KrCrt::WriteOneChar(key);
   NewLines(1);
   return key;
 }
@@ -154,7 +154,7 @@ void EditGameMenu() {
     char key, ext;
     krwin::ReadKeyEcho(key, ext);
     NewLines(1);
-    if (key == 0) {
+    if (key == keys::Extended) {
       char letter = SpecialKeyLetter(static_cast<uint8_t>(ext));
       if (letter != 0) done = CarryOut(letter);
     } else {

@@ -126,7 +126,7 @@ void PreviewSelected() { PreviewSlide(*State.Place, qevars::SelectedSlide); }
 void CarryOut(char Key, char Ext) {
   TLugar& place = *State.Place;
   int32_t& selected = qevars::SelectedSlide;
-  if (Key == 0) {
+  if (Key == keys::Extended) {
     switch (static_cast<uint8_t>(Ext)) {
       case keys::F7: RemoveSlide(place, selected); break;
       case keys::F1: ShowSlideEditorHelp(); break;

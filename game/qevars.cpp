@@ -5,17 +5,37 @@
 
 namespace qevars {
 
-TJogo Game;
-std::string GameFileName;
-int32_t SelectedPlace = 0;
-int32_t SelectedSlide = 0;
-std::string GameFolder;
-std::string GamesRootFolder;
-std::vector<std::string> GameFolderList;
-bool Playing = false;
-int32_t CurrentPlace = 0;
-int32_t Score = 0;
-int32_t CommentCount = 0;
+namespace {
+
+struct TState {
+  TJogo Game;
+  std::string GameFileName;
+  int32_t SelectedPlace = 0;
+  int32_t SelectedSlide = 0;
+  std::string GameFolder;
+  std::string GamesRootFolder;
+  std::vector<std::string> GameFolderList;
+  bool Playing = false;
+  int32_t CurrentPlace = 0;
+  int32_t Score = 0;
+  int32_t CommentCount = 0;
+};
+
+TState gState;
+
+}  // namespace
+
+TJogo& Game = gState.Game;
+std::string& GameFileName = gState.GameFileName;
+int32_t& SelectedPlace = gState.SelectedPlace;
+int32_t& SelectedSlide = gState.SelectedSlide;
+std::string& GameFolder = gState.GameFolder;
+std::string& GamesRootFolder = gState.GamesRootFolder;
+std::vector<std::string>& GameFolderList = gState.GameFolderList;
+bool& Playing = gState.Playing;
+int32_t& CurrentPlace = gState.CurrentPlace;
+int32_t& Score = gState.Score;
+int32_t& CommentCount = gState.CommentCount;
 
 const std::string_view FontNameOptions = "Arial|Courier New|Times New Roman|Verdana"_w;
 const std::string_view FontSizeOptions = "12|14|16|18|20|22|24|26|28|30"_w;
@@ -100,18 +120,6 @@ void NewGame() {
   Game.PlaceCount = 1;
 }
 
-void ResetForTests() {
-  Game = TJogo{};
-  GameFileName.clear();
-  SelectedPlace = 0;
-  SelectedSlide = 0;
-  GameFolder.clear();
-  GamesRootFolder.clear();
-  GameFolderList.clear();
-  Playing = false;
-  CurrentPlace = 0;
-  Score = 0;
-  CommentCount = 0;
-}
+void ResetForTests() { gState = TState{}; }
 
 }  // namespace qevars

@@ -96,17 +96,17 @@ struct TJogo {
 };
 
 // The game-state globals of the game application.
-extern TJogo Game;
-extern std::string GameFileName;
-extern int32_t SelectedPlace;
-extern int32_t SelectedSlide;
-extern std::string GameFolder;
-extern std::string GamesRootFolder;
-extern std::vector<std::string> GameFolderList;
-extern bool Playing;
-extern int32_t CurrentPlace;  // -1 after a target that names no place
-extern int32_t Score;
-extern int32_t CommentCount;  // the number of the last non-empty comment, 0..5
+extern TJogo& Game;
+extern std::string& GameFileName;
+extern int32_t& SelectedPlace;
+extern int32_t& SelectedSlide;
+extern std::string& GameFolder;
+extern std::string& GamesRootFolder;
+extern std::vector<std::string>& GameFolderList;
+extern bool& Playing;
+extern int32_t& CurrentPlace;  // -1 after a target that names no place
+extern int32_t& Score;
+extern int32_t& CommentCount;  // the number of the last non-empty comment, 0..5
 
 extern const std::string_view FontNameOptions;
 extern const std::string_view FontSizeOptions;

@@ -148,33 +148,39 @@ struct TItem {
 
 enum class TStart { NotTried, Ok, Failed };
 
+// The worker's state, guarded by gLock.
+struct TState {
+  std::unique_ptr<TSynth> NextSynth;
+  std::unique_ptr<TSynth> Synth;
+  TStart Start = TStart::NotTried;
+  bool Quit = false;
+  std::vector<TVoiceInfo> Voices;
+  uint32_t Rate = 0;
+  std::deque<TItem> Queue;
+  uint64_t Current = 0;  // the text being spoken
+  bool Cancel = false;   // the current text is to stop at once
+  bool AudioActive = false;
+  bool AudioToMixer = false;
+  uint64_t AudioId = 0;
+  bool AudioNotify = false;
+  std::vector<TNotice> Notices;
+};
+
 std::mutex gLock;
 std::condition_variable gWake;     // the worker waits on it
 std::condition_variable gChanged;  // a text ended, audio stopped, the start is known
-std::unique_ptr<TSynth> gNextSynth;
-std::unique_ptr<TSynth> gSynth;
-TStart gStart = TStart::NotTried;
-bool gQuit = false;
-std::vector<TVoiceInfo> gVoices;
-uint32_t gRate = 0;
-std::deque<TItem> gQueue;
+TState gState;
+// A reset keeps counting, so that a notice left from before it never names a new text.
 uint64_t gNextId = 1;
-uint64_t gCurrent = 0;  // the text being spoken
-bool gCancel = false;   // the current text is to stop at once
-bool gAudioActive = false;
-bool gAudioToMixer = false;
-uint64_t gAudioId = 0;
-bool gAudioNotify = false;
-std::vector<TNotice> gNotices;
 
 void AddNotice(TNoticeKind kind, uint64_t id) {
-  gNotices.push_back({kind, id});
+  gState.Notices.push_back({kind, id});
   messages::Post(kNoticeMessage);
 }
 
 void EndAudio() {
-  gAudioActive = false;
-  if (gAudioNotify) AddNotice(TNoticeKind::AudioStop, gAudioId);
+  gState.AudioActive = false;
+  if (gState.AudioNotify) AddNotice(TNoticeKind::AudioStop, gState.AudioId);
   gChanged.notify_all();
 }
 
@@ -182,18 +188,18 @@ void EndAudio() {
 // stop right after the text was queued already finds the audio on.
 void StartAudio(const TItem& item) {
   bool toMixer = item.request.file == nullptr;
-  if (!gAudioActive) {
-    gAudioActive = true;
-    gAudioToMixer = false;
-    gAudioNotify = item.request.notify;
-    if (gAudioNotify) AddNotice(TNoticeKind::AudioStart, item.id);
+  if (!gState.AudioActive) {
+    gState.AudioActive = true;
+    gState.AudioToMixer = false;
+    gState.AudioNotify = item.request.notify;
+    if (gState.AudioNotify) AddNotice(TNoticeKind::AudioStart, item.id);
   }
-  if (toMixer && !gAudioToMixer) {
-    audio::StreamStart(gRate);
-    gAudioToMixer = true;
+  if (toMixer && !gState.AudioToMixer) {
+    audio::StreamStart(gState.Rate);
+    gState.AudioToMixer = true;
   }
-  gAudioId = item.id;
-  gAudioNotify = gAudioNotify || item.request.notify;
+  gState.AudioId = item.id;
+  gState.AudioNotify = gState.AudioNotify || item.request.notify;
 }
 
 void Deliver(const TItem& item, const int16_t* samples, std::size_t count) {
@@ -204,25 +210,25 @@ void Deliver(const TItem& item, const int16_t* samples, std::size_t count) {
 }
 
 void SpeakNext(std::unique_lock<std::mutex>& lock) {
-  TItem item = std::move(gQueue.front());
-  gQueue.pop_front();
-  gCurrent = item.id;
-  gCancel = false;
+  TItem item = std::move(gState.Queue.front());
+  gState.Queue.pop_front();
+  gState.Current = item.id;
+  gState.Cancel = false;
   if (item.request.notify) AddNotice(TNoticeKind::TextStarted, item.id);
   StartAudio(item);
   gChanged.notify_all();
   lock.unlock();
   TSynth::SampleSink sink = [&item](const int16_t* samples, std::size_t count) {
     std::lock_guard inner(gLock);
-    if (gCancel) return false;
+    if (gState.Cancel) return false;
     Deliver(item, samples, count);
     return true;
   };
-  gSynth->Speak(item.request, sink);
+  gState.Synth->Speak(item.request, sink);
   lock.lock();
   if (item.request.notify) AddNotice(TNoticeKind::TextDone, item.id);
-  gCurrent = 0;
-  gCancel = false;
+  gState.Current = 0;
+  gState.Cancel = false;
   gChanged.notify_all();
 }
 
@@ -239,20 +245,20 @@ std::vector<TVoiceInfo> PortugueseVoices(std::vector<TVoiceInfo> all) {
 
 void WorkerMain() {
   std::unique_lock lock(gLock);
-  bool ok = gSynth->Start();
+  bool ok = gState.Synth->Start();
   if (ok) {
-    gVoices = PortugueseVoices(gSynth->AllVoices());
-    gRate = gSynth->SampleRate();
-    if (gVoices.empty()) testmode::Diag("espeak-ng", "no Portuguese voice installed");
+    gState.Voices = PortugueseVoices(gState.Synth->AllVoices());
+    gState.Rate = gState.Synth->SampleRate();
+    if (gState.Voices.empty()) testmode::Diag("espeak-ng", "no Portuguese voice installed");
   }
-  gStart = ok ? TStart::Ok : TStart::Failed;
+  gState.Start = ok ? TStart::Ok : TStart::Failed;
   gChanged.notify_all();
-  while (ok && !gQuit) {
-    if (!gQueue.empty()) {
+  while (ok && !gState.Quit) {
+    if (!gState.Queue.empty()) {
       SpeakNext(lock);
-    } else if (gAudioActive) {
+    } else if (gState.AudioActive) {
       // The mixer plays in real time; its end is watched here.
-      if (gAudioToMixer && audio::StreamPlaying())
+      if (gState.AudioToMixer && audio::StreamPlaying())
         gWake.wait_for(lock, std::chrono::milliseconds(5));
       else
         EndAudio();
@@ -260,74 +266,75 @@ void WorkerMain() {
       gWake.wait(lock);
     }
   }
-  gSynth.reset();
+  gState.Synth.reset();
 }
 
+// Outside the record: a reset joins the thread first, and the exit handler is registered once.
 std::thread gThread;
 bool gStopAtExit = false;
 
 void StopWorker() {
   {
     std::lock_guard lock(gLock);
-    gQuit = true;
-    gCancel = true;
-    gQueue.clear();
+    gState.Quit = true;
+    gState.Cancel = true;
+    gState.Queue.clear();
   }
   gWake.notify_all();
   if (gThread.joinable()) gThread.join();
 }
 
-bool IdleLocked() { return gQueue.empty() && gCurrent == 0 && !gAudioActive; }
+bool IdleLocked() { return gState.Queue.empty() && gState.Current == 0 && !gState.AudioActive; }
 
 }  // namespace
 
 bool Ready() {
   std::unique_lock lock(gLock);
-  if (gStart == TStart::NotTried) {
-    gSynth = gNextSynth ? std::move(gNextSynth) : std::make_unique<EspeakNg>();
-    gQuit = false;
+  if (gState.Start == TStart::NotTried) {
+    gState.Synth = gState.NextSynth ? std::move(gState.NextSynth) : std::make_unique<EspeakNg>();
+    gState.Quit = false;
     // Registered after the sound layer's state exists, so the worker ends before it goes.
     if (!gStopAtExit) gStopAtExit = std::atexit(StopWorker) == 0;
     gThread = std::thread(WorkerMain);
-    gChanged.wait(lock, [] { return gStart != TStart::NotTried; });
+    gChanged.wait(lock, [] { return gState.Start != TStart::NotTried; });
   }
-  return gStart == TStart::Ok;
+  return gState.Start == TStart::Ok;
 }
 
 std::vector<TVoiceInfo> Voices() {
   if (!Ready()) return {};
   std::lock_guard lock(gLock);
-  return gVoices;
+  return gState.Voices;
 }
 
 uint32_t SampleRate() {
   if (!Ready()) return 0;
   std::lock_guard lock(gLock);
-  return gRate;
+  return gState.Rate;
 }
 
 uint64_t Queue(TRequest request) {
   if (!Ready()) return 0;
   std::unique_lock lock(gLock);
   uint64_t id = gNextId++;
-  bool startsNow = gQueue.empty() && gCurrent == 0;
-  gQueue.push_back({id, std::move(request)});
+  bool startsNow = gState.Queue.empty() && gState.Current == 0;
+  gState.Queue.push_back({id, std::move(request)});
   gWake.notify_all();
   // A text that starts at once is under way when this returns, so that the next look at the
   // notices already finds it started.
-  if (startsNow) gChanged.wait_for(lock, kStartWait, [] { return gQueue.empty(); });
+  if (startsNow) gChanged.wait_for(lock, kStartWait, [] { return gState.Queue.empty(); });
   return id;
 }
 
 void Cancel() {
   std::unique_lock lock(gLock);
-  gQueue.clear();
-  if (gCurrent != 0) {
-    gCancel = true;
-    gChanged.wait(lock, [] { return gCurrent == 0; });
+  gState.Queue.clear();
+  if (gState.Current != 0) {
+    gState.Cancel = true;
+    gChanged.wait(lock, [] { return gState.Current == 0; });
   }
-  if (gAudioActive) {
-    if (gAudioToMixer) audio::StreamClear();
+  if (gState.AudioActive) {
+    if (gState.AudioToMixer) audio::StreamClear();
     EndAudio();
   }
 }
@@ -344,29 +351,19 @@ bool WaitIdle(uint32_t ms) {
 
 std::vector<TNotice> TakeNotices() {
   std::lock_guard lock(gLock);
-  return std::exchange(gNotices, {});
+  return std::exchange(gState.Notices, {});
 }
 
 void UseSynthForTests(std::unique_ptr<TSynth> synth) {
   ResetForTests();
   std::lock_guard lock(gLock);
-  gNextSynth = std::move(synth);
+  gState.NextSynth = std::move(synth);
 }
 
 void ResetForTests() {
   StopWorker();
   std::lock_guard lock(gLock);
-  gSynth.reset();
-  gNextSynth.reset();
-  gStart = TStart::NotTried;
-  gQuit = false;
-  gVoices.clear();
-  gRate = 0;
-  gCurrent = 0;
-  gCancel = false;
-  gAudioActive = gAudioToMixer = gAudioNotify = false;
-  gAudioId = 0;
-  gNotices.clear();
+  gState = TState{};
 }
 
 }  // namespace espeak

@@ -21,8 +21,14 @@ namespace launcher {
 
 namespace {
 
+struct TState {
+  pid_t LastChild = 0;
+};
+
+TState gState;
+// Outside the record: a reset keeps waiting for the children already started, so that none
+// is left a zombie, and the idle task that reaps them is installed once.
 std::set<pid_t> gChildren;
-pid_t gLastChild = 0;
 bool gReaperInstalled = false;
 
 void Reap() {
@@ -96,7 +102,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& args,
     messages::AddIdleTask(Reap);
   }
   gChildren.insert(pid);
-  gLastChild = pid;
+  gState.LastChild = pid;
   return kStarted;
 }
 
@@ -188,12 +194,12 @@ int ShellOpen(std::string_view file, std::string_view parameters, std::string_vi
 
 bool LastChildRunning() {
   Reap();
-  return gLastChild != 0 && gChildren.count(gLastChild) > 0;
+  return gState.LastChild != 0 && gChildren.count(gState.LastChild) > 0;
 }
 
 void ResetForTests() {
   Reap();
-  gLastChild = 0;
+  gState = TState{};
 }
 
 }  // namespace launcher

@@ -1,7 +1,6 @@
 #include "platform/media.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -31,9 +30,11 @@ struct TState {
   std::map<std::string, TDevice> Devices;  // by upper-cased alias
   uint32_t LastId = 0;
   bool Polling = false;  // the idle task is installed
-  TBackend* TestBackend = nullptr;
 };
 TState gState;
+// Outside the record: the test backend is chosen for as long as its owner lives (a fake sets
+// it on construction and clears it when it goes), across the resets of the tests.
+TBackend* gTestBackend = nullptr;
 
 // What a command was given: its words after the verb and device, and its flags.
 struct TArgs {
@@ -94,7 +95,7 @@ void Poll() {
 }
 
 std::unique_ptr<TPlayer> OpenPlayer(const std::string& host, TDeviceType type, int& error) {
-  if (gState.TestBackend) return gState.TestBackend->Open(host, type, error);
+  if (gTestBackend) return gTestBackend->Open(host, type, error);
   return type == TDeviceType::Sequencer ? OpenMidiPlayer(host, error)
                                         : OpenMpvPlayer(host, type, error);
 }
@@ -361,12 +362,6 @@ int Run(const std::vector<std::string>& words, std::string& reply, uintptr_t win
 
 }  // namespace
 
-void Diag(std::string_view what, std::string_view why) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
-               static_cast<int>(why.size()), why.data());
-  testmode::Trace("diag", std::string(what) + ": " + std::string(why));
-}
-
 bool NullAudio() {
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   return testmode::Active() || (driver && std::string_view(driver) == "dummy");
@@ -414,7 +409,7 @@ int SendCommand(std::string_view command, std::string& reply, uintptr_t notifyWi
   return Run(*words, reply, notifyWindow);
 }
 
-void SetBackendForTests(TBackend* backend) { gState.TestBackend = backend; }
+void SetBackendForTests(TBackend* backend) { gTestBackend = backend; }
 
 void ResetForTests() { gState = TState{}; }
 

@@ -14,6 +14,7 @@
 #include "platform/audio.h"
 #include "platform/mediaplayers.h"
 #include "platform/messages.h"
+#include "platform/testmode.h"
 
 namespace media {
 
@@ -197,7 +198,7 @@ class TMidiPlayer : public TPlayer {
     fluid_settings_setnum(settings_, "synth.sample-rate", audio::DeviceRate());
     synth_ = settings_ ? new_fluid_synth(settings_) : nullptr;
     if (!synth_) {
-      Diag("media midi", "the synthesiser cannot start");
+      testmode::Diag("media midi", "the synthesiser cannot start");
       return ErrHardware;
     }
     if (!LoadSoundfont()) return ErrHardware;
@@ -261,7 +262,7 @@ class TMidiPlayer : public TPlayer {
         if (fluid_synth_sfload(synth_, sf, 1) != FLUID_FAILED) return true;
       }
     }
-    Diag("media midi", "no General MIDI soundfont (package timgm6mb-soundfont)");
+    testmode::Diag("media midi", "no General MIDI soundfont (package timgm6mb-soundfont)");
     return false;
   }
 

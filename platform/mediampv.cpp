@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/mediaplayers.h"
+#include "platform/testmode.h"
 
 namespace media {
 
@@ -27,7 +28,7 @@ class TMpvPlayer : public TPlayer {
   int Load(const std::string& path) {
     mpv_ = mpv_create();
     if (!mpv_) {
-      Diag("media", "libmpv cannot start");
+      testmode::Diag("media", "libmpv cannot start");
       return ErrHardware;
     }
     bool silent = NullAudio();
@@ -45,7 +46,7 @@ class TMpvPlayer : public TPlayer {
     Set("load-scripts", "no");
     Set("ytdl", "no");
     if (mpv_initialize(mpv_) < 0) {
-      Diag("media", "libmpv cannot initialise");
+      testmode::Diag("media", "libmpv cannot initialise");
       return ErrHardware;
     }
     if (video_ && !StartRenderer()) return ErrHardware;
@@ -129,7 +130,7 @@ class TMpvPlayer : public TPlayer {
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (mpv_render_context_create(&render_, mpv_, params) < 0) {
       render_ = nullptr;
-      Diag("media video", "libmpv's software renderer cannot start");
+      testmode::Diag("media video", "libmpv's software renderer cannot start");
       return false;
     }
     return true;
@@ -142,7 +143,7 @@ class TMpvPlayer : public TPlayer {
       if (e->event_id == MPV_EVENT_FILE_LOADED) return NoError;
       if (e->event_id == MPV_EVENT_END_FILE) return ErrInvalidFile;
     }
-    Diag("media", "libmpv did not load the file in time");
+    testmode::Diag("media", "libmpv did not load the file in time");
     return ErrHardware;
   }
 
@@ -152,7 +153,7 @@ class TMpvPlayer : public TPlayer {
     char* ao = mpv_get_property_string(mpv_, "current-ao");
     if (ao && std::string(ao) == "null" && !reported) {
       reported = true;
-      Diag("media audio", "no sound device could be opened; media play silently");
+      testmode::Diag("media audio", "no sound device could be opened; media play silently");
     }
     mpv_free(ao);
   }

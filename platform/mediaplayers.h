@@ -16,8 +16,6 @@ std::unique_ptr<TPlayer> OpenMpvPlayer(const std::string& hostPath, TDeviceType 
 // The MIDI synthesiser with the General MIDI soundfont, mixed into the sound layer.
 std::unique_ptr<TPlayer> OpenMidiPlayer(const std::string& hostPath, int& error);
 
-// A failing service: the cause on standard error and "diag <what>: <why>" in the trace.
-void Diag(std::string_view what, std::string_view why);
 // Whether sound must go nowhere: test mode, or the dummy sound driver of the tests.
 bool NullAudio();
 

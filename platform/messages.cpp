@@ -22,15 +22,6 @@ constexpr int kWaitCapMs = 20;
 // How often a pause lets the internal work run.
 constexpr uint64_t kIdleStepMs = 10;
 
-std::mutex gMutex;
-std::deque<Message> gQueue;
-std::atomic<bool> gWakePending{false};
-std::atomic<uint32_t> gWakeEvent{0};
-std::function<void(const Message&)> gHandler;
-std::function<void()> gNativePump;
-std::vector<std::function<void()>> gIdleTasks;
-std::vector<std::function<void()>> gPauseTasks;
-
 struct TClock {
   std::optional<bool> virtualOverride;
   bool started = false;
@@ -38,7 +29,23 @@ struct TClock {
   int64_t startEpoch = 0;
   uint64_t advanced = 0;
 };
-TClock gClock;
+
+// The queue is guarded by gMutex.
+struct TState {
+  std::deque<Message> Queue;
+  std::function<void(const Message&)> Handler;
+  std::function<void()> NativePump;
+  std::vector<std::function<void()>> IdleTasks;
+  std::vector<std::function<void()>> PauseTasks;
+  TClock Clock;
+};
+
+std::mutex gMutex;
+TState gState;
+// Outside the record: SDL's wake-up event is registered once for the run, and a wake-up
+// already posted is still in SDL's queue after a reset.
+std::atomic<bool> gWakePending{false};
+std::atomic<uint32_t> gWakeEvent{0};
 
 uint64_t RealMonoMs() {
   using namespace std::chrono;
@@ -53,10 +60,10 @@ int64_t RealEpochMs() {
 
 // The virtual clock starts at the real time of its first reading.
 void StartClock() {
-  if (gClock.started) return;
-  gClock.started = true;
-  gClock.startMono = RealMonoMs();
-  gClock.startEpoch = RealEpochMs();
+  if (gState.Clock.started) return;
+  gState.Clock.started = true;
+  gState.Clock.startMono = RealMonoMs();
+  gState.Clock.startEpoch = RealEpochMs();
 }
 
 uint32_t WakeEvent() {
@@ -72,10 +79,10 @@ uint32_t WakeEvent() {
 
 void RunNative() {
   WakeEvent();
-  for (const auto& task : gIdleTasks) task();
-  for (const auto& task : gPauseTasks) task();
-  if (gNativePump) {
-    gNativePump();
+  for (const auto& task : gState.IdleTasks) task();
+  for (const auto& task : gState.PauseTasks) task();
+  if (gState.NativePump) {
+    gState.NativePump();
   } else {
     // Nobody owns the window events yet: only our wake-ups can be in SDL's queue.
     SDL_Event e;
@@ -87,9 +94,9 @@ void RunNative() {
 
 bool TakeOne(Message& m) {
   std::lock_guard lock(gMutex);
-  if (gQueue.empty()) return false;
-  m = gQueue.front();
-  gQueue.pop_front();
+  if (gState.Queue.empty()) return false;
+  m = gState.Queue.front();
+  gState.Queue.pop_front();
   return true;
 }
 
@@ -99,7 +106,7 @@ void Post(const Message& m) {
   uint32_t wake = WakeEvent();
   {
     std::lock_guard lock(gMutex);
-    gQueue.push_back(m);
+    gState.Queue.push_back(m);
   }
   if (!gWakePending.exchange(true) && wake != static_cast<uint32_t>(-1)) {
     SDL_Event e{};
@@ -108,19 +115,21 @@ void Post(const Message& m) {
   }
 }
 
-void SetHandler(std::function<void(const Message&)> handler) { gHandler = std::move(handler); }
-void SetNativePump(std::function<void()> pump) { gNativePump = std::move(pump); }
-void AddIdleTask(std::function<void()> task) { gIdleTasks.push_back(std::move(task)); }
-void AddPauseTask(std::function<void()> task) { gPauseTasks.push_back(std::move(task)); }
+void SetHandler(std::function<void(const Message&)> handler) {
+  gState.Handler = std::move(handler);
+}
+void SetNativePump(std::function<void()> pump) { gState.NativePump = std::move(pump); }
+void AddIdleTask(std::function<void()> task) { gState.IdleTasks.push_back(std::move(task)); }
+void AddPauseTask(std::function<void()> task) { gState.PauseTasks.push_back(std::move(task)); }
 
 void Discard(const std::function<bool(const Message&)>& drop) {
   std::lock_guard lock(gMutex);
-  std::erase_if(gQueue, drop);
+  std::erase_if(gState.Queue, drop);
 }
 
 bool Pending() {
   std::lock_guard lock(gMutex);
-  return !gQueue.empty();
+  return !gState.Queue.empty();
 }
 
 void PumpAll() {
@@ -130,11 +139,11 @@ void PumpAll() {
   std::size_t count;
   {
     std::lock_guard lock(gMutex);
-    count = gQueue.size();
+    count = gState.Queue.size();
   }
   Message m;
   for (std::size_t i = 0; i < count && TakeOne(m); ++i)
-    if (gHandler) gHandler(m);
+    if (gState.Handler) gState.Handler(m);
 }
 
 void WaitMessage() {
@@ -152,44 +161,39 @@ void PauseMs(uint32_t ms) {
     uint64_t end = RealMonoMs() + ms;
     for (uint64_t now = RealMonoMs(); now < end; now = RealMonoMs()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(end - now, kIdleStepMs)));
-      for (const auto& task : gPauseTasks) task();
+      for (const auto& task : gState.PauseTasks) task();
     }
   }
   PumpAll();
 }
 
 bool VirtualClock() {
-  return gClock.virtualOverride ? *gClock.virtualOverride : testmode::Active();
+  return gState.Clock.virtualOverride ? *gState.Clock.virtualOverride : testmode::Active();
 }
 
 uint64_t NowMs() {
   if (!VirtualClock()) return RealMonoMs();
   StartClock();
-  return gClock.startMono + gClock.advanced;
+  return gState.Clock.startMono + gState.Clock.advanced;
 }
 
 int64_t EpochMs() {
   if (!VirtualClock()) return RealEpochMs();
   StartClock();
-  return gClock.startEpoch + static_cast<int64_t>(gClock.advanced);
+  return gState.Clock.startEpoch + static_cast<int64_t>(gState.Clock.advanced);
 }
 
 void AdvanceClock(uint32_t ms) {
   if (!VirtualClock()) return;
   StartClock();
-  gClock.advanced += ms;
+  gState.Clock.advanced += ms;
 }
 
-void SetVirtualClockForTests(bool on) { gClock.virtualOverride = on; }
+void SetVirtualClockForTests(bool on) { gState.Clock.virtualOverride = on; }
 
 void ResetForTests() {
   std::lock_guard lock(gMutex);
-  gQueue.clear();
-  gHandler = nullptr;
-  gNativePump = nullptr;
-  gIdleTasks.clear();
-  gPauseTasks.clear();
-  gClock = TClock{};
+  gState = TState{};
 }
 
 }  // namespace messages

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "platform/testmode.h"
 
 namespace sockets {
 
@@ -19,6 +22,20 @@ sockaddr_in Endpoint(uint32_t address, uint16_t port) {
   a.sin_addr.s_addr = address;
   a.sin_port = htons(port);
   return a;
+}
+
+std::string EndpointText(uint32_t address, uint16_t port) {
+  char text[INET_ADDRSTRLEN] = "?";
+  in_addr a{address};
+  ::inet_ntop(AF_INET, &a, text, sizeof text);
+  return std::string(text) + ":" + std::to_string(port);
+}
+
+// Says why, and gives the socket back closed.
+int Failed(int socket, const std::string& what) {
+  testmode::Diag(what, std::strerror(errno));
+  if (socket >= 0) ::close(socket);
+  return -1;
 }
 
 int NewSocket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP); }
@@ -52,7 +69,10 @@ uint32_t Resolve(std::string_view host) {
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found) return 0;
+  if (const int e = ::getaddrinfo(name.c_str(), nullptr, &hints, &found); e != 0 || !found) {
+    testmode::Diag("resolve " + name, e != 0 ? ::gai_strerror(e) : "no address");
+    return 0;
+  }
   const uint32_t a = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
   ::freeaddrinfo(found);
   return a;
@@ -60,28 +80,28 @@ uint32_t Resolve(std::string_view host) {
 
 int Connect(uint32_t address, uint16_t port) {
   if (address == 0) return -1;
+  const std::string what = "connect to " + EndpointText(address, port);
   const int s = NewSocket();
-  if (s < 0) return -1;
+  if (s < 0) return Failed(s, what);
   const sockaddr_in to = Endpoint(address, port);
   int r;
   do r = ::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
   while (r != 0 && errno == EINTR);
   if (r == 0) return s;
-  ::close(s);
-  return -1;
+  return Failed(s, what);
 }
 
 int Listen(uint32_t address, uint16_t port, int backlog) {
+  const std::string what = "listen on " + EndpointText(address, port);
   const int s = NewSocket();
-  if (s < 0) return -1;
+  if (s < 0) return Failed(s, what);
   // A port used a moment ago can be listened on again at once.
   const int on = 1;
   ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   const sockaddr_in at = Endpoint(address, port);
   if (::bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 && ::listen(s, backlog) == 0)
     return s;
-  ::close(s);
-  return -1;
+  return Failed(s, what);
 }
 
 int Accept(int listener) {

@@ -43,9 +43,13 @@ struct TText {
   std::shared_ptr<ITTSBufNotifySink> sink;
 };
 
-std::map<uint64_t, TText> gTexts;  // queued texts whose done notice is still to come
-TEngine* gAudioEngine = nullptr;   // the engine whose audio is on
-bool gDeliveryInstalled = false;
+struct TState {
+  std::map<uint64_t, TText> Texts;  // queued texts whose done notice is still to come
+  TEngine* AudioEngine = nullptr;   // the engine whose audio is on
+  bool DeliveryInstalled = false;
+};
+
+TState gState;
 
 void ToNotifySinks(TEngine* engine, auto call) {
   if (!engine) return;
@@ -56,24 +60,24 @@ void ToNotifySinks(TEngine* engine, auto call) {
 
 void DeliverNotices() {
   for (const espeak::TNotice& n : espeak::TakeNotices()) {
-    auto it = gTexts.find(n.id);
+    auto it = gState.Texts.find(n.id);
     uint64_t now = messages::NowMs();
     switch (n.kind) {
       case espeak::TNoticeKind::TextStarted:
-        if (it != gTexts.end()) it->second.sink->TextDataStarted(now);
+        if (it != gState.Texts.end()) it->second.sink->TextDataStarted(now);
         break;
       case espeak::TNoticeKind::TextDone:
-        if (it == gTexts.end()) break;
+        if (it == gState.Texts.end()) break;
         it->second.sink->TextDataDone(now, 0);
-        gTexts.erase(it);
+        gState.Texts.erase(it);
         break;
       case espeak::TNoticeKind::AudioStart:
-        if (it == gTexts.end()) break;
-        gAudioEngine = it->second.engine;
-        ToNotifySinks(gAudioEngine, [&](ITTSNotifySinkA& s) { s.AudioStart(now); });
+        if (it == gState.Texts.end()) break;
+        gState.AudioEngine = it->second.engine;
+        ToNotifySinks(gState.AudioEngine, [&](ITTSNotifySinkA& s) { s.AudioStart(now); });
         break;
       case espeak::TNoticeKind::AudioStop:
-        ToNotifySinks(std::exchange(gAudioEngine, nullptr),
+        ToNotifySinks(std::exchange(gState.AudioEngine, nullptr),
                       [&](ITTSNotifySinkA& s) { s.AudioStop(now); });
         break;
     }
@@ -82,14 +86,14 @@ void DeliverNotices() {
 
 // Notices are handed out by every message pump of the main thread.
 void InstallDelivery() {
-  if (gDeliveryInstalled) return;
-  gDeliveryInstalled = true;
+  if (gState.DeliveryInstalled) return;
+  gState.DeliveryInstalled = true;
   messages::AddIdleTask(DeliverNotices);
 }
 
 void Forget(TEngine* engine) {
-  std::erase_if(gTexts, [&](const auto& t) { return t.second.engine == engine; });
-  if (gAudioEngine == engine) gAudioEngine = nullptr;
+  std::erase_if(gState.Texts, [&](const auto& t) { return t.second.engine == engine; });
+  if (gState.AudioEngine == engine) gState.AudioEngine = nullptr;
 }
 
 }  // namespace
@@ -171,7 +175,7 @@ int32_t TextData(TEngine& engine, int charSet, uint32_t flags, std::string_view 
   r.notify = true;
   uint64_t id = espeak::Queue(std::move(r));
   if (id == 0) return E_FAIL;
-  gTexts[id] = TText{&engine, std::move(sink)};
+  gState.Texts[id] = TText{&engine, std::move(sink)};
   return NOERROR;
 }
 
@@ -194,10 +198,6 @@ int32_t PitchSet(TEngine& engine, uint16_t hertz) {
   return NOERROR;
 }
 
-void ResetForTests() {
-  gTexts.clear();
-  gAudioEngine = nullptr;
-  gDeliveryInstalled = false;
-}
+void ResetForTests() { gState = TState{}; }
 
 }  // namespace ttsengine4

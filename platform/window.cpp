@@ -20,18 +20,22 @@ namespace window {
 
 namespace {
 
-SDL_Window* gWindow = nullptr;
-SDL_Surface* gFrame = nullptr;
-bool gCloseEnabled = true;
-bool gCaretShown = false;
-Rect gCaret;
-// What changed since the last Present, so that only that part travels to the screen.
-SDL_Rect gDirty{0, 0, 0, 0};
-SDL_Surface* gLastScreen = nullptr;
+struct TState {
+  SDL_Window* Window = nullptr;
+  SDL_Surface* Frame = nullptr;
+  bool CloseEnabled = true;
+  bool CaretShown = false;
+  Rect Caret;
+  // What changed since the last Present, so that only that part travels to the screen.
+  SDL_Rect Dirty{0, 0, 0, 0};
+  SDL_Surface* LastScreen = nullptr;
 
-TTF_Font* gFont = nullptr;
-FontMetrics gMetrics;
-std::array<SDL_Surface*, 256> gGlyphs{};
+  TTF_Font* Font = nullptr;
+  FontMetrics Metrics;
+  std::array<SDL_Surface*, 256> Glyphs{};
+};
+
+TState gState;
 
 bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -47,32 +51,31 @@ SDL_Rect ToSdl(Rect r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
 void MarkDirty(const SDL_Rect& r) {
   if (r.w <= 0 || r.h <= 0) return;
-  if (gDirty.w <= 0 || gDirty.h <= 0)
-    gDirty = r;
-  else
-    SDL_UnionRect(&gDirty, &r, &gDirty);
+  if (gState.Dirty.w <= 0 || gState.Dirty.h <= 0) gState.Dirty = r;
+  else SDL_UnionRect(&gState.Dirty, &r, &gState.Dirty);
 }
 
 void MarkAllDirty() {
-  if (gFrame) gDirty = SDL_Rect{0, 0, gFrame->w, gFrame->h};
+  if (gState.Frame) gState.Dirty = SDL_Rect{0, 0, gState.Frame->w, gState.Frame->h};
 }
 
 uint32_t MapRgb(uint32_t rgb) {
-  return SDL_MapRGB(gFrame->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  return SDL_MapRGB(gState.Frame->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 // The framebuffer never shrinks, so nothing drawn is lost when the window gets smaller.
 void GrowFrame(int w, int h) {
-  if (gFrame && gFrame->w >= w && gFrame->h >= h) return;
-  int nw = std::max(w, gFrame ? gFrame->w : 0), nh = std::max(h, gFrame ? gFrame->h : 0);
+  if (gState.Frame && gState.Frame->w >= w && gState.Frame->h >= h) return;
+  int nw = std::max(w, gState.Frame ? gState.Frame->w : 0),
+      nh = std::max(h, gState.Frame ? gState.Frame->h : 0);
   SDL_Surface* grown = SDL_CreateRGBSurfaceWithFormat(0, nw, nh, 32, SDL_PIXELFORMAT_RGB888);
   if (!grown) return;
   SDL_FillRect(grown, nullptr, SDL_MapRGB(grown->format, 0, 0, 0));
-  if (gFrame) {
-    SDL_BlitSurface(gFrame, nullptr, grown, nullptr);
-    SDL_FreeSurface(gFrame);
+  if (gState.Frame) {
+    SDL_BlitSurface(gState.Frame, nullptr, grown, nullptr);
+    SDL_FreeSurface(gState.Frame);
   }
-  gFrame = grown;
+  gState.Frame = grown;
   MarkAllDirty();
 }
 
@@ -187,7 +190,7 @@ void PostWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_EXPOSED: messages::Post(messages::WM_PAINT); break;
     case SDL_WINDOWEVENT_CLOSE:
-      if (gCloseEnabled) messages::Post(messages::WM_CLOSE);
+      if (gState.CloseEnabled) messages::Post(messages::WM_CLOSE);
       break;
     default: break;
   }
@@ -216,7 +219,7 @@ void NativePump() {
 // ---- fonts ----
 
 void DropGlyphs() {
-  for (auto& g : gGlyphs) {
+  for (auto& g : gState.Glyphs) {
     SDL_FreeSurface(g);
     g = nullptr;
   }
@@ -232,15 +235,15 @@ std::string FontFile(std::string_view faceCp1252, bool bold) {
 }
 
 SDL_Surface* NewCellSurface() {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, gMetrics.cellWidth, gMetrics.cellHeight, 32,
-                                                  SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
+      0, gState.Metrics.cellWidth, gState.Metrics.cellHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   if (s) SDL_FillRect(s, nullptr, 0);
   return s;
 }
 
 SDL_Surface* TtfGlyph(unsigned char c) {
-  SDL_Surface* rendered =
-      TTF_RenderGlyph32_Blended(gFont, text::Cp1252ToCodePoint(c), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(gState.Font, text::Cp1252ToCodePoint(c),
+                                                    SDL_Color{255, 255, 255, 255});
   if (!rendered) return nullptr;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(rendered);
@@ -266,72 +269,72 @@ SDL_Surface* BitmapGlyph(unsigned char c) {
 }
 
 SDL_Surface* GlyphFor(unsigned char c) {
-  if (!gGlyphs[c]) {
-    gGlyphs[c] = gFont ? TtfGlyph(c) : BitmapGlyph(c);
-    if (gGlyphs[c]) SDL_SetSurfaceBlendMode(gGlyphs[c], SDL_BLENDMODE_BLEND);
+  if (!gState.Glyphs[c]) {
+    gState.Glyphs[c] = gState.Font ? TtfGlyph(c) : BitmapGlyph(c);
+    if (gState.Glyphs[c]) SDL_SetSurfaceBlendMode(gState.Glyphs[c], SDL_BLENDMODE_BLEND);
   }
-  return gGlyphs[c];
+  return gState.Glyphs[c];
 }
 
 void CloseFont() {
   DropGlyphs();
-  if (gFont) TTF_CloseFont(gFont);
-  gFont = nullptr;
+  if (gState.Font) TTF_CloseFont(gState.Font);
+  gState.Font = nullptr;
 }
 
 }  // namespace
 
 bool Create(std::string_view caption, int width, int height) {
-  if (gWindow) return true;
+  if (gState.Window) return true;
   if (!EnsureVideo()) return false;
-  gWindow = SDL_CreateWindow(text::Cp1252ToUtf8(caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                             SDL_WINDOWPOS_UNDEFINED, width, height,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-  if (!gWindow) {
+  gState.Window = SDL_CreateWindow(text::Cp1252ToUtf8(caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                   SDL_WINDOWPOS_UNDEFINED, width, height,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!gState.Window) {
     testmode::Diag("window", SDL_GetError());
     return false;
   }
   GrowFrame(width, height);
   messages::SetNativePump(NativePump);
   SDL_StartTextInput();
-  SDL_ShowWindow(gWindow);
+  SDL_ShowWindow(gState.Window);
   return true;
 }
 
 void Maximize() {
-  if (!gWindow) return;
-  SDL_MaximizeWindow(gWindow);
+  if (!gState.Window) return;
+  SDL_MaximizeWindow(gState.Window);
   int w, h;
-  SDL_GetWindowSize(gWindow, &w, &h);
+  SDL_GetWindowSize(gState.Window, &w, &h);
   GrowFrame(w, h);
 }
 
 void Destroy() {
-  if (!gWindow) return;
+  if (!gState.Window) return;
   SDL_StopTextInput();
   messages::SetNativePump(nullptr);
-  SDL_DestroyWindow(gWindow);
-  gWindow = nullptr;
-  SDL_FreeSurface(gFrame);
-  gFrame = nullptr;
-  gCaretShown = false;
-  gLastScreen = nullptr;
-  gDirty = SDL_Rect{0, 0, 0, 0};
+  SDL_DestroyWindow(gState.Window);
+  gState.Window = nullptr;
+  SDL_FreeSurface(gState.Frame);
+  gState.Frame = nullptr;
+  gState.CaretShown = false;
+  gState.LastScreen = nullptr;
+  gState.Dirty = SDL_Rect{0, 0, 0, 0};
 }
 
-bool Exists() { return gWindow != nullptr; }
-uintptr_t Handle() { return gWindow ? SDL_GetWindowID(gWindow) : 0; }
+bool Exists() { return gState.Window != nullptr; }
+uintptr_t Handle() { return gState.Window ? SDL_GetWindowID(gState.Window) : 0; }
 
 void SetCaption(std::string_view caption) {
-  if (gWindow) SDL_SetWindowTitle(gWindow, text::Cp1252ToUtf8(caption).c_str());
+  if (gState.Window) SDL_SetWindowTitle(gState.Window, text::Cp1252ToUtf8(caption).c_str());
 }
 
 std::string Caption() {
-  return gWindow ? text::Utf8ToCp1252(SDL_GetWindowTitle(gWindow)) : std::string();
+  return gState.Window ? text::Utf8ToCp1252(SDL_GetWindowTitle(gState.Window)) : std::string();
 }
 
 bool HasKeyboardFocus() {
-  return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  return gState.Window && (SDL_GetWindowFlags(gState.Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 std::string ProgramPath() {
@@ -341,36 +344,37 @@ std::string ProgramPath() {
 }
 
 void SetSizeLimits(int minW, int minH, int maxW, int maxH) {
-  if (!gWindow) return;
-  SDL_SetWindowMinimumSize(gWindow, minW, minH);
-  SDL_SetWindowMaximumSize(gWindow, maxW, maxH);
+  if (!gState.Window) return;
+  SDL_SetWindowMinimumSize(gState.Window, minW, minH);
+  SDL_SetWindowMaximumSize(gState.Window, maxW, maxH);
 }
 
-void SetCloseEnabled(bool enabled) { gCloseEnabled = enabled; }
-bool CloseEnabled() { return gCloseEnabled; }
+void SetCloseEnabled(bool enabled) { gState.CloseEnabled = enabled; }
+bool CloseEnabled() { return gState.CloseEnabled; }
 
 Rect ScreenBounds() {
   SDL_Rect r{0, 0, 1024, 768};
-  if (EnsureVideo()) SDL_GetDisplayBounds(gWindow ? SDL_GetWindowDisplayIndex(gWindow) : 0, &r);
+  if (EnsureVideo())
+    SDL_GetDisplayBounds(gState.Window ? SDL_GetWindowDisplayIndex(gState.Window) : 0, &r);
   return Rect{r.x, r.y, r.w, r.h};
 }
 
 Rect UsableArea() {
   SDL_Rect r{0, 0, 1024, 768};
   if (EnsureVideo())
-    SDL_GetDisplayUsableBounds(gWindow ? SDL_GetWindowDisplayIndex(gWindow) : 0, &r);
+    SDL_GetDisplayUsableBounds(gState.Window ? SDL_GetWindowDisplayIndex(gState.Window) : 0, &r);
   return Rect{r.x, r.y, r.w, r.h};
 }
 
 void Hide() {
-  if (gWindow) SDL_HideWindow(gWindow);
+  if (gState.Window) SDL_HideWindow(gState.Window);
 }
 
 void ShowAndRaise() {
-  if (!gWindow) return;
-  SDL_ShowWindow(gWindow);
-  SDL_RestoreWindow(gWindow);
-  SDL_RaiseWindow(gWindow);
+  if (!gState.Window) return;
+  SDL_ShowWindow(gState.Window);
+  SDL_RestoreWindow(gState.Window);
+  SDL_RaiseWindow(gState.Window);
 }
 
 std::pair<int, int> MousePosition() {
@@ -381,9 +385,9 @@ std::pair<int, int> MousePosition() {
 
 Rect WindowRect() {
   Rect r;
-  if (gWindow) {
-    SDL_GetWindowPosition(gWindow, &r.x, &r.y);
-    SDL_GetWindowSize(gWindow, &r.w, &r.h);
+  if (gState.Window) {
+    SDL_GetWindowPosition(gState.Window, &r.x, &r.y);
+    SDL_GetWindowSize(gState.Window, &r.w, &r.h);
   }
   return r;
 }
@@ -393,36 +397,36 @@ void LoadFont(std::string_view face, int height, int width, int weight) {
   height = std::abs(height);
   if (height == 0) height = bitmapfont::kHeight;
   std::string file = FontFile(face, weight >= 600);
-  gFont = fontfiles::OpenAtHeight(file, height);
-  if (gFont) {
+  gState.Font = fontfiles::OpenAtHeight(file, height);
+  if (gState.Font) {
     int advance = 0;
-    TTF_GlyphMetrics32(gFont, '0', nullptr, nullptr, nullptr, nullptr, &advance);
-    gMetrics.cellHeight = std::max(1, TTF_FontHeight(gFont));
-    gMetrics.ascent = TTF_FontAscent(gFont);
-    gMetrics.cellWidth = width > 0 ? width : std::max(1, advance);
+    TTF_GlyphMetrics32(gState.Font, '0', nullptr, nullptr, nullptr, nullptr, &advance);
+    gState.Metrics.cellHeight = std::max(1, TTF_FontHeight(gState.Font));
+    gState.Metrics.ascent = TTF_FontAscent(gState.Font);
+    gState.Metrics.cellWidth = width > 0 ? width : std::max(1, advance);
   } else {
     std::string why = file.empty() ? "no font file found" : file + ": " + TTF_GetError();
     testmode::Diag("font " + std::string(face), why + "; the built-in letters are used");
-    gMetrics.cellHeight = height;
-    gMetrics.cellWidth = width > 0 ? width : height / 2;
-    gMetrics.ascent = height * 3 / 4;
+    gState.Metrics.cellHeight = height;
+    gState.Metrics.cellWidth = width > 0 ? width : height / 2;
+    gState.Metrics.ascent = height * 3 / 4;
   }
-  gMetrics.overhang = 0;
+  gState.Metrics.overhang = 0;
 }
 
-FontMetrics Metrics() { return gMetrics; }
-bool UsingBitmapFont() { return gFont == nullptr; }
+FontMetrics Metrics() { return gState.Metrics; }
+bool UsingBitmapFont() { return gState.Font == nullptr; }
 
 void FillRect(Rect r, uint32_t rgb) {
-  if (!gFrame) return;
+  if (!gState.Frame) return;
   SDL_Rect sr = ToSdl(r);
-  SDL_FillRect(gFrame, &sr, MapRgb(rgb));
+  SDL_FillRect(gState.Frame, &sr, MapRgb(rgb));
   MarkDirty(sr);
 }
 
 void DrawCells(int x, int y, std::string_view cells, uint32_t fg, uint32_t bg) {
-  if (!gFrame) return;
-  int cw = gMetrics.cellWidth, ch = gMetrics.cellHeight;
+  if (!gState.Frame) return;
+  int cw = gState.Metrics.cellWidth, ch = gState.Metrics.cellHeight;
   FillRect(Rect{x, y, cw * static_cast<int>(cells.size()), ch}, bg);
   for (std::size_t i = 0; i < cells.size(); ++i) {
     auto c = static_cast<unsigned char>(cells[i]);
@@ -431,17 +435,17 @@ void DrawCells(int x, int y, std::string_view cells, uint32_t fg, uint32_t bg) {
     if (!glyph) continue;
     SDL_SetSurfaceColorMod(glyph, (fg >> 16) & 0xFF, (fg >> 8) & 0xFF, fg & 0xFF);
     SDL_Rect dst{x + static_cast<int>(i) * cw, y, cw, ch};
-    SDL_BlitSurface(glyph, nullptr, gFrame, &dst);
+    SDL_BlitSurface(glyph, nullptr, gState.Frame, &dst);
   }
 }
 
 void ScrollRect(Rect r, int dy) {
-  if (!gFrame || dy == 0) return;
-  SDL_Rect clip{0, 0, gFrame->w, gFrame->h}, area = ToSdl(r);
+  if (!gState.Frame || dy == 0) return;
+  SDL_Rect clip{0, 0, gState.Frame->w, gState.Frame->h}, area = ToSdl(r);
   if (!SDL_IntersectRect(&clip, &area, &area)) return;
-  SDL_LockSurface(gFrame);
-  auto* base = static_cast<uint8_t*>(gFrame->pixels);
-  auto row = [&](int y) { return base + y * gFrame->pitch + area.x * 4; };
+  SDL_LockSurface(gState.Frame);
+  auto* base = static_cast<uint8_t*>(gState.Frame->pixels);
+  auto row = [&](int y) { return base + y * gState.Frame->pitch + area.x * 4; };
   std::size_t bytes = static_cast<std::size_t>(area.w) * 4;
   if (dy < 0) {
     for (int y = area.y; y - dy < area.y + area.h; ++y) std::memmove(row(y), row(y - dy), bytes);
@@ -449,21 +453,19 @@ void ScrollRect(Rect r, int dy) {
     for (int y = area.y + area.h - 1; y - dy >= area.y; --y)
       std::memmove(row(y), row(y - dy), bytes);
   }
-  SDL_UnlockSurface(gFrame);
+  SDL_UnlockSurface(gState.Frame);
   MarkDirty(area);
 }
 
 void StretchImage(const Image& image, Rect src, Rect dst) {
-  if (!gFrame || image.width <= 0 || image.height <= 0) return;
+  if (!gState.Frame || image.width <= 0 || image.height <= 0) return;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, 32,
       image.width * 4, SDL_PIXELFORMAT_RGB888);
   if (!s) return;
   SDL_Rect sr = ToSdl(src), dr = ToSdl(dst);
-  if (sr.w == dr.w && sr.h == dr.h)
-    SDL_BlitSurface(s, &sr, gFrame, &dr);
-  else
-    SDL_BlitScaled(s, &sr, gFrame, &dr);
+  if (sr.w == dr.w && sr.h == dr.h) SDL_BlitSurface(s, &sr, gState.Frame, &dr);
+  else SDL_BlitScaled(s, &sr, gState.Frame, &dr);
   SDL_FreeSurface(s);
   MarkDirty(dr);
 }
@@ -489,38 +491,39 @@ Image Capture(Rect r) {
 }
 
 uint32_t PixelAt(int x, int y) {
-  if (!gFrame || x < 0 || y < 0 || x >= gFrame->w || y >= gFrame->h) return 0;
-  auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(gFrame->pixels) +
-                                                 y * gFrame->pitch);
+  if (!gState.Frame || x < 0 || y < 0 || x >= gState.Frame->w || y >= gState.Frame->h) return 0;
+  auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(gState.Frame->pixels) +
+                                                 y * gState.Frame->pitch);
   uint8_t r, g, b;
-  SDL_GetRGB(line[x], gFrame->format, &r, &g, &b);
+  SDL_GetRGB(line[x], gState.Frame->format, &r, &g, &b);
   return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
 }
 
 void SetCaret(bool shown, Rect r) {
   // The caret's old place gets the framebuffer's pixels back.
-  if (gCaretShown) MarkDirty(ToSdl(gCaret));
-  gCaretShown = shown;
-  gCaret = r;
+  if (gState.CaretShown) MarkDirty(ToSdl(gState.Caret));
+  gState.CaretShown = shown;
+  gState.Caret = r;
   if (shown) MarkDirty(ToSdl(r));
   Present();
 }
 
 void Present() {
-  if (!gWindow || !gFrame) return;
-  SDL_Surface* screen = SDL_GetWindowSurface(gWindow);
+  if (!gState.Window || !gState.Frame) return;
+  SDL_Surface* screen = SDL_GetWindowSurface(gState.Window);
   if (!screen) return;
-  if (screen != gLastScreen) {  // a new window surface after a size change holds nothing
-    gLastScreen = screen;
+  if (screen != gState.LastScreen) {  // a new window surface after a size change holds nothing
+    gState.LastScreen = screen;
     MarkAllDirty();
   }
-  SDL_Rect all{0, 0, std::min(screen->w, gFrame->w), std::min(screen->h, gFrame->h)}, part;
-  if (!SDL_IntersectRect(&gDirty, &all, &part)) return;
-  gDirty = SDL_Rect{0, 0, 0, 0};
+  SDL_Rect all{0, 0, std::min(screen->w, gState.Frame->w), std::min(screen->h, gState.Frame->h)},
+      part;
+  if (!SDL_IntersectRect(&gState.Dirty, &all, &part)) return;
+  gState.Dirty = SDL_Rect{0, 0, 0, 0};
   SDL_Rect to = part;
-  SDL_BlitSurface(gFrame, &part, screen, &to);
-  SDL_Rect c = ToSdl(gCaret);
-  if (gCaretShown && screen->format->BytesPerPixel == 4 && SDL_IntersectRect(&c, &part, &c)) {
+  SDL_BlitSurface(gState.Frame, &part, screen, &to);
+  SDL_Rect c = ToSdl(gState.Caret);
+  if (gState.CaretShown && screen->format->BytesPerPixel == 4 && SDL_IntersectRect(&c, &part, &c)) {
     SDL_LockSurface(screen);
     for (int y = c.y; y < c.y + c.h; ++y) {
       auto* line =
@@ -529,7 +532,7 @@ void Present() {
     }
     SDL_UnlockSurface(screen);
   }
-  SDL_UpdateWindowSurfaceRects(gWindow, &part, 1);
+  SDL_UpdateWindowSurfaceRects(gState.Window, &part, 1);
 }
 
 void Refresh() {
@@ -538,7 +541,7 @@ void Refresh() {
 }
 
 bool SaveBmp(const std::string& hostPath) {
-  return gFrame && SDL_SaveBMP(gFrame, hostPath.c_str()) == 0;
+  return gState.Frame && SDL_SaveBMP(gState.Frame, hostPath.c_str()) == 0;
 }
 
 bool SetClipboardText(std::string_view cp1252) {
@@ -580,10 +583,10 @@ void SimulateKey(uint32_t vk, uint8_t mods, uint8_t ch) {
 }
 
 void ResetForTests() {
+  // The window, its frame, the font and the glyphs are freed first.
   Destroy();
   CloseFont();
-  gMetrics = FontMetrics{};
-  gCloseEnabled = true;
+  gState = TState{};
 }
 
 }  // namespace window

@@ -10,14 +10,32 @@ namespace krscript {
 
 namespace detail {
 
-int32_t CurrentScriptLine = 1;
-bool ScriptFailed = false;
-bool ScriptTerminated = true;
-bool ScriptDebugMode = false;
-TScriptCallStack ScriptCallStack;
-int32_t ScriptIoStatus = 0;
-TScriptHostCallback ScriptHostCallback = nullptr;
-TScriptClockBase ScriptClockBase;
+namespace {
+
+// The run state the command files share.
+struct TState {
+  int32_t CurrentScriptLine = 1;
+  bool ScriptFailed = false;
+  bool ScriptTerminated = true;
+  bool ScriptDebugMode = false;
+  TScriptCallStack ScriptCallStack;
+  int32_t ScriptIoStatus = 0;
+  TScriptHostCallback ScriptHostCallback = nullptr;
+  TScriptClockBase ScriptClockBase;
+};
+
+TState gState;
+
+}  // namespace
+
+int32_t& CurrentScriptLine = gState.CurrentScriptLine;
+bool& ScriptFailed = gState.ScriptFailed;
+bool& ScriptTerminated = gState.ScriptTerminated;
+bool& ScriptDebugMode = gState.ScriptDebugMode;
+TScriptCallStack& ScriptCallStack = gState.ScriptCallStack;
+int32_t& ScriptIoStatus = gState.ScriptIoStatus;
+TScriptHostCallback& ScriptHostCallback = gState.ScriptHostCallback;
+TScriptClockBase& ScriptClockBase = gState.ScriptClockBase;
 
 namespace {
 
@@ -144,12 +162,13 @@ void ResetScriptInterpreter() {
 }
 
 void ResetForTests() {
+  detail::gState = detail::TState{};
+  // The variables and channels, and the clock base taken from the time of the reset.
   ResetScriptInterpreter();
   ResetFilesForTests();
   ResetDevicesForTests();
   krinet::ResetForTests();
   ClearScriptLines();
-  ScriptDebugMode = false;
 }
 
 }  // namespace krscript

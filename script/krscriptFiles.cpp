@@ -3,10 +3,12 @@
 // RENOMEIA, REPLICA, DIR and BUSCA.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "console/KrCrt.h"
 #include "platform/files.h"
 #include "platform/sockets.h"
+#include "platform/testmode.h"
 #include "platform/text.h"
 #include "script/krscriptInternal.h"
 #include "speech/krwin.h"
@@ -173,7 +175,10 @@ bool CmdOpenFile(std::string_view Args) {
   CloseChannel(*channel);
   // Appending never truncates: a missing file is created, an existing one grows.
   channel->TextFile = std::fopen(files::HostPath(name).c_str(), append ? "abe" : "rbe");
-  if (!channel->TextFile) return Fail("Erro na abertura do arquivo " + name);
+  if (!channel->TextFile) {
+    testmode::Diag("script file " + name, std::strerror(errno));
+    return Fail("Erro na abertura do arquivo " + name);
+  }
   channel->Open = true;
   return true;
 }

@@ -22,23 +22,23 @@ inline constexpr uint8_t LastSlot = 191;
 inline constexpr int MaxCallDepth = 20;
 
 // ---- run state (krscript.cpp) ----
-extern int32_t CurrentScriptLine;
-extern bool ScriptFailed;
-extern bool ScriptTerminated;
-extern bool ScriptDebugMode;
+extern int32_t& CurrentScriptLine;
+extern bool& ScriptFailed;
+extern bool& ScriptTerminated;
+extern bool& ScriptDebugMode;
 struct TScriptCallStack {
   int Depth = 0;
   std::array<int32_t, MaxCallDepth> Lines{};
 };
-extern TScriptCallStack ScriptCallStack;
-extern int32_t ScriptIoStatus;  // what CHECA reads
-extern TScriptHostCallback ScriptHostCallback;
+extern TScriptCallStack& ScriptCallStack;
+extern int32_t& ScriptIoStatus;  // what CHECA reads
+extern TScriptHostCallback& ScriptHostCallback;
 // The moment of the last reset, from which SEJA TEMPO counts.
 struct TScriptClockBase {
   int Weekday = 0;  // 0 = Sunday
   int32_t Centiseconds = 0;
 };
-extern TScriptClockBase ScriptClockBase;
+extern TScriptClockBase& ScriptClockBase;
 
 bool ExecuteScriptLine(std::string_view Line, bool Inline);
 bool ExecuteInlineCommand(std::string_view Line);

@@ -15,9 +15,13 @@ namespace {
 
 constexpr std::size_t MaxVariableNames = LastSlot - FirstNamedSlot + 1;
 
-std::vector<std::string> gLines;  // line N at index N - 1
-std::array<std::string, LastSlot - FirstLetterSlot + 1> gValues;
-std::vector<std::string> gNames;  // the owner of slot 91 + i at index i, without "$"
+struct TState {
+  std::vector<std::string> Lines;  // line N at index N - 1
+  std::array<std::string, LastSlot - FirstLetterSlot + 1> Values;
+  std::vector<std::string> Names;  // the owner of slot 91 + i at index i, without "$"
+};
+
+TState gState;
 const std::string kNoLine;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -25,8 +29,8 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 uint8_t LetterSlot(char c) { return text::UpperAsciiChar(static_cast<unsigned char>(c)); }
 
 std::optional<std::size_t> FindName(std::string_view name) {
-  for (std::size_t i = 0; i < gNames.size(); ++i)
-    if (text::EqualNoCase(gNames[i], name)) return i;
+  for (std::size_t i = 0; i < gState.Names.size(); ++i)
+    if (text::EqualNoCase(gState.Names[i], name)) return i;
   return std::nullopt;
 }
 
@@ -34,9 +38,9 @@ std::optional<std::size_t> FindName(std::string_view name) {
 std::optional<uint8_t> NamedSlot(std::string_view name) {
   std::optional<std::size_t> at = FindName(name);
   if (!at) {
-    if (gNames.size() >= MaxVariableNames) return std::nullopt;
-    gNames.emplace_back(name);
-    at = gNames.size() - 1;
+    if (gState.Names.size() >= MaxVariableNames) return std::nullopt;
+    gState.Names.emplace_back(name);
+    at = gState.Names.size() - 1;
   }
   return static_cast<uint8_t>(FirstNamedSlot + *at);
 }
@@ -224,10 +228,10 @@ struct TExpressionReader {
 
 const std::string& ScriptLine(int32_t N) {
   if (N < 1 || N > ScriptLineCount()) return kNoLine;
-  return gLines[static_cast<std::size_t>(N - 1)];
+  return gState.Lines[static_cast<std::size_t>(N - 1)];
 }
 
-int ScriptLineCount() { return static_cast<int>(gLines.size()); }
+int ScriptLineCount() { return static_cast<int>(gState.Lines.size()); }
 
 // A script longer than the table is refused whole, so that no run starts on a program cut
 // short; the caller reports it as a script that could not be loaded. A script saved as UTF-8
@@ -238,7 +242,7 @@ bool LoadScript(std::string_view FileName) {
   std::vector<std::string> lines = files::SplitLines(text::FileTextToCp1252(*content));
   if (lines.size() > static_cast<std::size_t>(MaxScriptLines)) return false;
   for (std::string& line : lines) line = std::string(text::Trim(line));
-  gLines = std::move(lines);
+  gState.Lines = std::move(lines);
   return true;
 }
 
@@ -253,15 +257,15 @@ bool FindScriptLabel(std::string_view Name) {
   return false;
 }
 
-void ClearScriptLines() { gLines.clear(); }
+void ClearScriptLines() { gState.Lines.clear(); }
 
 // ---- variables ----
 
-std::string& ScriptVariable(uint8_t Slot) { return gValues[Slot - FirstLetterSlot]; }
+std::string& ScriptVariable(uint8_t Slot) { return gState.Values[Slot - FirstLetterSlot]; }
 
 void ClearScriptVariables() {
-  gNames.clear();
-  for (std::string& value : gValues) value.clear();
+  gState.Names.clear();
+  for (std::string& value : gState.Values) value.clear();
 }
 
 // ---- readers ----

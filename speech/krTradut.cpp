@@ -14,10 +14,6 @@
 
 namespace krTradut {
 
-std::string LettersFolder;
-std::string DiphoneFolder;
-std::string DiphoneBaseName = "DIFONES2";
-
 namespace {
 
 constexpr std::size_t kSettingBuffer = 80;  // values of at most 79 characters
@@ -39,17 +35,32 @@ struct IndexEntry {
   uint32_t offset = 0;
 };
 
-int gTrim = 400;
-int gFloor = 0;
-int gWordGap = 100;
-int gStressLevel = 1;
-std::vector<IndexEntry> gIndex;
-std::ifstream gData;
-std::vector<uint8_t> gBuffer;  // empty while the voice is closed
-std::size_t gWritePos = kHeaderSize;
-uint32_t gNoiseSeed = 1;
-BufferSink gSink;
-UnheardUnitHook gUnheard;
+struct TState {
+  std::string LettersFolder;
+  std::string DiphoneFolder;
+  std::string DiphoneBaseName = "DIFONES2";
+  int Trim = 400;
+  int Floor = 0;
+  int WordGap = 100;
+  int StressLevel = 1;
+  std::vector<IndexEntry> Index;
+  std::ifstream Data;
+  std::vector<uint8_t> Buffer;  // empty while the voice is closed
+  std::size_t WritePos = kHeaderSize;
+  uint32_t NoiseSeed = 1;
+  BufferSink Sink;
+  UnheardUnitHook Unheard;
+};
+
+TState gState;
+
+}  // namespace
+
+std::string& LettersFolder = gState.LettersFolder;
+std::string& DiphoneFolder = gState.DiphoneFolder;
+std::string& DiphoneBaseName = gState.DiphoneBaseName;
+
+namespace {
 
 std::optional<int> PunctuationPause(char c) {
   switch (c) {
@@ -83,32 +94,34 @@ uint32_t ReadLe(const std::string& bytes, std::size_t at, int size) {
 }
 
 void LoadIndex(const std::string& content) {
-  gIndex.clear();
+  gState.Index.clear();
   for (std::size_t at = 0; at + kIndexRecord <= content.size(); at += kIndexRecord) {
     IndexEntry e;
     std::size_t length = std::min<std::size_t>(static_cast<uint8_t>(content[at]), kBaseNameMax);
     e.name = content.substr(at + 1, length);
     e.count = static_cast<uint16_t>(ReadLe(content, at + 9, 2));
     e.offset = ReadLe(content, at + 11, 4);
-    gIndex.push_back(std::move(e));
+    gState.Index.push_back(std::move(e));
   }
 }
 
 // ---- The buffer ----------------------------------------------------------------------------
 
 void FlushSpeechBuffer() {
-  if (gWritePos <= kHeaderSize) return;
-  krwin::FillWaveHeader(gBuffer.data(), static_cast<int>(gWritePos - kHeaderSize), kSampleRate,
-                        8, 1);
-  if (gSink) gSink(gBuffer.data(), gWritePos);
-  else krwin::PlayWaveImageWait({reinterpret_cast<const char*>(gBuffer.data()), gWritePos});
-  gWritePos = kHeaderSize;
+  if (gState.WritePos <= kHeaderSize) return;
+  krwin::FillWaveHeader(gState.Buffer.data(), static_cast<int>(gState.WritePos - kHeaderSize),
+                        kSampleRate, 8, 1);
+  if (gState.Sink) gState.Sink(gState.Buffer.data(), gState.WritePos);
+  else
+    krwin::PlayWaveImageWait(
+        {reinterpret_cast<const char*>(gState.Buffer.data()), gState.WritePos});
+  gState.WritePos = kHeaderSize;
 }
 
 void ReserveSpeechBuffer(std::size_t n) {
-  if (gWritePos + n < kBufferSize) return;
+  if (gState.WritePos + n < kBufferSize) return;
   FlushSpeechBuffer();
-  if (gSink) return;  // nothing is playing
+  if (gState.Sink) return;  // nothing is playing
   krwin::WaitWhileSpeaking();
 }
 
@@ -118,8 +131,8 @@ void AppendSamples(const uint8_t* data, std::size_t n) {
   while (n > 0) {
     std::size_t piece = std::min(n, kPiece);
     ReserveSpeechBuffer(piece);
-    std::memcpy(gBuffer.data() + gWritePos, data, piece);
-    gWritePos += piece;
+    std::memcpy(gState.Buffer.data() + gState.WritePos, data, piece);
+    gState.WritePos += piece;
     data += piece;
     n -= piece;
   }
@@ -133,8 +146,8 @@ void AppendSilence(int n) {
 void AppendNoise() {
   uint8_t noise[300];
   for (uint8_t& s : noise) {
-    gNoiseSeed = gNoiseSeed * 1103515245u + 12345u;
-    s = static_cast<uint8_t>(88 + (gNoiseSeed >> 16) % 80);
+    gState.NoiseSeed = gState.NoiseSeed * 1103515245u + 12345u;
+    s = static_cast<uint8_t>(88 + (gState.NoiseSeed >> 16) % 80);
   }
   AppendSamples(noise, sizeof noise);
 }
@@ -172,9 +185,9 @@ bool AppendRecordedSound(std::string name) {
 
 // Names compare as length-prefixed strings: byte by byte, a prefix first.
 const IndexEntry* FindDiphone(const std::string& name) {
-  auto it = std::lower_bound(gIndex.begin(), gIndex.end(), name,
+  auto it = std::lower_bound(gState.Index.begin(), gState.Index.end(), name,
                              [](const IndexEntry& e, const std::string& n) { return e.name < n; });
-  return it != gIndex.end() && it->name == name ? &*it : nullptr;
+  return it != gState.Index.end() && it->name == name ? &*it : nullptr;
 }
 
 bool AppendDiphone(const std::string& name, int stress, double factor) {
@@ -182,21 +195,22 @@ bool AppendDiphone(const std::string& name, int stress, double factor) {
   if (!entry) return false;
   long n = entry->count;
   if (stress < 2 && name.size() > 2) {
-    n -= gTrim;
-    if (n < gFloor) n = entry->count < gFloor ? entry->count : gFloor;
+    n -= gState.Trim;
+    if (n < gState.Floor) n = entry->count < gState.Floor ? entry->count : gState.Floor;
   }
   n = static_cast<long>(n * factor);
   if (n <= 0) return true;
   std::vector<uint8_t> samples(static_cast<std::size_t>(n));
-  gData.clear();
-  gData.seekg(entry->offset);
-  gData.read(reinterpret_cast<char*>(samples.data()), n);
-  AppendSamples(samples.data(), static_cast<std::size_t>(std::max<std::streamsize>(gData.gcount(), 0)));
+  gState.Data.clear();
+  gState.Data.seekg(entry->offset);
+  gState.Data.read(reinterpret_cast<char*>(samples.data()), n);
+  AppendSamples(samples.data(),
+                static_cast<std::size_t>(std::max<std::streamsize>(gState.Data.gcount(), 0)));
   return true;
 }
 
 void Unheard(const std::string& name, bool noise) {
-  if (gUnheard) gUnheard(name, noise);
+  if (gState.Unheard) gState.Unheard(name, noise);
 }
 
 bool IsVowelChar(char c) { return std::strchr("AEIOUaeiou", c) != nullptr && c != 0; }
@@ -239,25 +253,26 @@ void SpeakPhoneGroup(std::string group, double factor) {
   if (group.empty()) return;
   if (group[0] == '_') {
     if (group.size() > 1)
-      SpeakUnit("_" + std::to_string(static_cast<unsigned char>(group[1])), gStressLevel, factor);
+      SpeakUnit("_" + std::to_string(static_cast<unsigned char>(group[1])), gState.StressLevel,
+                factor);
     return;
   }
   std::string name = "$";
   bool stressed = false;
   for (char c : group) {
     if (std::strchr("AEIOU", c) != nullptr && c != 0) {
-      gStressLevel = 2;
+      gState.StressLevel = 2;
       stressed = true;
       name += c;
     } else if (c == '^' || c == '~') {
-      SpeakUnit(name + (c == '^' ? "CIRC" : "TIL"), gStressLevel, factor);
+      SpeakUnit(name + (c == '^' ? "CIRC" : "TIL"), gState.StressLevel, factor);
       name = "$";
     } else {
       name += c;
     }
   }
-  if (name != "$") SpeakUnit(name, gStressLevel, factor);
-  if (stressed) gStressLevel = 0;
+  if (name != "$") SpeakUnit(name, gState.StressLevel, factor);
+  if (stressed) gState.StressLevel = 0;
 }
 
 bool IsWordConsonant(char c) { return c != 0 && std::strchr("bcdfgjklmnpqrstvxz", c) != nullptr; }
@@ -305,7 +320,7 @@ void SpeakPhoneticWord(const std::string& w, double factor) {
 
 std::string NextPhoneticToken(std::string_view units, std::size_t& pos, bool noPauses) {
   if (pos < units.size() && units[pos] == '[') {
-    gStressLevel = 1;
+    gState.StressLevel = 1;
     ++pos;
   }
   std::string token;
@@ -352,10 +367,10 @@ bool OpenDiphoneBase() {
     auto index = files::ReadFile(base + ".IND");
     if (!index) return false;
     LoadIndex(*index);
-    gData.close();
-    gData.clear();
-    gData.open(files::HostPath(base + ".DIF"), std::ios::binary);
-    return gData.is_open();
+    gState.Data.close();
+    gState.Data.clear();
+    gState.Data.open(files::HostPath(base + ".DIF"), std::ios::binary);
+    return gState.Data.is_open();
   };
   bool ok = open();
   files::SetCurrentFolder(before);
@@ -366,53 +381,46 @@ int InitDiphoneSpeech() {
   if (!OpenDiphoneBase()) return 1;
   if (!krinter::LoadTranslatorRules(DiphoneFolder + "regras.rgr")) return 2;
   if (!krinter::LoadTranslatorExceptions(DiphoneFolder + "portug.exc")) return 2;
-  gBuffer.assign(kBufferSize, 0);
-  gWritePos = kHeaderSize;
+  gState.Buffer.assign(kBufferSize, 0);
+  gState.WritePos = kHeaderSize;
   return 0;
 }
 
 void CloseDiphoneBase() {
-  gBuffer.clear();
-  gBuffer.shrink_to_fit();
+  gState.Buffer.clear();
+  gState.Buffer.shrink_to_fit();
   krinter::FreeTranslatorRules();
-  gData.close();
-  gIndex.clear();
+  gState.Data.close();
+  gState.Index.clear();
 }
 
 // A unit holds at most 65535 samples, so a trim or floor beyond that is the whole unit, and
 // a negative one none; a word gap is at most two seconds.
 void SetDiphoneParams(int trim, int floor, int gap) {
-  gTrim = std::clamp(trim, 0, kLongestUnit);
-  gFloor = std::clamp(floor, 0, kLongestUnit);
-  gWordGap = std::clamp(gap, 0, kLongestWordGap);
+  gState.Trim = std::clamp(trim, 0, kLongestUnit);
+  gState.Floor = std::clamp(floor, 0, kLongestUnit);
+  gState.WordGap = std::clamp(gap, 0, kLongestWordGap);
 }
 
 void SpeakTranscription(std::string_view units, bool noPunctuationPauses) {
-  if (gBuffer.empty()) return;  // the voice is not open
-  gWritePos = kHeaderSize;
-  gStressLevel = 1;
+  if (gState.Buffer.empty()) return;  // the voice is not open
+  gState.WritePos = kHeaderSize;
+  gState.StressLevel = 1;
   std::size_t pos = 0;
   while (pos < units.size()) {
     std::string token = NextPhoneticToken(units, pos, noPunctuationPauses);
     SpeakPhoneticWord(token, 1.0);
-    if (pos < units.size() && units[pos - 1] != ' ') AppendSilence(gWordGap);
+    if (pos < units.size() && units[pos - 1] != ' ') AppendSilence(gState.WordGap);
   }
   FlushSpeechBuffer();
 }
 
-void SetBufferSink(BufferSink sink) { gSink = std::move(sink); }
-void SetUnheardUnitHook(UnheardUnitHook hook) { gUnheard = std::move(hook); }
+void SetBufferSink(BufferSink sink) { gState.Sink = std::move(sink); }
+void SetUnheardUnitHook(UnheardUnitHook hook) { gState.Unheard = std::move(hook); }
 
 void ResetForTests() {
   CloseDiphoneBase();
-  LettersFolder.clear();
-  DiphoneFolder.clear();
-  DiphoneBaseName = "DIFONES2";
-  SetDiphoneParams(400, 0, 100);
-  gStressLevel = 1;
-  gNoiseSeed = 1;
-  gSink = nullptr;
-  gUnheard = nullptr;
+  gState = TState{};
 }
 
 }  // namespace krTradut

@@ -12,10 +12,10 @@ namespace krTradut {
 
 // Folders with a trailing "\" once the base is open; the letters folder is also read by the
 // front end and the number speaker.
-extern std::string LettersFolder;
-extern std::string DiphoneFolder;
+extern std::string& LettersFolder;
+extern std::string& DiphoneFolder;
 // At most 8 characters; the voice profile chooses it before the base is opened.
-extern std::string DiphoneBaseName;
+extern std::string& DiphoneBaseName;
 
 // 0 ready; 1 a folder, the index or the data file is missing; 2 the rules or exceptions.
 int InitDiphoneSpeech();

@@ -47,17 +47,22 @@ struct Word {
   bool accented = false;
 };
 
-Classes gClasses;
-std::vector<TRegra> gRules;  // every rule read, chained through Next in file order
-std::array<int, kListCount> gListHeads;
-std::vector<PalavraAlias> gExceptions;
-bool gInitialised = false;
+// The tables are built on first use (InitTranslatorTables).
+struct TState {
+  Classes Sets;
+  std::vector<TRegra> Rules;  // every rule read, chained through Next in file order
+  std::array<int, kListCount> ListHeads{};
+  std::vector<PalavraAlias> Exceptions;
+  bool Initialised = false;
+};
+
+TState gState;
 
 bool In(const CharSet& set, unsigned char c) { return set.test(c); }
-bool IsVowel(unsigned char c) { return In(gClasses.vowels, c); }
-bool IsConsonant(unsigned char c) { return In(gClasses.consonants, c); }
-bool IsLetter(unsigned char c) { return In(gClasses.letters, c); }
-bool IsAccent(unsigned char c) { return In(gClasses.accents, c); }
+bool IsVowel(unsigned char c) { return In(gState.Sets.vowels, c); }
+bool IsConsonant(unsigned char c) { return In(gState.Sets.consonants, c); }
+bool IsLetter(unsigned char c) { return In(gState.Sets.letters, c); }
+bool IsAccent(unsigned char c) { return In(gState.Sets.accents, c); }
 
 unsigned char AsciiLowerChar(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 unsigned char AsciiUpperChar(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
@@ -77,15 +82,14 @@ void InitTranslatorTables() {
   AddChars(k.accents, "\"'^`~");
   k.wordChars = k.letters | k.accents;
   AddChars(k.separators, " !,.:;?");
-  gClasses = k;
-  gRules.clear();
-  gListHeads.fill(-1);
-  gExceptions.clear();
-  gInitialised = true;
+  gState = TState{};
+  gState.Sets = k;
+  gState.ListHeads.fill(-1);
+  gState.Initialised = true;
 }
 
 void EnsureTables() {
-  if (!gInitialised) InitTranslatorTables();
+  if (!gState.Initialised) InitTranslatorTables();
 }
 
 // ---- Loading -------------------------------------------------------------------------------
@@ -119,12 +123,12 @@ bool ParseTranslatorRuleLine(const std::string& line, TRegra& rule) {
 void SortTranslatorExceptions(int left, int right) {
   int i = left;
   int j = right;
-  const std::string pivot = gExceptions[(left + right) / 2].word;
+  const std::string pivot = gState.Exceptions[(left + right) / 2].word;
   do {
-    while (gExceptions[i].word < pivot) ++i;
-    while (pivot < gExceptions[j].word) --j;
+    while (gState.Exceptions[i].word < pivot) ++i;
+    while (pivot < gState.Exceptions[j].word) --j;
     if (i <= j) {
-      std::swap(gExceptions[i], gExceptions[j]);
+      std::swap(gState.Exceptions[i], gState.Exceptions[j]);
       ++i;
       --j;
     }
@@ -134,7 +138,8 @@ void SortTranslatorExceptions(int left, int right) {
 }
 
 void SortAllTranslatorExceptions() {
-  if (gExceptions.size() > 1) SortTranslatorExceptions(0, static_cast<int>(gExceptions.size()) - 1);
+  if (gState.Exceptions.size() > 1)
+    SortTranslatorExceptions(0, static_cast<int>(gState.Exceptions.size()) - 1);
 }
 
 // ---- Folding -------------------------------------------------------------------------------
@@ -231,7 +236,7 @@ bool NextTranslatorWord(std::string_view text, std::size_t& pos, Word& word) {
     ++pos;
     return true;
   }
-  while (pos < text.size() && In(gClasses.wordChars, static_cast<unsigned char>(text[pos]))) {
+  while (pos < text.size() && In(gState.Sets.wordChars, static_cast<unsigned char>(text[pos]))) {
     auto ch = AsciiLowerChar(static_cast<unsigned char>(text[pos]));
     ++pos;
     if (word.text.size() >= kWordMax) continue;  // a longer run is cut, never overrun
@@ -244,11 +249,11 @@ bool NextTranslatorWord(std::string_view text, std::size_t& pos, Word& word) {
 
 const PalavraAlias* FindTranslatorException(const std::string& word) {
   int lo = 0;
-  int hi = static_cast<int>(gExceptions.size()) - 1;
+  int hi = static_cast<int>(gState.Exceptions.size()) - 1;
   while (lo <= hi) {
     int mid = (lo + hi) / 2;
-    int cmp = gExceptions[mid].word.compare(word);
-    if (cmp == 0) return &gExceptions[mid];
+    int cmp = gState.Exceptions[mid].word.compare(word);
+    if (cmp == 0) return &gState.Exceptions[mid];
     if (cmp < 0) lo = mid + 1;
     else hi = mid - 1;
   }
@@ -338,7 +343,7 @@ void MarkStressedVowel(Word& word) {
 bool TranslatorWordNeedsSpelling(const Word& word) {
   if (!word.text.empty() && word.text[0] == UnreadableMarker) return true;
   for (unsigned char c : word.text)
-    if (!IsConsonant(c) && !In(gClasses.separators, c)) return false;
+    if (!IsConsonant(c) && !In(gState.Sets.separators, c)) return false;
   return true;
 }
 
@@ -495,8 +500,8 @@ void TranslateWordByRules(const Word& word, std::string& units) {
     output += static_cast<char>(c);
     long step = 1;
     if (c >= 32 && c <= 95) {
-      for (int r = gListHeads[c - 32]; r != -1; r = gRules[r].Next) {
-        const TRegra& rule = gRules[r];
+      for (int r = gState.ListHeads[c - 32]; r != -1; r = gState.Rules[r].Next) {
+        const TRegra& rule = gState.Rules[r];
         long after = pos + static_cast<long>(rule.Center.size());
         if (MatchTranslatorCenter(rule, w, pos) && MatchTranslatorLeftContext(rule, w, pos) &&
             MatchTranslatorRightContext(rule, w, after)) {
@@ -524,11 +529,11 @@ bool LoadTranslatorRules(std::string_view fileName) {
   for (const std::string& line : *lines) {
     TRegra rule;
     if (!ParseTranslatorRuleLine(line, rule)) continue;
-    int index = static_cast<int>(gRules.size());
+    int index = static_cast<int>(gState.Rules.size());
     int list = static_cast<unsigned char>(rule.Center[0]) - 32;
-    gRules.push_back(std::move(rule));
-    if (previous != -1) gRules[previous].Next = index;
-    if (gListHeads[list] == -1) gListHeads[list] = index;
+    gState.Rules.push_back(std::move(rule));
+    if (previous != -1) gState.Rules[previous].Next = index;
+    if (gState.ListHeads[list] == -1) gState.ListHeads[list] = index;
     previous = index;
   }
   return true;
@@ -536,12 +541,12 @@ bool LoadTranslatorRules(std::string_view fileName) {
 
 bool LoadTranslatorExceptions(std::string_view fileName) {
   EnsureTables();
-  gExceptions.clear();
+  gState.Exceptions.clear();
   auto lines = files::ReadTextLines(fileName);
   if (!lines) return false;
   for (std::string line : *lines) {
     if (line.empty()) continue;
-    if (gExceptions.size() >= kExceptionMax) break;
+    if (gState.Exceptions.size() >= kExceptionMax) break;
     line.resize(std::min(line.size(), kExceptionLineMax));
     PalavraAlias entry;
     std::size_t equals = line.find('=');
@@ -551,15 +556,15 @@ bool LoadTranslatorExceptions(std::string_view fileName) {
       entry.alias = line.substr(equals + 1, bar == std::string::npos ? std::string::npos
                                                                      : bar - equals - 1);
     }
-    gExceptions.push_back(std::move(entry));
+    gState.Exceptions.push_back(std::move(entry));
   }
   SortAllTranslatorExceptions();
   return true;
 }
 
 void FreeTranslatorRules() {
-  gRules.clear();
-  gListHeads.fill(-1);
+  gState.Rules.clear();
+  gState.ListHeads.fill(-1);
 }
 
 void TranslateToPhoneticUnits(std::string_view text, std::string& units) {
@@ -576,8 +581,6 @@ void TranslateToPhoneticUnits(std::string_view text, std::string& units) {
   }
 }
 
-void ResetForTests() {
-  InitTranslatorTables();
-}
+void ResetForTests() { gState = TState{}; }
 
 }  // namespace krinter

@@ -5,21 +5,30 @@
 
 namespace krsapi {
 
-int SpeechEngineType = EngineSapi4;
-
 namespace {
 
 // A start waits at most this long for an engine that keeps speaking.
 constexpr uint64_t kInitQuietLimitMs = 10000;
 
-TSpeechEngine gBuiltin, gSapi4, gSapi5, gSapi54;
+struct TState {
+  int SpeechEngineType = EngineSapi4;
+  TSpeechEngine Builtin, Sapi4, Sapi5, Sapi54;  // as the engines registered themselves
+};
+
+TState gState;
+
+}  // namespace
+
+int& SpeechEngineType = gState.SpeechEngineType;
+
+namespace {
 
 TSpeechEngine& Slot(int engineType) {
   switch (engineType) {
-    case EngineBuiltin: return gBuiltin;
-    case EngineSapi5: return gSapi5;
-    case EngineSapi54: return gSapi54;
-    default: return gSapi4;
+    case EngineBuiltin: return gState.Builtin;
+    case EngineSapi5: return gState.Sapi5;
+    case EngineSapi54: return gState.Sapi54;
+    default: return gState.Sapi4;
   }
 }
 
@@ -56,9 +65,6 @@ void SpeechEngineStop() {
   if (Current().Stop) Current().Stop();
 }
 
-void ResetForTests() {
-  SpeechEngineType = EngineSapi4;
-  gBuiltin = gSapi4 = gSapi5 = gSapi54 = TSpeechEngine{};
-}
+void ResetForTests() { gState = TState{}; }
 
 }  // namespace krsapi

@@ -22,7 +22,7 @@ struct TSpeechEngine {
 };
 
 // The type chosen by the last SpeechEngineInit (EngineSapi4 before the first).
-extern int SpeechEngineType;
+extern int& SpeechEngineType;
 
 // Adapters register themselves for their type at start-up; a type without an adapter
 // behaves as an engine that is not installed (its Init fails).

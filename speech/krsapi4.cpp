@@ -15,33 +15,8 @@ namespace {
 
 constexpr std::size_t kTextBufferSize = 64000;
 
-int gPendingTexts = 0;  // texts the engine has started and not finished
-bool gAudioActive = false;
-
-class TTSBufNotifySink : public ttsengine4::ITTSBufNotifySink {
- public:
-  int32_t TextDataDone(uint64_t, uint32_t) override {
-    if (gPendingTexts > 0) --gPendingTexts;
-    return 0;
-  }
-  int32_t TextDataStarted(uint64_t) override {
-    ++gPendingTexts;
-    return 0;
-  }
-};
-
-class TTSNotifySink : public ttsengine4::ITTSNotifySinkA {
- public:
-  int32_t AttribChanged(uint32_t) override { return 0; }
-  int32_t AudioStart(uint64_t) override {
-    gAudioActive = true;
-    return 0;
-  }
-  int32_t AudioStop(uint64_t) override {
-    gAudioActive = false;
-    return 0;
-  }
-};
+class TTSBufNotifySink;
+class TTSNotifySink;
 
 struct TState {
   std::shared_ptr<ttsengine4::TAudioDest> fileDest, mmDest;
@@ -53,9 +28,36 @@ struct TState {
   std::shared_ptr<TTSBufNotifySink> bufSink;
   std::shared_ptr<TTSNotifySink> notifySink;
   uint32_t sinkKey = 0;
+  int pendingTexts = 0;  // texts the engine has started and not finished
+  bool audioActive = false;
 };
 
 TState gState;
+
+class TTSBufNotifySink : public ttsengine4::ITTSBufNotifySink {
+ public:
+  int32_t TextDataDone(uint64_t, uint32_t) override {
+    if (gState.pendingTexts > 0) --gState.pendingTexts;
+    return 0;
+  }
+  int32_t TextDataStarted(uint64_t) override {
+    ++gState.pendingTexts;
+    return 0;
+  }
+};
+
+class TTSNotifySink : public ttsengine4::ITTSNotifySinkA {
+ public:
+  int32_t AttribChanged(uint32_t) override { return 0; }
+  int32_t AudioStart(uint64_t) override {
+    gState.audioActive = true;
+    return 0;
+  }
+  int32_t AudioStop(uint64_t) override {
+    gState.audioActive = false;
+    return 0;
+  }
+};
 
 // Engines may change the current folder; every start puts it back.
 struct TFolderKeeper {
@@ -134,23 +136,23 @@ void Sapi4Speak(const std::string& Text) {
   if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') text += '.';
   if (!gState.engine || (krwav::WaveStopOnKey && KrCrt::KeyWaiting())) return;
   if (text.size() > kTextBufferSize - 1) text.resize(kTextBufferSize - 1);
-  if (gPendingTexts > 0) KrCrt::PauseMs(20);
+  if (gState.pendingTexts > 0) KrCrt::PauseMs(20);
   if (ttsengine4::TextData(*gState.engine, ttsengine4::CHARSET_TEXT, 0, text, gState.bufSink) != 0)
     Sapi4Stop();
 }
 
 bool Sapi4IsSpeaking(bool TextOnly) {
-  return gPendingTexts > 0 || (!TextOnly && gAudioActive);
+  return gState.pendingTexts > 0 || (!TextOnly && gState.audioActive);
 }
 
 void Sapi4Stop() {
-  if (gAudioActive && gState.engine) {
+  if (gState.audioActive && gState.engine) {
     KrCrt::PauseMs(50);
     ttsengine4::AudioReset(*gState.engine);
     KrCrt::PauseMs(150);
   }
-  gAudioActive = false;
-  gPendingTexts = 0;
+  gState.audioActive = false;
+  gState.pendingTexts = 0;
 }
 
 void RegisterEngine() {
@@ -166,8 +168,6 @@ void RegisterEngine() {
 void ResetForTests() {
   Sapi4Close();
   gState = TState{};
-  gPendingTexts = 0;
-  gAudioActive = false;
 }
 
 }  // namespace krsapi4

@@ -13,11 +13,6 @@
 
 namespace krwav {
 
-bool WaveStopOnKey = true;
-bool WaveNoWait = false;
-bool WaveFastPlayback = false;
-bool WaveCutSpeech = false;
-
 namespace {
 
 constexpr int kMaxQueued = 4;
@@ -26,10 +21,30 @@ struct Format {
   int rate = 0, bits = 0, channels = 0;
 };
 
-bool gDeviceOpen = false;
-Format gFormat;
-int gQueued = 0;
-int gNextBlock = 0;
+struct TState {
+  bool WaveStopOnKey = true;
+  bool WaveNoWait = false;
+  bool WaveFastPlayback = false;
+  bool WaveCutSpeech = false;
+  bool DeviceOpen = false;
+  Format WaveFormat;
+  int Queued = 0;
+  int NextBlock = 0;
+};
+
+TState gState;
+
+}  // namespace
+
+bool& WaveStopOnKey = gState.WaveStopOnKey;
+bool& WaveNoWait = gState.WaveNoWait;
+bool& WaveFastPlayback = gState.WaveFastPlayback;
+bool& WaveCutSpeech = gState.WaveCutSpeech;
+
+namespace {
+
+// The blocks handed to the device and the working buffers stay outside the record: what they
+// hold never outlives the block being played, so a reset has nothing to clear in them.
 std::array<std::array<uint8_t, kBlockSize>, kMaxQueued> gBlocks;
 std::array<audio::WaveHeader, kMaxQueued> gHeaders;
 // PlayWaveFile reads into this; the pitch cut works in it when the caller's data is const.
@@ -38,12 +53,13 @@ std::array<uint8_t, kBlockSize> gCutBuffer;
 
 bool KeyStops() { return WaveStopOnKey && KrCrt::KeyWaiting(); }
 
-bool Mono8() { return gFormat.bits == 8 && gFormat.channels == 1; }
+bool Mono8() { return gState.WaveFormat.bits == 8 && gState.WaveFormat.channels == 1; }
 
 int OpenWaveDevice() {
-  if (gDeviceOpen) return audio::MMSYSERR_NOERROR;
-  audio::PcmFormat f{static_cast<uint32_t>(gFormat.rate), static_cast<uint16_t>(gFormat.bits),
-                     static_cast<uint16_t>(gFormat.channels)};
+  if (gState.DeviceOpen) return audio::MMSYSERR_NOERROR;
+  audio::PcmFormat f{static_cast<uint32_t>(gState.WaveFormat.rate),
+                     static_cast<uint16_t>(gState.WaveFormat.bits),
+                     static_cast<uint16_t>(gState.WaveFormat.channels)};
   KrCrt::WaveDoneHook.Installed = true;
   KrCrt::WaveDoneHook.Proc = WaveOutDoneHandler;
   int result = audio::MMSYSERR_ALLOCATED;
@@ -52,39 +68,40 @@ int OpenWaveDevice() {
     if (result != audio::MMSYSERR_ALLOCATED) break;
     KrCrt::PauseMs(100);
   }
-  gDeviceOpen = result == audio::MMSYSERR_NOERROR;
+  gState.DeviceOpen = result == audio::MMSYSERR_NOERROR;
   return result;
 }
 
 int SetWaveFormat(int rate, int bits, int channels) {
-  if (rate != gFormat.rate || bits != gFormat.bits || channels != gFormat.channels) {
+  if (rate != gState.WaveFormat.rate || bits != gState.WaveFormat.bits ||
+      channels != gState.WaveFormat.channels) {
     while (WaveIsPlaying()) messages::WaitMessage();
-    gFormat = Format{rate, bits, channels};
+    gState.WaveFormat = Format{rate, bits, channels};
   }
   return OpenWaveDevice();
 }
 
 bool QueueWaveBlock(const uint8_t* data, int len) {
-  for (int tries = 0; gQueued >= kMaxQueued && tries < 40; ++tries) {
+  for (int tries = 0; gState.Queued >= kMaxQueued && tries < 40; ++tries) {
     KrCrt::PumpAllMessages();
     KrCrt::PauseMs(50);
   }
-  if (gQueued >= kMaxQueued) return false;
-  ++gQueued;
-  gNextBlock = gNextBlock % kMaxQueued + 1;
-  uint8_t* block = gBlocks[gNextBlock - 1].data();
+  if (gState.Queued >= kMaxQueued) return false;
+  ++gState.Queued;
+  gState.NextBlock = gState.NextBlock % kMaxQueued + 1;
+  uint8_t* block = gBlocks[gState.NextBlock - 1].data();
   len = std::clamp(len, 0, kBlockSize);
   // Short blocks go out as 256 bytes of which the rest is silence.
-  if (len < 256) std::fill(block + len, block + 256, gFormat.bits == 8 ? 128 : 0);
+  if (len < 256) std::fill(block + len, block + 256, gState.WaveFormat.bits == 8 ? 128 : 0);
   std::memcpy(block, data, static_cast<std::size_t>(len));
   if (Mono8() && len != kBlockSize && len > 0) block[len - 1] = 128;
-  audio::WaveHeader& h = gHeaders[gNextBlock - 1];
+  audio::WaveHeader& h = gHeaders[gState.NextBlock - 1];
   h = audio::WaveHeader{};
   h.data = block;
   h.length = static_cast<uint32_t>(std::max(len, 256));
-  h.user = static_cast<uintptr_t>(gNextBlock);
+  h.user = static_cast<uintptr_t>(gState.NextBlock);
   if (audio::WaveOutPrepareHeader(h) != audio::MMSYSERR_NOERROR) {
-    --gQueued;
+    --gState.Queued;
     return false;
   }
   audio::WaveOutWrite(h);
@@ -114,17 +131,17 @@ int Peak(const uint8_t* buf, int from, int to) {
 
 bool WaveIsPlaying() {
   KrCrt::PumpAllMessages();
-  if (KeyStops() || gQueued == 0) StopWave();
-  return gQueued > 0;
+  if (KeyStops() || gState.Queued == 0) StopWave();
+  return gState.Queued > 0;
 }
 
 void StopWave() {
-  if (!gDeviceOpen) return;
-  if (gQueued > 0) audio::WaveOutReset();
+  if (!gState.DeviceOpen) return;
+  if (gState.Queued > 0) audio::WaveOutReset();
   KrCrt::PumpAllMessages();
   audio::WaveOutClose();
   KrCrt::PumpAllMessages();
-  gDeviceOpen = false;
+  gState.DeviceOpen = false;
 }
 
 void WaveOutDoneHandler(uintptr_t, uintptr_t, intptr_t lParam) {
@@ -142,7 +159,7 @@ void WaveOutDoneHandler(uintptr_t, uintptr_t, intptr_t lParam) {
     if (message) KrCrt::ConsoleOutput(message);
     KrCrt::ConsoleInput();
   }
-  if (gQueued > 0) --gQueued;
+  if (gState.Queued > 0) --gState.Queued;
 }
 
 int CompressSpeechBuffer(uint8_t* buf, int len, int bits, int rate) {
@@ -177,7 +194,7 @@ int PlayPcm(const uint8_t* data, int len, int rate, int bits, int channels) {
   int result = SetWaveFormat(rate, cut && bits == 16 ? 8 : bits, channels);
   if (result != audio::MMSYSERR_NOERROR) return result;
   for (int done = 0; done < len;) {
-    while (gQueued >= kMaxQueued) {
+    while (gState.Queued >= kMaxQueued) {
       if (KeyStops()) {
         StopWave();
         return audio::MMSYSERR_NOERROR;
@@ -252,18 +269,11 @@ int PlayWaveFile(const std::string& fileName) {
 }
 
 void ResetForTests() {
-  if (gDeviceOpen) {
+  if (gState.DeviceOpen) {
     audio::WaveOutReset();
     audio::WaveOutClose();
   }
-  WaveStopOnKey = true;
-  WaveNoWait = false;
-  WaveFastPlayback = false;
-  WaveCutSpeech = false;
-  gDeviceOpen = false;
-  gFormat = Format{};
-  gQueued = 0;
-  gNextBlock = 0;
+  gState = TState{};
 }
 
 }  // namespace krwav

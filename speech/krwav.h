@@ -10,10 +10,10 @@ namespace krwav {
 inline constexpr int kBlockSize = 65534;
 inline constexpr int kUnreadableFile = -1;  // PlayWaveFile: no such file or not a wave file
 
-extern bool WaveStopOnKey;     // a waiting key stops playback
-extern bool WaveNoWait;        // PlayWaveFile returns once its data is queued
-extern bool WaveFastPlayback;  // play at 1.5 times the sample rate
-extern bool WaveCutSpeech;     // mono sound as 8-bit with every other pitch period cut
+extern bool& WaveStopOnKey;     // a waiting key stops playback
+extern bool& WaveNoWait;        // PlayWaveFile returns once its data is queued
+extern bool& WaveFastPlayback;  // play at 1.5 times the sample rate
+extern bool& WaveCutSpeech;     // mono sound as 8-bit with every other pitch period cut
 
 // Pumps messages; stops playback when a key waits (WaveStopOnKey) or nothing is queued.
 // True while blocks are queued. The key that stopped the sound stays queued.

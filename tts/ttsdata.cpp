@@ -1,7 +1,5 @@
 #include "tts/ttsdata.h"
 
-#include <cstdio>
-
 #include "platform/files.h"
 #include "platform/testmode.h"
 #include "platform/text.h"
@@ -21,9 +19,7 @@ std::vector<std::string> SplitDataLines(std::string_view content) {
 void ReportDataError(std::string_view fileName, int lineNumber, std::string_view why) {
   std::string where(fileName.empty() ? std::string_view("(data)") : fileName);
   if (lineNumber > 0) where += ":" + std::to_string(lineNumber);
-  std::string message = where + ": " + std::string(why);
-  std::fprintf(stderr, "built-in voice data %s\n", text::Cp1252ToUtf8(message).c_str());
-  testmode::Trace("diag", "built-in voice data " + message);
+  testmode::Diag("built-in voice data " + where, text::Cp1252ToUtf8(why));
 }
 
 }  // namespace ttsdata

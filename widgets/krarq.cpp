@@ -16,8 +16,6 @@
 
 namespace krarq {
 
-char LastChooserKey = 0;
-
 namespace {
 
 // ---- names ----
@@ -131,9 +129,37 @@ std::map<std::string, std::string> FolderShortNames(const std::string& folder) {
   return shortNames;
 }
 
-// ---- the list ----
+// The chooser's rectangle.
+struct TFileListArea {
+  int X1 = 1, Y1 = 1, X2 = 1, Y2 = 1;
+  int First = 0, Last = 0;  // list positions shown on rows Y1..Y2
+  std::string Prefix;
+  int Width() const { return X2 - X1 + 1; }
+};
 
-std::vector<TMySearchRec> gList;
+// What the chooser covers, kept from its opening to its end.
+struct TSavedArea {
+  std::vector<std::string> Chars, Attrs;  // one entry per row of the rectangle
+  uint8_t Attribute = 0;
+  int Col = 1, Row = 1;
+};
+
+struct TState {
+  char LastChooserKey = 0;
+  std::vector<TMySearchRec> List;
+  TFileListArea Area;
+  TSavedArea Saved;
+};
+
+TState gState;
+
+}  // namespace
+
+char& LastChooserKey = gState.LastChooserKey;
+
+namespace {
+
+// ---- the list ----
 
 // Seconds since the epoch as a packed DOS date and time in local time (1980 to 2107).
 int32_t PackDosTime(int64_t seconds) {
@@ -157,7 +183,7 @@ bool Listed(const files::TSearchRec& entry, uint16_t attr) {
 
 void AssignShortNames(const std::string& folder) {
   std::map<std::string, std::string> made;
-  for (auto& rec : gList) {
+  for (auto& rec : gState.List) {
     std::string& shortName = rec.FindData.AlternateFileName;
     if (FitsShortName(rec.Name)) {
       shortName = rec.Name;
@@ -178,49 +204,33 @@ void SortFileList(int mode) {
   };
   switch (mode) {
     case SortByExtension:
-      std::stable_sort(gList.begin(), gList.end(), [&](const auto& a, const auto& b) {
+      std::stable_sort(gState.List.begin(), gState.List.end(), [&](const auto& a, const auto& b) {
         std::string ea = extension(a.Name), eb = extension(b.Name);
         return ea != eb ? ea < eb : nameLess(a, b);
       });
       break;
     case SortBySize:
-      std::stable_sort(gList.begin(), gList.end(),
+      std::stable_sort(gState.List.begin(), gState.List.end(),
                        [](const auto& a, const auto& b) { return a.Size < b.Size; });
       break;
     case SortByTime:
-      std::stable_sort(gList.begin(), gList.end(), [](const auto& a, const auto& b) {
+      std::stable_sort(gState.List.begin(), gState.List.end(), [](const auto& a, const auto& b) {
         return static_cast<uint32_t>(a.Time) < static_cast<uint32_t>(b.Time);
       });
       break;
-    default:
-      std::stable_sort(gList.begin(), gList.end(), nameLess);
+    default: std::stable_sort(gState.List.begin(), gState.List.end(), nameLess);
   }
 }
 
 // ---- the chooser's rectangle ----
 
-struct TFileListArea {
-  int X1 = 1, Y1 = 1, X2 = 1, Y2 = 1;
-  int First = 0, Last = 0;  // list positions shown on rows Y1..Y2
-  std::string Prefix;
-  int Width() const { return X2 - X1 + 1; }
-};
-TFileListArea gArea;
-
-struct TSavedArea {
-  std::vector<std::string> Chars, Attrs;  // one entry per row of the rectangle
-  uint8_t Attribute = 0;
-  int Col = 1, Row = 1;
-};
-TSavedArea gSaved;
-
 constexpr uint8_t kListBackground = 6;
 constexpr uint8_t kWhite = 15, kCyan = 3, kGreen = 2, kYellow = 14;
 
-int Count() { return static_cast<int>(gList.size()); }
+int Count() { return static_cast<int>(gState.List.size()); }
 bool IsFile(int pos) { return pos >= 0 && pos < Count(); }
-bool Shown(int pos) { return IsFile(pos) && pos >= gArea.First && pos <= gArea.Last; }
-int RowOf(int pos) { return gArea.Y1 + pos - gArea.First; }
+bool Shown(int pos) { return IsFile(pos) && pos >= gState.Area.First && pos <= gState.Area.Last; }
+int RowOf(int pos) { return gState.Area.Y1 + pos - gState.Area.First; }
 
 // Rows past the screen are cut off, and the screen's last cell is never part of the list.
 void SetFileListArea(int x1, int y1, int x2, int y2) {
@@ -230,19 +240,19 @@ void SetFileListArea(int x1, int y1, int x2, int y2) {
   y2 = std::clamp(y2, y1, KrCrt::ScreenHeight);
   if (x2 == KrCrt::ScreenWidth && y2 == KrCrt::ScreenHeight) x2 = KrCrt::ScreenWidth - 1;
   x2 = std::max(x2, x1);
-  gArea = TFileListArea{x1, y1, x2, y2, 0, y2 - y1, y1 == y2 ? "" : " "};
+  gState.Area = TFileListArea{x1, y1, x2, y2, 0, y2 - y1, y1 == y2 ? "" : " "};
 }
 
 void SaveArea() {
-  gSaved = TSavedArea{{}, {}, KrCrt::TextAttribute, KrCrt::CursorCol(), KrCrt::CursorRow()};
-  for (int row = gArea.Y1; row <= gArea.Y2; ++row) {
+  gState.Saved = TSavedArea{{}, {}, KrCrt::TextAttribute, KrCrt::CursorCol(), KrCrt::CursorRow()};
+  for (int row = gState.Area.Y1; row <= gState.Area.Y2; ++row) {
     std::string chars, attrs;
-    for (int col = gArea.X1; col <= gArea.X2; ++col) {
+    for (int col = gState.Area.X1; col <= gState.Area.X2; ++col) {
       chars += KrCrt::ReadCellChar(col, row);
       attrs += static_cast<char>(KrCrt::ReadCellAttr(col, row));
     }
-    gSaved.Chars.push_back(chars);
-    gSaved.Attrs.push_back(attrs);
+    gState.Saved.Chars.push_back(chars);
+    gState.Saved.Attrs.push_back(attrs);
   }
 }
 
@@ -254,49 +264,51 @@ void WriteAt(int col, int row, uint8_t attribute, std::string_view s) {
 
 // Runs of equal attribute go back as one piece each.
 void RestoreArea() {
-  for (std::size_t r = 0; r < gSaved.Chars.size(); ++r) {
-    const std::string &chars = gSaved.Chars[r], &attrs = gSaved.Attrs[r];
+  for (std::size_t r = 0; r < gState.Saved.Chars.size(); ++r) {
+    const std::string &chars = gState.Saved.Chars[r], &attrs = gState.Saved.Attrs[r];
     for (std::size_t start = 0, end; start < chars.size(); start = end) {
       for (end = start + 1; end < chars.size() && attrs[end] == attrs[start];) ++end;
-      WriteAt(gArea.X1 + static_cast<int>(start), gArea.Y1 + static_cast<int>(r),
-              static_cast<uint8_t>(attrs[start]), std::string_view(chars).substr(start, end - start));
+      WriteAt(gState.Area.X1 + static_cast<int>(start), gState.Area.Y1 + static_cast<int>(r),
+              static_cast<uint8_t>(attrs[start]),
+              std::string_view(chars).substr(start, end - start));
     }
   }
-  KrCrt::TextAttribute = gSaved.Attribute;
-  KrCrt::MoveCursor(gSaved.Col, gSaved.Row);
+  KrCrt::TextAttribute = gState.Saved.Attribute;
+  KrCrt::MoveCursor(gState.Saved.Col, gState.Saved.Row);
 }
 
 // ---- drawing ----
 
 uint8_t NormalColor(int pos) {
-  const TMySearchRec& rec = gList[pos];
+  const TMySearchRec& rec = gState.List[pos];
   if (rec.Selected) return kGreen;
   return (rec.Attr & files::AttrDirectory) ? kCyan : kWhite;
 }
 
 std::string ItemText(int pos, bool filled) {
-  std::size_t room = static_cast<std::size_t>(gArea.Width()) - gArea.Prefix.size();
-  std::string name = gList[pos].FindData.FileName.substr(0, room);
+  std::size_t room = static_cast<std::size_t>(gState.Area.Width()) - gState.Area.Prefix.size();
+  std::string name = gState.List[pos].FindData.FileName.substr(0, room);
   if (filled) name.resize(room, ' ');
-  return gArea.Prefix + name;
+  return gState.Area.Prefix + name;
 }
 
 void DrawFileItem(int pos, uint8_t color) {
   if (!Shown(pos)) return;
-  WriteAt(gArea.X1, RowOf(pos), kListBackground * 16 + color, ItemText(pos, false));
+  WriteAt(gState.Area.X1, RowOf(pos), kListBackground * 16 + color, ItemText(pos, false));
 }
 
 void DrawFileList() {
-  for (int pos = gArea.First; pos <= gArea.Last && IsFile(pos); ++pos)
-    WriteAt(gArea.X1, RowOf(pos), kListBackground * 16 + NormalColor(pos), ItemText(pos, true));
+  for (int pos = gState.Area.First; pos <= gState.Area.Last && IsFile(pos); ++pos)
+    WriteAt(gState.Area.X1, RowOf(pos), kListBackground * 16 + NormalColor(pos),
+            ItemText(pos, true));
 }
 
 void ScrollFileListTo(int pos, bool force) {
   int shift = 0;
-  while (pos < gArea.First + shift && gArea.First + shift > 0) --shift;
-  while (pos > gArea.Last + shift && gArea.Last + shift < Count() - 1) ++shift;
-  gArea.First += shift;
-  gArea.Last += shift;
+  while (pos < gState.Area.First + shift && gState.Area.First + shift > 0) --shift;
+  while (pos > gState.Area.Last + shift && gState.Area.Last + shift < Count() - 1) ++shift;
+  gState.Area.First += shift;
+  gState.Area.Last += shift;
   if (shift != 0 || force) DrawFileList();
 }
 
@@ -304,19 +316,19 @@ void ScrollFileListTo(int pos, bool force) {
 
 void SetMark(int pos, bool on) {
   if (!IsFile(pos)) return;
-  gList[pos].Selected = on;
+  gState.List[pos].Selected = on;
   DrawFileItem(pos, NormalColor(pos));
 }
 
 void MarkRange(int from, int to, bool on) {
-  for (int p = std::max(from, 0); p <= to && p < Count(); ++p) gList[p].Selected = on;
+  for (int p = std::max(from, 0); p <= to && p < Count(); ++p) gState.List[p].Selected = on;
   krwin::PlayBeep();
   DrawFileList();
 }
 
 void StepDown(int& pos, bool shift) {
   if (shift && IsFile(pos)) {
-    if (!gList[pos].Selected) krwin::PlayBeep();
+    if (!gState.List[pos].Selected) krwin::PlayBeep();
     SetMark(pos, true);
     SetMark(pos + 1, true);
   }
@@ -325,7 +337,7 @@ void StepDown(int& pos, bool shift) {
 
 void StepUp(int& pos, bool shift) {
   if (shift && IsFile(pos)) {
-    if (gList[pos].Selected) krwin::PlayClick();
+    if (gState.List[pos].Selected) krwin::PlayClick();
     SetMark(pos, false);
   }
   --pos;
@@ -336,7 +348,7 @@ void SearchLetter(int& pos, char letter) {
   unsigned char wanted = text::UpperAsciiChar(static_cast<unsigned char>(letter));
   do ++pos;
   while (pos < Count() &&
-         text::UpperAsciiChar(static_cast<unsigned char>(gList[pos].Name[0])) != wanted);
+         text::UpperAsciiChar(static_cast<unsigned char>(gState.List[pos].Name[0])) != wanted);
 }
 
 void ReadListKey(char& key, char& ext, bool& shift) {
@@ -377,12 +389,14 @@ bool ApplyKey(int& pos, char key, char ext, bool shift, char& letter) {
     }
   }
   switch (static_cast<unsigned char>(key)) {
-    case keys::Space: if (IsFile(pos)) SetMark(pos, !gList[pos].Selected); return true;
+    case keys::Space:
+      if (IsFile(pos)) SetMark(pos, !gState.List[pos].Selected);
+      return true;
     case '+': SetMark(pos, true); return true;
     case '-': SetMark(pos, false); return true;
     case '*':
     case '/':
-      for (auto& rec : gList) rec.Selected = key == '*';
+      for (auto& rec : gState.List) rec.Selected = key == '*';
       DrawFileList();
       return true;
     case KrCrt::KeyFocusGained: return true;
@@ -394,7 +408,7 @@ bool ApplyKey(int& pos, char key, char ext, bool shift, char& letter) {
 }
 
 void SpeakCurrent(int pos, char key, char ext) {
-  const TMySearchRec& rec = gList[pos];
+  const TMySearchRec& rec = gState.List[pos];
   if (key == keys::Extended && ext == keys::Right) return krwin::SpellText(rec.FindData.FileName);
   if (key == keys::Extended && ext == keys::Left) return krwin::SpellText(rec.FindData.AlternateFileName);
   if (rec.Selected) krwin::PlayBeep();
@@ -408,7 +422,7 @@ void FileListStep(int& pos, char& key, char& ext) {
   ScrollFileListTo(pos, true);
   char letter = ' ';
   bool shift = false;
-  KrCrt::MoveCursor(gArea.X1, RowOf(pos));
+  KrCrt::MoveCursor(gState.Area.X1, RowOf(pos));
   key = static_cast<char>(KrCrt::KeyFocusGained);
   ext = ' ';
   for (;;) {
@@ -418,10 +432,10 @@ void FileListStep(int& pos, char& key, char& ext) {
     ScrollFileListTo(pos, false);
     if (!IsFile(pos)) {
       krwin::PlayBeep();
-      KrCrt::MoveCursor(gArea.X2, gArea.Y2);
+      KrCrt::MoveCursor(gState.Area.X2, gState.Area.Y2);
     } else if (handled) {
       DrawFileItem(pos, kYellow);
-      KrCrt::MoveCursor(gArea.X1, RowOf(pos));
+      KrCrt::MoveCursor(gState.Area.X1, RowOf(pos));
       SpeakCurrent(pos, key, ext);
     }
     if (!handled) break;
@@ -449,7 +463,7 @@ int RunFileList(int start) {
 }  // namespace
 
 const std::vector<TMySearchRec>& ListFiles(const std::string& Mask, uint16_t Attr) {
-  gList.clear();
+  gState.List.clear();
   std::string pattern = Mask + (Mask.find('.') != std::string::npos ? "*" : "*.*");
   files::SearchHandle handle;
   files::TSearchRec found;
@@ -462,13 +476,13 @@ const std::vector<TMySearchRec>& ListFiles(const std::string& Mask, uint16_t Att
     rec.Attr = static_cast<int32_t>(found.Attr);
     rec.Name = found.Name;
     rec.FindData.FileName = found.Name;
-    gList.push_back(std::move(rec));
+    gState.List.push_back(std::move(rec));
   }
   AssignShortNames(pattern.substr(0, FolderEnd(pattern)));
-  return gList;
+  return gState.List;
 }
 
-void FreeFileList() { gList.clear(); }
+void FreeFileList() { gState.List.clear(); }
 
 void ChooseFile(int X1, int Y1, int X2, int Y2, const std::string& Mask, uint16_t Attr,
                 int SortMode, std::string& Result) {
@@ -478,25 +492,20 @@ void ChooseFile(int X1, int Y1, int X2, int Y2, const std::string& Mask, uint16_
   if (cut > 0 && !files::SetCurrentFolder(Mask.substr(0, cut))) return;
   std::string listed = files::CurrentFolder();
   ListFiles(Mask.substr(cut), Attr);
-  if (!gList.empty()) {
+  if (!gState.List.empty()) {
     SortFileList(SortMode);
     SetFileListArea(X1, Y1, X2, Y2);
     SaveArea();
     int pos = RunFileList(0);
     if (pos == -2) Result = "@TAB@";
     else if (pos >= 0)
-      Result = (listed == noted ? "" : WithBackslash(listed)) + gList[pos].FindData.FileName;
+      Result = (listed == noted ? "" : WithBackslash(listed)) + gState.List[pos].FindData.FileName;
     RestoreArea();
   }
   FreeFileList();
   files::SetCurrentFolder(noted);
 }
 
-void ResetForTests() {
-  gList.clear();
-  gArea = TFileListArea{};
-  gSaved = TSavedArea{};
-  LastChooserKey = 0;
-}
+void ResetForTests() { gState = TState{}; }
 
 }  // namespace krarq

@@ -29,7 +29,7 @@ struct TMySearchRec {
 };
 
 // The key that ended the last prompt or list (an ordinary byte, or a special key's code).
-extern char LastChooserKey;
+extern char& LastChooserKey;
 
 // The files matching Mask ("*" is appended when it holds a '.', "*.*" otherwise) that have
 // every bit of Attr (Attr 32: every entry that is neither a folder nor a volume label), in

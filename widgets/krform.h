@@ -29,9 +29,9 @@ struct TCampo {
 };
 
 // The text of the option chosen in the last menu run; empty when it was cancelled.
-extern std::string SelectedOptionText;
+extern std::string& SelectedOptionText;
 // The width of the forms' label column.
-extern int FormLabelWidth;
+extern int& FormLabelWidth;
 
 // ---- option menus ----
 void BeginOptionMenu(int X, int Y, int Width);

@@ -14,57 +14,62 @@ namespace {
 
 constexpr uint8_t Yellow = 14, Green = 2;
 
-std::vector<std::string> gItems;
-std::vector<std::string> gSpoken;  // what is said for each item
-std::vector<uint8_t> gMarks;       // 1: marked
-int gX1 = 1, gY1 = 1, gX2 = 0, gY2 = 0;
-int gCurrent = 0;     // 0-based; -1 before the first, count after the last
-int gFirstShown = 0;  // 0-based
-uint8_t gForeground = 7;
+struct TState {
+  std::vector<std::string> Items;
+  std::vector<std::string> Spoken;  // what is said for each item
+  std::vector<uint8_t> Marks;       // 1: marked
+  int X1 = 1, Y1 = 1, X2 = 0, Y2 = 0;
+  int Current = 0;     // 0-based; -1 before the first, count after the last
+  int FirstShown = 0;  // 0-based
+  uint8_t Foreground = 7;
+};
 
-int Count() { return static_cast<int>(gItems.size()); }
-int Rows() { return gY2 - gY1 + 1; }
-int Width() { return gX2 - gX1 + 1; }
+TState gState;
+
+int Count() { return static_cast<int>(gState.Items.size()); }
+int Rows() { return gState.Y2 - gState.Y1 + 1; }
+int Width() { return gState.X2 - gState.X1 + 1; }
 bool IsItem(int i) { return i >= 0 && i < Count(); }
 
 void DrawCheckList(bool Speak) {
   for (int r = 0; r < Rows(); ++r) {
-    int i = gFirstShown + r;
-    uint8_t color = gForeground;
-    if (IsItem(i) && i == gCurrent) color = Yellow;
-    else if (IsItem(i) && gMarks[i]) color = Green;
+    int i = gState.FirstShown + r;
+    uint8_t color = gState.Foreground;
+    if (IsItem(i) && i == gState.Current) color = Yellow;
+    else if (IsItem(i) && gState.Marks[i]) color = Green;
     KrCrt::SetForegroundColor(color);
-    detail::WriteAt(gX1, gY1 + r, detail::Padded(IsItem(i) ? gItems[i] : "", Width()));
+    detail::WriteAt(gState.X1, gState.Y1 + r,
+                    detail::Padded(IsItem(i) ? gState.Items[i] : "", Width()));
   }
-  if (Speak && IsItem(gCurrent)) {
-    if (gMarks[gCurrent]) krwin::PlayBeep();
-    krwin::SpeakText(gSpoken[gCurrent]);
+  if (Speak && IsItem(gState.Current)) {
+    if (gState.Marks[gState.Current]) krwin::PlayBeep();
+    krwin::SpeakText(gState.Spoken[gState.Current]);
   }
-  bool shown = gCurrent >= gFirstShown && gCurrent < gFirstShown + Rows();
-  KrCrt::MoveCursor(gX1, shown ? gY1 + gCurrent - gFirstShown : gY1);
+  bool shown = gState.Current >= gState.FirstShown && gState.Current < gState.FirstShown + Rows();
+  KrCrt::MoveCursor(gState.X1, shown ? gState.Y1 + gState.Current - gState.FirstShown : gState.Y1);
 }
 
 void ScrollToCurrent() {
-  if (gCurrent < gFirstShown) gFirstShown = gCurrent;
-  if (gCurrent >= gFirstShown + Rows()) gFirstShown = gCurrent - Rows() + 1;
-  gCurrent = std::max(gCurrent, -1);
-  gFirstShown = std::max(gFirstShown, 0);
+  if (gState.Current < gState.FirstShown) gState.FirstShown = gState.Current;
+  if (gState.Current >= gState.FirstShown + Rows()) gState.FirstShown = gState.Current - Rows() + 1;
+  gState.Current = std::max(gState.Current, -1);
+  gState.FirstShown = std::max(gState.FirstShown, 0);
 }
 
 // False for the keys that end the run.
 bool ApplyOrdinaryKey(char Key) {
   switch (Key) {
     case keys::Space:
-      if (IsItem(gCurrent)) gMarks[gCurrent] ^= 1;
+      if (IsItem(gState.Current)) gState.Marks[gState.Current] ^= 1;
       return true;
     case '+':
-      if (IsItem(gCurrent)) gMarks[gCurrent] = 1;
+      if (IsItem(gState.Current)) gState.Marks[gState.Current] = 1;
       return true;
     case '-':
-      if (IsItem(gCurrent)) gMarks[gCurrent] = 0;
+      if (IsItem(gState.Current)) gState.Marks[gState.Current] = 0;
       return true;
-    case '*': std::fill(gMarks.begin(), gMarks.end(), 1); return true;
-    case '/': std::fill(gMarks.begin(), gMarks.end(), 0); return true;
+    case '*': std::fill(gState.Marks.begin(), gState.Marks.end(), 1); return true;
+    case '/': std::fill(gState.Marks.begin(), gState.Marks.end(), 0); return true;
     default: return false;
   }
 }
@@ -77,25 +82,25 @@ bool EndsRun(uint8_t Code) {
 // False for the keys that end the run.
 bool ApplySpecialKey(uint8_t Code) {
   switch (Code) {
-    case keys::Down: ++gCurrent; break;
-    case keys::Up: --gCurrent; break;
-    case keys::PgDn: gCurrent += 10; break;
-    case keys::PgUp: gCurrent -= 10; break;
+    case keys::Down: ++gState.Current; break;
+    case keys::Up: --gState.Current; break;
+    case keys::PgDn: gState.Current += 10; break;
+    case keys::PgUp: gState.Current -= 10; break;
     case keys::Home: case keys::CtrlPgUp:
       krwin::PlayBeep();
-      gCurrent = 0;
+      gState.Current = 0;
       break;
     case keys::End: case keys::CtrlPgDn:
       krwin::PlayBeep();
-      gCurrent = Count() - 1;
+      gState.Current = Count() - 1;
       break;
     default: break;
   }
-  if (gCurrent < 0) {
-    gCurrent = -1;
+  if (gState.Current < 0) {
+    gState.Current = -1;
     krwin::PlayBeep();
-  } else if (gCurrent >= Count()) {
-    gCurrent = Count();
+  } else if (gState.Current >= Count()) {
+    gState.Current = Count();
     krwin::PlayBeep();
   }
   return !EndsRun(Code);
@@ -105,29 +110,29 @@ bool ApplySpecialKey(uint8_t Code) {
 
 void BeginCheckList(int X1, int Y1, int X2, int Y2) {
   EndCheckList();
-  gX1 = X1;
-  gY1 = Y1;
-  gX2 = X2;
-  gY2 = Y2;
-  gCurrent = gFirstShown = 0;
+  gState.X1 = X1;
+  gState.Y1 = Y1;
+  gState.X2 = X2;
+  gState.Y2 = Y2;
+  gState.Current = gState.FirstShown = 0;
 }
 
 void AddCheckListItem(const std::string& Text) {
-  gItems.push_back(Text);
-  gSpoken.push_back(Text);
-  gMarks.push_back(0);
+  gState.Items.push_back(Text);
+  gState.Spoken.push_back(Text);
+  gState.Marks.push_back(0);
 }
 
 void GetCheckListItem(int N, std::string& Text, bool& Selected) {
   bool item = IsItem(N - 1);
-  Text = item ? gItems[N - 1] : std::string();
-  Selected = item && gMarks[N - 1] != 0;
+  Text = item ? gState.Items[N - 1] : std::string();
+  Selected = item && gState.Marks[N - 1] != 0;
 }
 
 bool RunCheckList(int Start, int& Pos, char& Key, char& Ext, bool SpeakFirst) {
   uint8_t attribute = KrCrt::TextAttribute;
-  gForeground = attribute & 15;
-  gCurrent = Start - 1;
+  gState.Foreground = attribute & 15;
+  gState.Current = Start - 1;
   bool speak = SpeakFirst;
   for (bool running = true; running;) {
     ScrollToCurrent();
@@ -144,30 +149,25 @@ bool RunCheckList(int Start, int& Pos, char& Key, char& Ext, bool SpeakFirst) {
     }
   }
   KrCrt::TextAttribute = attribute;
-  Pos = gCurrent + 1;
+  Pos = gState.Current + 1;
   return Pos >= 1 && Pos <= Count();
 }
 
 void ClearCheckListArea() {
-  for (int row = gY1; row <= gY2; ++row) detail::WriteAt(gX1, row, detail::Padded("", Width()));
-  KrCrt::MoveCursor(gX1, gY1);
+  for (int row = gState.Y1; row <= gState.Y2; ++row)
+    detail::WriteAt(gState.X1, row, detail::Padded("", Width()));
+  KrCrt::MoveCursor(gState.X1, gState.Y1);
 }
 
 void EndCheckList() {
-  gItems.clear();
-  gSpoken.clear();
-  gMarks.clear();
+  gState.Items.clear();
+  gState.Spoken.clear();
+  gState.Marks.clear();
 }
 
 namespace detail {
 
-void ResetCheckList() {
-  EndCheckList();
-  gX1 = gY1 = 1;
-  gX2 = gY2 = 0;
-  gCurrent = gFirstShown = 0;
-  gForeground = 7;
-}
+void ResetCheckList() { gState = TState{}; }
 
 }  // namespace detail
 

@@ -11,22 +11,31 @@
 
 namespace krform {
 
-int FormLabelWidth = 28;
-
 namespace {
 
 constexpr uint8_t Red = 4, Black = 0, Yellow = 14, PopupBackground = 5;
 constexpr int LastRow = KrCrt::ScreenHeight;
 constexpr std::size_t ShortStringCapacity = 255;
 
-std::vector<TCampo> gFields;  // field i is gFields[i - 1]
-int gTop = 1;
-int gScroll = 0;  // fields scrolled off above the top row
+struct TState {
+  int FormLabelWidth = 28;
+  std::vector<TCampo> Fields;  // field i is Fields[i - 1]
+  int Top = 1;
+  int Scroll = 0;  // fields scrolled off above the top row
+};
 
-int Count() { return static_cast<int>(gFields.size()); }
-int RowOf(int i) { return gTop + i - 1 - gScroll; }
-bool IsShown(int i) { return RowOf(i) >= gTop && RowOf(i) <= LastRow; }
-int MaxScroll() { return Count() - (LastRow - gTop) - 1; }
+TState gState;
+
+}  // namespace
+
+int& FormLabelWidth = gState.FormLabelWidth;
+
+namespace {
+
+int Count() { return static_cast<int>(gState.Fields.size()); }
+int RowOf(int i) { return gState.Top + i - 1 - gState.Scroll; }
+bool IsShown(int i) { return RowOf(i) >= gState.Top && RowOf(i) <= LastRow; }
+int MaxScroll() { return Count() - (LastRow - gState.Top) - 1; }
 
 int ShownWidth(const TCampo& f) {
   return f.Width + FormLabelWidth >= KrCrt::ScreenWidth ? KrCrt::ScreenWidth - 1 - FormLabelWidth
@@ -42,7 +51,7 @@ void WriteInRow(std::string_view Text) {
 
 // The label and one blank, right-aligned in the label column; a longer label pushes the value.
 void WriteLabel(int i) {
-  std::string label = gFields[i - 1].Caption + " ";
+  std::string label = gState.Fields[i - 1].Caption + " ";
   if (static_cast<int>(label.size()) < FormLabelWidth)
     label.insert(0, static_cast<std::size_t>(FormLabelWidth) - label.size(), ' ');
   KrCrt::SetBackgroundColor(Red);
@@ -52,7 +61,7 @@ void WriteLabel(int i) {
 
 void WriteValue(int i) {
   KrCrt::SetBackgroundColor(Black);
-  WriteInRow(detail::Padded(gFields[i - 1].Text, ShownWidth(gFields[i - 1])));
+  WriteInRow(detail::Padded(gState.Fields[i - 1].Text, ShownWidth(gState.Fields[i - 1])));
 }
 
 void DrawVisibleFields() {
@@ -80,7 +89,7 @@ uint8_t WaitAtSentinel(int Row) {
 }
 
 uint8_t EditOneField(int i, bool Editable) {
-  TCampo& f = gFields[i - 1];
+  TCampo& f = gState.Fields[i - 1];
   uint8_t foreground = KrCrt::TextAttribute & 15;
   WriteLabel(i);
   KrCrt::SetForegroundColor(Yellow);
@@ -108,14 +117,14 @@ int MoveByKey(int Current, uint8_t Key) {
 }
 
 void ScrollToField(int Current) {
-  int before = gScroll;
-  while (RowOf(Current) > LastRow && gScroll < MaxScroll()) ++gScroll;
-  while (RowOf(Current) < gTop && gScroll > 0) --gScroll;
-  if (gScroll != before) DrawVisibleFields();
+  int before = gState.Scroll;
+  while (RowOf(Current) > LastRow && gState.Scroll < MaxScroll()) ++gState.Scroll;
+  while (RowOf(Current) < gState.Top && gState.Scroll > 0) --gState.Scroll;
+  if (gState.Scroll != before) DrawVisibleFields();
 }
 
 void WriteBack() {
-  for (const TCampo& f : gFields)
+  for (const TCampo& f : gState.Fields)
     if (f.Variable) *f.Variable = f.Text.substr(0, std::min(f.Text.size(), ShortStringCapacity));
 }
 
@@ -128,32 +137,31 @@ void ReserveFormLines(int Count) {
 }
 
 void BeginForm() {
-  gFields.clear();
-  gTop = KrCrt::CursorRow();
-  gScroll = 0;
+  gState.Fields.clear();
+  gState.Top = KrCrt::CursorRow();
+  gState.Scroll = 0;
 }
 
 void AddFormField(const std::string& SoundName, const std::string& Caption, std::string& Value,
                   int /*MaxLen*/, int Width) {
-  gFields.push_back(TCampo{SoundName, Caption, Value, "", Width, 0, &Value});
+  gState.Fields.push_back(TCampo{SoundName, Caption, Value, "", Width, 0, &Value});
 }
 
 void AddFormFieldWithOptions(const std::string& SoundName, const std::string& Caption,
                              std::string& Value, int MaxLen, int Width,
                              const std::string& Options) {
   AddFormField(SoundName, Caption, Value, MaxLen, Width);
-  gFields.back().Options = Options;
+  gState.Fields.back().Options = Options;
 }
 
 char EditForm(bool Editable) {
   int current = 1;
-  gScroll = 0;
+  gState.Scroll = 0;
   DrawVisibleFields();
   krwin::FlushKeyboard();
   uint8_t key = 0;
   for (;;) {
-    if (current == 0)
-      key = WaitAtSentinel(gTop);
+    if (current == 0) key = WaitAtSentinel(gState.Top);
     else if (current == Count() + 1)
       key = WaitAtSentinel(RowOf(Count()));
     else
@@ -163,15 +171,15 @@ char EditForm(bool Editable) {
     ScrollToField(current);
   }
   WriteBack();
-  KrCrt::MoveCursor(1, gTop + Count() - gScroll);
-  gFields.clear();
+  KrCrt::MoveCursor(1, gState.Top + Count() - gState.Scroll);
+  gState.Fields.clear();
   return static_cast<char>(key);
 }
 
 std::string ChooseFieldOption(int N, const std::string& Value) {
-  if (N < 1 || N > Count() || gFields[N - 1].Options.empty()) return Value;
+  if (N < 1 || N > Count() || gState.Fields[N - 1].Options.empty()) return Value;
   std::vector<std::string> options;
-  std::string list = gFields[N - 1].Options + "|";
+  std::string list = gState.Fields[N - 1].Options + "|";
   std::size_t longest = 1;
   for (std::size_t start = 0, bar; (bar = list.find('|', start)) != std::string::npos;
        start = bar + 1) {
@@ -187,12 +195,7 @@ std::string ChooseFieldOption(int N, const std::string& Value) {
 
 namespace detail {
 
-void ResetForm() {
-  gFields.clear();
-  gTop = 1;
-  gScroll = 0;
-  FormLabelWidth = 28;
-}
+void ResetForm() { gState = TState{}; }
 
 }  // namespace detail
 

@@ -12,16 +12,10 @@
 
 namespace krform {
 
-std::string SelectedOptionText;
-
 namespace {
 
 constexpr uint8_t White = 15, Yellow = 14;
 constexpr int LastRow = KrCrt::ScreenHeight;
-
-std::vector<TOpcoes> gOptions;  // option i is gOptions[i - 1]
-int gX = 1, gY = 1, gWidth = 0;
-int gFirstVisible = 1;
 
 // What the pop-up covers, kept from its opening to the end of its run.
 struct TSavedRect {
@@ -30,32 +24,49 @@ struct TSavedRect {
   uint8_t Attribute = 0;
   std::string Chars, Attrs;  // row after row
 };
-TSavedRect gSaved;
 
-int Count() { return static_cast<int>(gOptions.size()); }
+struct TState {
+  std::string SelectedOptionText;
+  std::vector<TOpcoes> Options;  // option i is Options[i - 1]
+  int X = 1, Y = 1, Width = 0;
+  int FirstVisible = 1;
+  TSavedRect Saved;
+};
+
+TState gState;
+
+}  // namespace
+
+std::string& SelectedOptionText = gState.SelectedOptionText;
+
+namespace {
+
+int Count() { return static_cast<int>(gState.Options.size()); }
 bool IsOption(int i) { return i >= 1 && i <= Count(); }
-int RowOf(int i) { return gY + i - gFirstVisible; }
+int RowOf(int i) { return gState.Y + i - gState.FirstVisible; }
 
 void WriteOption(int i, uint8_t Color, bool FilledOut) {
   KrCrt::SetForegroundColor(Color);
-  const std::string& text = gOptions[i - 1].Text;
+  const std::string& text = gState.Options[i - 1].Text;
   // Cut to the menu's width also when not filled out, so that nothing spills beyond the
   // rectangle a pop-up gives back.
-  std::string_view shown(text.data(), std::min<std::size_t>(text.size(), std::max(gWidth, 0)));
-  detail::WriteAt(gX, RowOf(i), FilledOut ? detail::Padded(text, gWidth) : std::string(shown));
+  std::string_view shown(text.data(),
+                         std::min<std::size_t>(text.size(), std::max(gState.Width, 0)));
+  detail::WriteAt(gState.X, RowOf(i),
+                  FilledOut ? detail::Padded(text, gState.Width) : std::string(shown));
 }
 
 void WriteVisibleOptions() {
-  for (int i = gFirstVisible; i <= Count() && RowOf(i) <= LastRow; ++i) WriteOption(i, White, true);
+  for (int i = gState.FirstVisible; i <= Count() && RowOf(i) <= LastRow; ++i)
+    WriteOption(i, White, true);
 }
 
 void MakeVisible(int Current) {
-  int before = gFirstVisible;
-  if (IsOption(Current) && Current < gFirstVisible)
-    gFirstVisible = Current;
+  int before = gState.FirstVisible;
+  if (IsOption(Current) && Current < gState.FirstVisible) gState.FirstVisible = Current;
   else
-    while (RowOf(Current) > LastRow) ++gFirstVisible;
-  if (gFirstVisible != before) WriteVisibleOptions();
+    while (RowOf(Current) > LastRow) ++gState.FirstVisible;
+  if (gState.FirstVisible != before) WriteVisibleOptions();
 }
 
 void SpeakOption(const TOpcoes& Option, bool Spell) {
@@ -91,7 +102,7 @@ int SearchFirstLetter(int Current, uint8_t Code) {
   unsigned char wanted = text::UpperAsciiChar(Code);
   if (Current == Count() + 1) Current = 0;
   for (++Current; Current <= Count(); ++Current) {
-    std::string_view text = text::TrimLeft(gOptions[Current - 1].Text);
+    std::string_view text = text::TrimLeft(gState.Options[Current - 1].Text);
     if (!text.empty() && text::UpperAsciiChar(static_cast<unsigned char>(text[0])) == wanted) break;
   }
   return Current;
@@ -121,47 +132,48 @@ int ApplyMenuKey(int Current, TMenuKey Key) {
 }
 
 void SaveRectangle() {
-  gSaved.Chars.clear();
-  gSaved.Attrs.clear();
-  for (int row = gSaved.Top; row <= gSaved.Bottom; ++row)
-    for (int col = gSaved.Left; col <= gSaved.Right; ++col) {
-      gSaved.Chars += KrCrt::ReadCellChar(col, row);
-      gSaved.Attrs += static_cast<char>(KrCrt::ReadCellAttr(col, row));
+  gState.Saved.Chars.clear();
+  gState.Saved.Attrs.clear();
+  for (int row = gState.Saved.Top; row <= gState.Saved.Bottom; ++row)
+    for (int col = gState.Saved.Left; col <= gState.Saved.Right; ++col) {
+      gState.Saved.Chars += KrCrt::ReadCellChar(col, row);
+      gState.Saved.Attrs += static_cast<char>(KrCrt::ReadCellAttr(col, row));
     }
 }
 
 // Each run of cells of one attribute is written as one piece in that attribute.
 void RestoreRectangle() {
-  int width = gSaved.Right - gSaved.Left + 1;
-  for (int row = gSaved.Top; row <= gSaved.Bottom; ++row) {
-    std::size_t start = static_cast<std::size_t>((row - gSaved.Top) * width);
-    KrCrt::MoveCursor(gSaved.Left, row);
+  int width = gState.Saved.Right - gState.Saved.Left + 1;
+  for (int row = gState.Saved.Top; row <= gState.Saved.Bottom; ++row) {
+    std::size_t start = static_cast<std::size_t>((row - gState.Saved.Top) * width);
+    KrCrt::MoveCursor(gState.Saved.Left, row);
     for (int col = 0; col < width;) {
       int end = col;
-      while (end < width && gSaved.Attrs[start + end] == gSaved.Attrs[start + col]) ++end;
-      auto attr = static_cast<uint8_t>(gSaved.Attrs[start + col]);
+      while (end < width && gState.Saved.Attrs[start + end] == gState.Saved.Attrs[start + col])
+        ++end;
+      auto attr = static_cast<uint8_t>(gState.Saved.Attrs[start + col]);
       KrCrt::SetForegroundColor(attr & 15);
       KrCrt::SetBackgroundColor(attr >> 4);
-      KrCrt::WriteChars(gSaved.Chars.data() + start + col, static_cast<uint16_t>(end - col));
+      KrCrt::WriteChars(gState.Saved.Chars.data() + start + col, static_cast<uint16_t>(end - col));
       col = end;
     }
   }
-  gSaved.Chars.clear();
-  gSaved.Attrs.clear();
+  gState.Saved.Chars.clear();
+  gState.Saved.Attrs.clear();
 }
 
 }  // namespace
 
 void BeginOptionMenu(int X, int Y, int Width) {
-  gOptions.clear();
-  gX = X;
-  gY = std::max(Y, 1);
-  gWidth = Width;
-  gFirstVisible = 1;
+  gState.Options.clear();
+  gState.X = X;
+  gState.Y = std::max(Y, 1);
+  gState.Width = Width;
+  gState.FirstVisible = 1;
 }
 
 void AddMenuOption(const std::string& SoundName, const std::string& Text) {
-  gOptions.push_back(TOpcoes{Count() + 1, SoundName, Text});
+  gState.Options.push_back(TOpcoes{Count() + 1, SoundName, Text});
 }
 
 int RunOptionMenu(int Start) {
@@ -173,7 +185,7 @@ int RunOptionMenu(int Start) {
   if (Start == 0) key = ReadMenuKey();
   for (;;) {
     // The highlight stays while the key is awaited and goes before the key acts.
-    KrCrt::MoveCursor(gX, RowOf(current));
+    KrCrt::MoveCursor(gState.X, RowOf(current));
     if (IsOption(current)) WriteOption(current, White, false);
     bool spell = key.Special && key.Code == keys::Right;
     bool ends = !key.Special && (key.Code == keys::Enter || key.Code == keys::Esc);
@@ -181,12 +193,12 @@ int RunOptionMenu(int Start) {
     if (ends) break;
     if (!IsOption(current)) {
       krwin::PlayBeep();
-      KrCrt::MoveCursor(gX, RowOf(current));
+      KrCrt::MoveCursor(gState.X, RowOf(current));
     } else {
       MakeVisible(current);
       WriteOption(current, Yellow, false);
-      KrCrt::MoveCursor(gX, RowOf(current));
-      SpeakOption(gOptions[current - 1], spell);
+      KrCrt::MoveCursor(gState.X, RowOf(current));
+      SpeakOption(gState.Options[current - 1], spell);
     }
     key = ReadMenuKey();
   }
@@ -194,17 +206,17 @@ int RunOptionMenu(int Start) {
   if (IsOption(current) && key.Code != keys::Esc) {
     WriteOption(current, Yellow, false);
     KrCrt::SetForegroundColor(White);
-    result = gOptions[current - 1].Index;
-    SelectedOptionText = gOptions[current - 1].Text;
+    result = gState.Options[current - 1].Index;
+    SelectedOptionText = gState.Options[current - 1].Text;
   }
-  KrCrt::MoveCursor(1, std::min(gY + Count(), LastRow));
-  gOptions.clear();
+  KrCrt::MoveCursor(1, std::min(gState.Y + Count(), LastRow));
+  gState.Options.clear();
   return result;
 }
 
 void OpenPopupMenu(int X, int Y, int Width, int Height, uint8_t Background) {
-  gSaved.CursorCol = KrCrt::CursorCol();
-  gSaved.CursorRow = KrCrt::CursorRow();
+  gState.Saved.CursorCol = KrCrt::CursorCol();
+  gState.Saved.CursorRow = KrCrt::CursorRow();
   if (X + Width > KrCrt::ScreenWidth) X = KrCrt::ScreenWidth - Width;
   if (X < 1) {  // wider than the screen: column 80 stays unused, as for every moved menu
     X = 1;
@@ -212,13 +224,13 @@ void OpenPopupMenu(int X, int Y, int Width, int Height, uint8_t Background) {
   }
   if (Y + Height > LastRow) Y = LastRow - Height + 1;
   Y = std::max(Y, 1);
-  gSaved.Attribute = KrCrt::TextAttribute;
+  gState.Saved.Attribute = KrCrt::TextAttribute;
   KrCrt::SetBackgroundColor(Background);
   BeginOptionMenu(X, Y, Width);
-  gSaved.Left = X;
-  gSaved.Top = Y;
-  gSaved.Right = X + std::max(Width, 0) - 1;
-  gSaved.Bottom = std::min(Y + std::max(Height, 0) - 1, LastRow);
+  gState.Saved.Left = X;
+  gState.Saved.Top = Y;
+  gState.Saved.Right = X + std::max(Width, 0) - 1;
+  gState.Saved.Bottom = std::min(Y + std::max(Height, 0) - 1, LastRow);
   SaveRectangle();
 }
 
@@ -229,21 +241,14 @@ void AddPopupMenuItem(const std::string& SoundName, const std::string& Text) {
 int RunPopupMenu() {
   int result = RunOptionMenu(1);
   RestoreRectangle();
-  KrCrt::TextAttribute = gSaved.Attribute;
-  KrCrt::MoveCursor(gSaved.CursorCol, gSaved.CursorRow);
+  KrCrt::TextAttribute = gState.Saved.Attribute;
+  KrCrt::MoveCursor(gState.Saved.CursorCol, gState.Saved.CursorRow);
   return result;
 }
 
 namespace detail {
 
-void ResetMenus() {
-  gOptions.clear();
-  gX = gY = 1;
-  gWidth = 0;
-  gFirstVisible = 1;
-  gSaved = TSavedRect{};
-  SelectedOptionText.clear();
-}
+void ResetMenus() { gState = TState{}; }
 
 }  // namespace detail
 

@@ -19,13 +19,17 @@ constexpr std::string_view kAccentedLetters = "àáâãçéêíñóôõúÀÁÂ�
 constexpr std::string_view kConsonants = "BCDFGHJKLMNPQRSTVWXYZbcdfghjklmnpqrstvwxyz";
 constexpr std::string_view kFieldSeparators = "!:?|";
 
-// The review cursor, counted from the text window's top-left cell.
-int gRow = 1, gCol = 1;
-// Kept from one search prompt to the next for the whole run.
-std::string gSearchText;
+struct TState {
+  // The review cursor, counted from the text window's top-left cell.
+  int Row = 1, Col = 1;
+  // Kept from one search prompt to the next for the whole run.
+  std::string SearchText;
+};
+
+TState gState;
 
 char Cell(int col, int row) { return KrCrt::ReadCellChar(col, row); }
-char Cell(int col) { return Cell(col, gRow); }
+char Cell(int col) { return Cell(col, gState.Row); }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsWordChar(char c) {
@@ -56,10 +60,10 @@ struct TField {
 
 // The stretch around the review column of one attribute and without separators.
 TField FieldAtCursor() {
-  int col = std::min(gCol, kCols);
-  uint8_t attr = KrCrt::ReadCellAttr(col, gRow);
+  int col = std::min(gState.Col, kCols);
+  uint8_t attr = KrCrt::ReadCellAttr(col, gState.Row);
   auto inField = [&](int c) {
-    return KrCrt::ReadCellAttr(c, gRow) == attr && !IsSeparator(Cell(c));
+    return KrCrt::ReadCellAttr(c, gState.Row) == attr && !IsSeparator(Cell(c));
   };
   TField f{col, col};
   while (f.First > 1 && inField(f.First - 1)) --f.First;
@@ -70,17 +74,17 @@ TField FieldAtCursor() {
 // Reads the word at the review column and leaves the column after it; false when nothing
 // was there to read before column 80.
 bool ReadWord() {
-  while (gCol < kCols && Cell(gCol) == ' ') ++gCol;
-  if (gCol >= kCols) return false;
+  while (gState.Col < kCols && Cell(gState.Col) == ' ') ++gState.Col;
+  if (gState.Col >= kCols) return false;
   std::string word;
   do {
-    KrCrt::MoveCursor(gCol, gRow);
-    word += Cell(gCol);
-    ++gCol;
-  } while (gCol <= kCols && IsWordChar(Cell(gCol)));
+    KrCrt::MoveCursor(gState.Col, gState.Row);
+    word += Cell(gState.Col);
+    ++gState.Col;
+  } while (gState.Col <= kCols && IsWordChar(Cell(gState.Col)));
   if (word.size() == 1) {
     // A run of one sign (a line of dashes) is heard as three at most.
-    for (; gCol <= kCols && Cell(gCol) == word[0]; ++gCol)
+    for (; gState.Col <= kCols && Cell(gState.Col) == word[0]; ++gState.Col)
       if (word.size() < 3) word += word[0];
     krwin::SpeakText(word);
   } else if (word.find_first_not_of(kConsonants) == std::string::npos) {
@@ -99,12 +103,12 @@ std::string RowText(int row, int from, int to) {
 
 void ReadRowPart(int endCol) {
   if (krwin::SpeechEngineActive) {
-    krwin::SpeakText(RowText(gRow, gCol, endCol));
+    krwin::SpeakText(RowText(gState.Row, gState.Col, endCol));
     return;
   }
-  while (gCol <= endCol && !KrCrt::KeyWaiting()) {
+  while (gState.Col <= endCol && !KrCrt::KeyWaiting()) {
     if (!ReadWord()) return;
-    while (gCol <= kCols && Cell(gCol) == ' ') ++gCol;
+    while (gState.Col <= kCols && Cell(gState.Col) == ' ') ++gState.Col;
   }
 }
 
@@ -113,25 +117,25 @@ void ReadRegion(int fromRow, int fromCol, int toRow, int toCol, bool putBack) {
     krwin::PlayBeep();
     return;
   }
-  const int savedRow = gRow, savedCol = gCol;
-  gRow = fromRow;
-  gCol = fromCol;
+  const int savedRow = gState.Row, savedCol = gState.Col;
+  gState.Row = fromRow;
+  gState.Col = fromCol;
   for (;;) {
-    ReadRowPart(gRow == toRow ? toCol : kCols);
-    if (KrCrt::KeyWaiting() || gRow >= toRow) break;
-    gCol = 1;
+    ReadRowPart(gState.Row == toRow ? toCol : kCols);
+    if (KrCrt::KeyWaiting() || gState.Row >= toRow) break;
+    gState.Col = 1;
     krwin::PlayClick();
-    ++gRow;
+    ++gState.Row;
   }
   krwin::IsSpeaking();  // stops the speech when a key waits
-  if (toCol >= kCols) gCol = EndOfRow(gRow);
+  if (toCol >= kCols) gState.Col = EndOfRow(gState.Row);
   if (putBack) {
-    gRow = savedRow;
-    gCol = savedCol;
+    gState.Row = savedRow;
+    gState.Col = savedCol;
   }
 }
 
-void ReadWholeRow() { ReadRegion(gRow, 1, gRow, kCols, true); }
+void ReadWholeRow() { ReadRegion(gState.Row, 1, gState.Row, kCols, true); }
 
 // The two-key commands: where the reading starts (I, T, F; L counts as T), then what it
 // covers (T the screen, L the row, C the field).
@@ -145,60 +149,60 @@ void TwoKeyRead(char first) {
     return;
   }
   if (what == 'T') {
-    if (where == 'I') ReadRegion(1, 1, gRow, gCol - 1, false);
+    if (where == 'I') ReadRegion(1, 1, gState.Row, gState.Col - 1, false);
     else if (where == 'T') ReadRegion(1, 1, kRows, kCols, false);
-    else ReadRegion(gRow, gCol, kRows, kCols, false);
+    else ReadRegion(gState.Row, gState.Col, kRows, kCols, false);
   } else if (what == 'L') {
-    if (where == 'I') ReadRegion(gRow, 1, gRow, gCol - 1, true);
+    if (where == 'I') ReadRegion(gState.Row, 1, gState.Row, gState.Col - 1, true);
     else if (where == 'T') ReadWholeRow();
-    else ReadRegion(gRow, gCol, gRow, kCols, true);
+    else ReadRegion(gState.Row, gState.Col, gState.Row, kCols, true);
   } else {
     TField f = FieldAtCursor();
-    if (where == 'I') ReadRegion(gRow, f.First, gRow, gCol, true);
-    else if (where == 'T') ReadRegion(gRow, f.First, gRow, f.Last, true);
-    else ReadRegion(gRow, gCol, gRow, f.Last, true);
+    if (where == 'I') ReadRegion(gState.Row, f.First, gState.Row, gState.Col, true);
+    else if (where == 'T') ReadRegion(gState.Row, f.First, gState.Row, f.Last, true);
+    else ReadRegion(gState.Row, gState.Col, gState.Row, f.Last, true);
   }
 }
 
 void PreviousWord() {
-  int col = std::min(gCol, kAfterRow) - 1;
+  int col = std::min(gState.Col, kAfterRow) - 1;
   while (col >= 1 && Cell(col) == ' ') --col;
   if (col < 1) {
     krwin::PlayBeep();
-    gCol = 1;
+    gState.Col = 1;
     return;
   }
   while (col > 1 && Cell(col - 1) != ' ') --col;
   if (col > 1) krwin::PlayClick();
   else krwin::PlayBeep();
-  gCol = col;
+  gState.Col = col;
 }
 
 void NextWord() {
-  int col = gCol;
+  int col = gState.Col;
   while (col <= kCols && Cell(col) != ' ') ++col;
   while (col <= kCols && Cell(col) == ' ') ++col;
   if (col <= kCols) {
-    gCol = col;
+    gState.Col = col;
     krwin::PlayClick();
   } else {
     krwin::PlayBeep();
-    gCol = EndOfRow(gRow);
+    gState.Col = EndOfRow(gState.Row);
   }
 }
 
 void NextField() {
   int col = FieldAtCursor().Last + 2;
   if (col > kCols) {
-    gCol = EndOfRow(gRow);
+    gState.Col = EndOfRow(gState.Row);
     return;
   }
-  gCol = col;
+  gState.Col = col;
   krwin::PlayClick();
 }
 
 void PreviousField() {
-  gCol = FieldAtCursor().First - 2;
+  gState.Col = FieldAtCursor().First - 2;
   krwin::PlayClick();
 }
 
@@ -207,21 +211,21 @@ void FindLetter(bool fromTop) {
     int cell = fromTop ? i : kRows * kCols - 1 - i;
     int row = cell / kCols + 1, col = cell % kCols + 1;
     if (IsAsciiLetter(Cell(col, row))) {
-      gRow = row;
-      gCol = col;
+      gState.Row = row;
+      gState.Col = col;
       return;
     }
   }
 }
 
 void SearchAgain() {
-  if (!gSearchText.empty()) {
-    for (int row = std::max(gRow, 1); row <= kRows; ++row) {
-      std::size_t from = row == gRow ? static_cast<std::size_t>(std::max(gCol, 0)) : 0;
-      std::size_t at = RowText(row, 1, kCols).find(gSearchText, from);
+  if (!gState.SearchText.empty()) {
+    for (int row = std::max(gState.Row, 1); row <= kRows; ++row) {
+      std::size_t from = row == gState.Row ? static_cast<std::size_t>(std::max(gState.Col, 0)) : 0;
+      std::size_t at = RowText(row, 1, kCols).find(gState.SearchText, from);
       if (at != std::string::npos) {
-        gRow = row;
-        gCol = static_cast<int>(at) + 1;
+        gState.Row = row;
+        gState.Col = static_cast<int>(at) + 1;
         krwin::PlayClick();
         return;
       }
@@ -233,18 +237,18 @@ void SearchAgain() {
 
 void SearchPrompt() {
   krwin::SpeakText("Qual texto");
-  gSearchText.clear();
+  gState.SearchText.clear();
   for (;;) {
     char key = KrCrt::ReadKeyChar();
     if (key == keys::Esc) return;
     if (key == keys::Enter) break;
     if (key == keys::Backspace) {
-      if (gSearchText.empty()) continue;
+      if (gState.SearchText.empty()) continue;
       krwin::PlaySoundByName("_DEL");
-      krwin::PlayCharSound(gSearchText.back());
-      gSearchText.pop_back();
+      krwin::PlayCharSound(gState.SearchText.back());
+      gState.SearchText.pop_back();
     } else {
-      gSearchText += key;
+      gState.SearchText += key;
       krwin::PlayCharSound(key);
     }
   }
@@ -264,8 +268,8 @@ void GoToRowAndColumn() {
     krwin::PlayCharSound(key);
     d = key - '0';
   }
-  gRow = digits[0] * 10 + digits[1];
-  gCol = digits[2] * 10 + digits[3];
+  gState.Row = digits[0] * 10 + digits[1];
+  gState.Col = digits[2] * 10 + digits[3];
 }
 
 void CopyScreen() {
@@ -278,39 +282,39 @@ void CopyScreen() {
 void SpecialKey(uint8_t code) {
   switch (code) {
     case keys::Left:
-      if (gCol > 1) krwin::PlayCharSound(Cell(gCol - 1));
+      if (gState.Col > 1) krwin::PlayCharSound(Cell(gState.Col - 1));
       else krwin::PlayBeep();
-      --gCol;
+      --gState.Col;
       break;
     case keys::Right:
-      krwin::PlayCharSound(gCol == kAfterRow ? ' ' : Cell(gCol));
-      ++gCol;
+      krwin::PlayCharSound(gState.Col == kAfterRow ? ' ' : Cell(gState.Col));
+      ++gState.Col;
       break;
     case keys::Up:
-      if (gRow <= 1) {
+      if (gState.Row <= 1) {
         krwin::PlayBeep();
         break;
       }
-      --gRow;
-      gCol = 1;
+      --gState.Row;
+      gState.Col = 1;
       ReadWholeRow();
       break;
     case keys::Down:
       krwin::PlayClick();
-      if (gRow >= kRows) {
+      if (gState.Row >= kRows) {
         krwin::PlayBeep();
         break;
       }
-      ++gRow;
-      gCol = 1;
+      ++gState.Row;
+      gState.Col = 1;
       ReadWholeRow();
       break;
-    case keys::Home: gCol = 1; break;
-    case keys::End: gCol = EndOfRow(gRow); break;
+    case keys::Home: gState.Col = 1; break;
+    case keys::End: gState.Col = EndOfRow(gState.Row); break;
     case keys::PgUp:
     case keys::PgDn:
-      gRow = code == keys::PgUp ? 1 : kRows;
-      gCol = 1;
+      gState.Row = code == keys::PgUp ? 1 : kRows;
+      gState.Col = 1;
       ReadWholeRow();
       break;
     case keys::ShiftTab: PreviousField(); break;
@@ -323,14 +327,14 @@ void SpecialKey(uint8_t code) {
       break;
     case keys::F1:
       if (!(krwin::SpeechEngineActive && KrCrt::KeyWaiting())) ReadWord();
-      if (gCol >= kCols) {
+      if (gState.Col >= kCols) {
         krwin::PlayClick();
-        gCol = EndOfRow(gRow);
+        gState.Col = EndOfRow(gState.Row);
       }
       break;
     case keys::CtrlF1: {
       TField f = FieldAtCursor();
-      ReadRegion(gRow, f.First, gRow, f.Last, true);
+      ReadRegion(gState.Row, f.First, gState.Row, f.Last, true);
       break;
     }
     case keys::F5: SearchPrompt(); break;
@@ -344,14 +348,16 @@ void OrdinaryKey(char key) {
   switch (key) {
     case keys::Space: ReadWholeRow(); break;
     case keys::Enter:
-      ++gRow;
-      gCol = 1;
+      ++gState.Row;
+      gState.Col = 1;
       krwin::PlayClick();
       break;
     case keys::Backspace: SpecialKey(keys::Left); break;
     case keys::Tab: NextField(); break;
     case keys::Ctrl('K'):
-    case keys::Ctrl('L'): krwin::SpeakText(std::to_string(gRow) + " " + std::to_string(gCol)); break;
+    case keys::Ctrl('L'):
+      krwin::SpeakText(std::to_string(gState.Row) + " " + std::to_string(gState.Col));
+      break;
     case keys::Ctrl('C'): CopyScreen(); break;
     default:
       if (IsAsciiLetter(key)) TwoKeyRead(key);
@@ -366,8 +372,8 @@ void KeepOnScreen() {
     v = v < low ? low : above;
     krwin::PlayBeep();
   };
-  correct(gCol, 1, kAfterRow, kCols);
-  correct(gRow, 1, kRows, kRows);
+  correct(gState.Col, 1, kAfterRow, kCols);
+  correct(gState.Row, 1, kRows, kRows);
 }
 
 }  // namespace
@@ -375,10 +381,10 @@ void KeepOnScreen() {
 void ScreenReviewMode() {
   krwin::PlayBeep();
   const int savedCol = KrCrt::CursorCol(), savedRow = KrCrt::CursorRow();
-  gCol = savedCol;
-  gRow = savedRow;
+  gState.Col = savedCol;
+  gState.Row = savedRow;
   for (;;) {
-    KrCrt::MoveCursor(gCol, gRow);
+    KrCrt::MoveCursor(gState.Col, gState.Row);
     char key = KrCrt::ReadKeyChar();
     if (key == keys::Esc) break;
     if (key == keys::Extended) SpecialKey(static_cast<uint8_t>(KrCrt::ReadKeyChar()));
@@ -390,9 +396,6 @@ void ScreenReviewMode() {
   KrCrt::MoveCursor(savedCol, savedRow);
 }
 
-void ResetForTests() {
-  gRow = gCol = 1;
-  gSearchText.clear();
-}
+void ResetForTests() { gState = TState{}; }
 
 }  // namespace lumestra

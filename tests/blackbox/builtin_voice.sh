@@ -9,7 +9,9 @@ source "$(dirname "$0")/harness.bash"
 settings="$BRELVIN_ROOT/c/windows/HALVUM.INI"
 sed -i 's/^SAPI=.*/SAPI=SIM\r/; s/^TIPOSAPI=.*/TIPOSAPI=3\r/' "$settings"
 launcher=(env LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loader")
-loaded() { cat "$work"/loader.* | grep -q "/libmbrola.so .*dynamically loaded"; }
+# grep reads the files itself: under pipefail, cat killed by the pipe grep -q closes early
+# would fail the check.
+loaded() { grep -qs "/libmbrola.so .*dynamically loaded" "$work"/loader.*; }
 
 scenario="the built-in voice starts and speaks the prompts, the menu and the end"
 run "key:Down" "key:Down" "key:Up" "key:Esc"

@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "script/krrandom.h"
+#include "support/reset_game.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -116,15 +117,11 @@ class EffectDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root.Write("c/windows/HALVUM.INI", "[VIDEO]\nLARGURALETRA=8\nALTURALETRA=16\n");
-    messages::ResetForTests();
-    KrCrt::ResetForTests();
+    testsupport::ResetGame();
     messages::SetVirtualClockForTests(true);
     KrCrt::EnsureConsoleWindow();
   }
-  void TearDown() override {
-    KrCrt::ResetForTests();
-    messages::ResetForTests();
-  }
+  void TearDown() override { testsupport::ResetGame(); }
   testsupport::TempRoot root;
 };
 

@@ -21,10 +21,6 @@ class DesktopTest : public scripttest::ScriptTest {
          {6, "Escondida", true, false, false, 0, 0, 10, 10}},
         2);
   }
-  void TearDown() override {
-    desktop::ResetForTests();
-    ScriptTest::TearDown();
-  }
   // Runs one line; the events it sent.
   Events Line(std::string_view line, bool expectOk = true) {
     desktop::ClearFakeDesktopEvents();

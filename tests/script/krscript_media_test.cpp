@@ -19,7 +19,6 @@ class MediaCommandTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    media::SetBackendForTests(&fake);  // the reset of the set-up took it away
     root.Write("c/som.wav", "x");
   }
   // The media commands traced since the last call.

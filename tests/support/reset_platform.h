@@ -6,6 +6,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/audio.h"
+#include "platform/desktop.h"
 #include "platform/espeak.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
@@ -22,6 +23,7 @@ inline void ResetPlatform() {
   accessibility::ResetForTests();
   ttsengine4::ResetForTests();
   espeak::ResetForTests();
+  desktop::ResetForTests();
   launcher::ResetForTests();
   parport::ResetForTests();
   media::ResetForTests();

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/text.h"
+#include "support/reset_tts.h"
 #include "support/temp_root.h"
 #include "tts/uttsExcessoes.h"
 #include "tts/uttsInic.h"
@@ -35,7 +36,7 @@ TEST(NrlRules, ParseTakesTheFieldsApartAndCutsThem) {
 }
 
 TEST(NrlRules, LoadKeepsFileOrderPerLetterAndSkipsWhatIsNoRule) {
-  uttsInic::ResetForTests();
+  testsupport::ResetTts();
   ASSERT_TRUE(uttsInic::LoadNrlRulesText(
       "; a comment (A)=no|\r\n"
       "\r\n"
@@ -63,7 +64,7 @@ class Exceptions : public ::testing::Test {
     ASSERT_TRUE(uttsExcessoes::LoadExceptionWordsText(
         "zebra=zêbra\r\ncasa=kaza| a comment\r\nsem igual\r\n\r\nbola=bóla\r\nAMOR=amôr\r\n"_w));
   }
-  void TearDown() override { uttsExcessoes::ResetForTests(); }
+  void TearDown() override { testsupport::ResetTts(); }
   static std::string Look(std::string word) {
     word = text::Utf8ToCp1252(word);
     uttsExcessoes::LookupExceptionWord(word);
@@ -133,7 +134,7 @@ TEST(Stress, UnstressedWords) {
 class Matcher : public ::testing::Test {
  protected:
   void SetUp() override {
-    uttsExcessoes::ResetForTests();
+    testsupport::ResetTts();
     ASSERT_TRUE(uttsInic::LoadNrlRulesText(
         "%(A)=ini|\r\n"
         "#(B)=vb|\r\n"
@@ -149,7 +150,7 @@ class Matcher : public ::testing::Test {
         "(A)=a|\r\n(B)=b|\r\n(C)=c|\r\n(D)=d|\r\n(E)=e|\r\n(F)=f|\r\n(G)=g|\r\n(H)=h|\r\n"
         "(J)=j|\r\n(K)=k|\r\n(O)=o|\r\n(S)%=s2|\r\n(S)=s|\r\n(R)=r2|\r\n(Z)=|\r\n"));
   }
-  void TearDown() override { uttsInic::ResetForTests(); }
+  void TearDown() override { testsupport::ResetTts(); }
   static std::string Phones(std::string_view word, int stress = 0) {
     std::vector<std::string> lines;
     uttsPortug::ApplyNrlRules(word, stress, lines);
@@ -237,8 +238,7 @@ TEST(VoiceData, RulesAndExceptionsLoadAndGiveTheExpectedPhones) {
     ++words;
   }
   EXPECT_GE(words, 300);
-  uttsInic::ResetForTests();
-  uttsExcessoes::ResetForTests();
+  testsupport::ResetTts();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text.h"
+#include "support/reset_tts.h"
 #include "support/temp_root.h"
 #include "voice_data.h"
 
@@ -33,7 +34,7 @@ struct Case {
 class Preproc : public ::testing::Test {
  protected:
   void SetUp() override {
-    uttsPreproc::ResetForTests();
+    testsupport::ResetTts();
     ASSERT_TRUE(uttsPreproc::LoadAbbreviationsText("SR=senhor\r\nkm = quilômetros\r\n"_w));
   }
   void Check(const std::vector<Case>& cases) {
@@ -153,7 +154,7 @@ TEST(PreprocData, TheAbbreviationFileLoadsWithoutDuplicates) {
   EXPECT_EQ(text::Cp1252ToUtf8(uttsPreproc::LookupAbbreviation("SP")), "São Paulo");
   EXPECT_EQ(text::Cp1252ToUtf8(Words(PreprocessText(text::Utf8ToCp1252("A Dra. Ana mora no RJ. Ok")))),
             "A doutora Ana mora no Rio de Janeiro Ok");
-  uttsPreproc::ResetForTests();
+  testsupport::ResetTts();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/text.h"
+#include "support/reset_tts.h"
 #include "support/temp_root.h"
 #include "tts/uttsExcessoes.h"
 #include "tts/uttsInic.h"
@@ -63,11 +64,11 @@ const std::string kProsody = text::Utf8ToCp1252(
 class Prosody : public ::testing::Test {
  protected:
   void SetUp() override {
-    uttsProsodia::ResetForTests();
+    testsupport::ResetTts();
     std::string shown = MessagesOf([] { ASSERT_TRUE(uttsProsodia::LoadProsodyText(kProsody)); });
     EXPECT_EQ(shown, "");
   }
-  void TearDown() override { uttsProsodia::ResetForTests(); }
+  void TearDown() override { testsupport::ResetTts(); }
 };
 
 TEST_F(Prosody, SectionsInAnyOrder) {
@@ -136,7 +137,7 @@ TEST(ProsodyFile, ErrorsAreShownAndRefused) {
   EXPECT_EQ(uttsProsodia::PhoneDuration("a"), 100);
   std::string shown = MessagesOf([] { EXPECT_FALSE(uttsProsodia::LoadProsody("c:\\no\\such.pro")); });
   EXPECT_EQ(shown, "Configuração da prosódia não foi achada\n");
-  uttsProsodia::ResetForTests();
+  testsupport::ResetTts();
 }
 
 // Durations, the base pitch and its levels beyond any voice are taken as the nearest a voice
@@ -214,10 +215,7 @@ TEST(ProsodyChain, ExactLinesOfSmallTexts) {
   EXPECT_EQ(lines("2, 3"),
             ";\n_ 120 50 120\n\n;dois\nd 60 50 120\no 130 80 120\ny 79\ns2 137 50 134\n\n;,\n"
             "_ 220 50 134\n;três\nt 70 50 120\nr 40\ne 130 80 127\ns2 137 50 120\n\n_ 120 50 120\n");
-  uttsInic::ResetForTests();
-  uttsExcessoes::ResetForTests();
-  uttsProsodia::ResetForTests();
-  uttsPreproc::ResetForTests();
+  testsupport::ResetTts();
 }
 
 // The real data files agree with each other and with the synthesizer's diphone list.
@@ -244,7 +242,7 @@ TEST(VoiceDataLint, RulesDurationsDiphonesPatternsAndKeys) {
   }
   for (const char* pause : {"__", "_,", "_.", "_!", "_?", "_:", "_;", "_(", "_)"})
     EXPECT_TRUE(uttsProsodia::HasPhoneDuration(pause)) << pause;
-  uttsProsodia::ResetForTests();
+  testsupport::ResetTts();
 }
 
 }  // namespace
