@@ -147,10 +147,15 @@ void FakeKey(KeyCode kc, bool down) {
 
 KeyCode ModifierKey(KeySym sym) { return XKeysymToKeycode(gX.Dpy, sym); }
 
+// The key that selects the third level of the layout (AltGr), 0 when the layout has none.
+KeyCode Level3ShiftKey() {
+  KeyCode level3 = ModifierKey(XK_ISO_Level3_Shift);
+  return level3 ? level3 : ModifierKey(XK_Mode_switch);
+}
+
 // With Ctrl and Alt held, Windows layouts give the AltGr level; X needs its own level-3 key.
 void PressWithAltGr(KeyCode kc) {
-  KeyCode level3 = ModifierKey(XK_ISO_Level3_Shift);
-  if (!level3) level3 = ModifierKey(XK_Mode_switch);
+  KeyCode level3 = Level3ShiftKey();
   if (!level3) return FakeKey(kc, true);
   FakeKey(ModifierKey(XK_Control_L), false);
   FakeKey(ModifierKey(XK_Alt_L), false);
@@ -161,9 +166,7 @@ void PressWithAltGr(KeyCode kc) {
 
 void ReleaseAltGr(KeyCode kc) {
   FakeKey(kc, false);
-  KeyCode level3 = ModifierKey(XK_ISO_Level3_Shift);
-  if (!level3) level3 = ModifierKey(XK_Mode_switch);
-  FakeKey(level3, false);
+  FakeKey(Level3ShiftKey(), false);
   FakeKey(ModifierKey(XK_Control_L), true);
   FakeKey(ModifierKey(XK_Alt_L), true);
   gX.Level3Key = 0;
