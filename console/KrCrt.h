@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/window.h"
+
 namespace KrCrt {
 
 inline constexpr int ScreenWidth = 80;
@@ -113,6 +115,8 @@ std::string MakeToneImage(uint16_t Frequency);
 void CopyTextToClipboard(const char* Text);
 void PasteTextFromClipboard(char* Buf, int Size);
 bool LoadPictureFile(std::string_view FileName);
+// Takes a picture decoded elsewhere as the one over the text, as LoadPictureFile does.
+void SetPicture(window::Image Picture);
 void DrawPicture(int X, int Y);
 void ClearPicture();
 // Draws the text and the picture over it again, over whatever was drawn into the window.

@@ -226,9 +226,13 @@ bool LoadPictureFile(std::string_view fileName) {
   if (!content) return false;
   auto img = DecodeBmp(*content);
   if (!img) return false;
-  gState.Picture = std::move(*img);
-  gState.PictureX = gState.PictureY = 0;
+  SetPicture(std::move(*img));
   return true;
+}
+
+void SetPicture(window::Image picture) {
+  gState.Picture = std::move(picture);
+  gState.PictureX = gState.PictureY = 0;
 }
 
 void DrawPicture(int x, int y) {

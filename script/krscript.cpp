@@ -25,7 +25,7 @@ using TCommandRoutine = bool (*)(std::string_view Args);
 
 struct TCommand {
   std::string_view Keyword;  // Windows-1252, upper case
-  TCommandRoutine Routine;   // none: the command is not available in this build yet
+  TCommandRoutine Routine;
 };
 
 // Searched in this order; the first equal keyword wins.
@@ -47,8 +47,8 @@ const TCommand kCommands[] = {
     {"REPETE", CmdRepeatFirst},    {"FIM", CmdEnd},        {"EXECUTA", CmdExecute},
     {"DIR", CmdDirectory},       {"BUSCA", CmdFind},      {"TERMINA", CmdTerminate},
     {"CHAMA", CmdCall},     {"RETORNA", CmdReturn},    {"RANDOMIZA", CmdRandomize},
-    {"IP", CmdIp},        {"MSAA", nullptr},       {"MENU", nullptr},
-    {"IMAGEM", nullptr},    {"SENSOR", nullptr},
+    {"IP", CmdIp},        {"MSAA", CmdMsaa},       {"MENU", CmdMenu},
+    {"IMAGEM", CmdImage},    {"SENSOR", CmdSensor},
 };
 
 // Block and loop commands have no meaning inside another command's line.
@@ -77,12 +77,8 @@ bool DispatchCommand(std::string_view Keyword, std::string_view Args) {
   Args = text::Trim(Args);
   if (ScriptDebugMode) SayLine(std::string(Keyword) + " " + std::string(Args));
   const std::string keyword = text::UpperLatin1(Keyword);
-  for (const TCommand& command : kCommands) {
-    if (command.Keyword != keyword) continue;
-    if (command.Routine) return command.Routine(Args);
-    SayLine(std::string("Comando ainda não disponível: "_w) + keyword);
-    return false;
-  }
+  for (const TCommand& command : kCommands)
+    if (command.Keyword == keyword) return command.Routine(Args);
   SayLine(std::string("Comando inválido: "_w) + keyword);
   return false;
 }
@@ -150,6 +146,7 @@ void ResetScriptInterpreter() {
 void ResetForTests() {
   ResetScriptInterpreter();
   ResetFilesForTests();
+  ResetDevicesForTests();
   krinet::ResetForTests();
   ClearScriptLines();
   ScriptDebugMode = false;

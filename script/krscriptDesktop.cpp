@@ -41,13 +41,6 @@ bool ReadSoleOperand(std::string_view args, std::string& value) {
   return ParseOperand(args, value) && text::Trim(args).empty();
 }
 
-// Takes Word (upper case) off the front of Args when Args, upper-cased, starts with it.
-bool TakePrefix(std::string_view& args, std::string_view word) {
-  if (text::UpperLatin1(args.substr(0, word.size())) != word) return false;
-  args.remove_prefix(word.size());
-  return true;
-}
-
 std::string Cut(std::string s, std::size_t max) {
   if (s.size() > max) s.resize(max);
   return s;
@@ -175,8 +168,8 @@ bool CmdAciona(std::string_view Args) {
   }
   std::string upper = text::UpperLatin1(value);
   std::string_view name = upper;
-  const bool ctrl = TakePrefix(name, "CTRL+"), shift = TakePrefix(name, "SHIFT+"),
-             alt = TakePrefix(name, "ALT+");
+  const bool ctrl = TakeWord(name, "CTRL+"), shift = TakeWord(name, "SHIFT+"),
+             alt = TakeWord(name, "ALT+");
   if (name.empty()) return false;
   std::optional<uint8_t> vk = KeyOfName(name);
   if (!vk) return false;
@@ -186,10 +179,10 @@ bool CmdAciona(std::string_view Args) {
 
 bool CmdClica(std::string_view Args) {
   enum { Single, Double, MoveOnly } kind = Single;
-  if (TakePrefix(Args, "DUPLO")) kind = Double;
-  else if (TakePrefix(Args, "NULO")) kind = MoveOnly;
+  if (TakeWord(Args, "DUPLO")) kind = Double;
+  else if (TakeWord(Args, "NULO")) kind = MoveOnly;
   Args = text::Trim(Args);
-  const bool screen = TakePrefix(Args, "TELA");
+  const bool screen = TakeWord(Args, "TELA");
   int32_t x, y;
   if (!ReadNumber(Args, x)) return false;
   Args = text::Trim(Args);
@@ -213,8 +206,8 @@ bool CmdClica(std::string_view Args) {
 bool CmdTransfere(std::string_view Args) {
   if (Args.empty()) return false;
   bool toClipboard;
-  if (TakePrefix(Args, "DE ")) toClipboard = true;
-  else if (TakePrefix(Args, "PARA ")) toClipboard = false;
+  if (TakeWord(Args, "DE ")) toClipboard = true;
+  else if (TakeWord(Args, "PARA ")) toClipboard = false;
   else return false;
   uint8_t slot;
   if (!ParseVariableRef(Args, slot) || !text::Trim(Args).empty()) return false;

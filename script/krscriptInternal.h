@@ -64,6 +64,8 @@ bool ParseChannelRef(std::string_view& Rest, char& Channel);
 bool EvaluateIntExpr(std::string_view& Text, int32_t& Value);
 // The trailing "&" of the commands that take one: removed (and the rest trimmed) when there.
 bool TakeTrailingAmpersand(std::string_view& Args);
+// Takes Word (upper case) off the front of Args when Args, upper-cased, starts with it.
+bool TakeWord(std::string_view& Args, std::string_view Word);
 
 // ---- integer texts and 32-bit arithmetic ----
 bool IsIntegerText(std::string_view Text, int32_t& Value);
@@ -160,6 +162,13 @@ bool CmdClica(std::string_view Args);
 bool CmdTransfere(std::string_view Args);
 bool CmdJanela(std::string_view Args);
 bool CmdCaptura(std::string_view Args);
+
+// ---- MENU, IMAGEM, SENSOR and MSAA (krscriptDevices.cpp); their state outlives a reset ----
+bool CmdMenu(std::string_view Args);
+bool CmdImage(std::string_view Args);
+bool CmdSensor(std::string_view Args);
+bool CmdMsaa(std::string_view Args);
+void ResetDevicesForTests();
 
 // Writes Text as a line on the console and speaks it; every message of the interpreter.
 void SayLine(std::string_view Text);

@@ -347,6 +347,12 @@ bool EvaluateIntExpr(std::string_view& Text, int32_t& Value) {
   return true;
 }
 
+bool TakeWord(std::string_view& Args, std::string_view Word) {
+  if (text::UpperLatin1(Args.substr(0, Word.size())) != Word) return false;
+  Args.remove_prefix(Word.size());
+  return true;
+}
+
 bool TakeTrailingAmpersand(std::string_view& Args) {
   if (Args.empty() || Args.back() != '&') return false;
   Args = text::Trim(Args.substr(0, Args.size() - 1));

@@ -9,15 +9,6 @@ using scripttest::ScriptTest;
 
 class ConsoleCommandTest : public ScriptTest {
  protected:
-  void TearDown() override {
-    ::unsetenv("BRELVIN_TEST_INPUT");
-    ScriptTest::TearDown();
-  }
-  // The keyboard becomes this key script (one event a line).
-  void Keys(const std::string& script) {
-    root.Write("keys.txt", script);
-    ::setenv("BRELVIN_TEST_INPUT", (root.path() + "/keys.txt").c_str(), 1);
-  }
   static std::string Var(char letter) {
     return text::Cp1252ToUtf8(detail::ScriptVariable(static_cast<uint8_t>(letter)));
   }

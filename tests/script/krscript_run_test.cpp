@@ -41,8 +41,6 @@ TEST_F(RunTest, ResultsLastLinesAndMessages) {
        {"Comando inválido: RANDOMIZA\tX"}},
       {"a failing command stops the run silently", {"RANDOMIZA 5", "xyz"},
        ScriptCommandFailed, 1, {}},
-      {"a command not available yet", {"RANDOMIZA", "msaa x", "xyz"},
-       ScriptCommandFailed, 2, {"Comando ainda não disponível: MSAA"}},
       {"accented keywords in any case", {"lê #x"}, ScriptCommandFailed, 1, {}},
       {"accented keywords in any case 2", {"Senão x"}, ScriptCommandFailed, 1, {}},
   };

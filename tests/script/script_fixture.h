@@ -32,7 +32,15 @@ class ScriptTest : public ::testing::Test {
   }
   void TearDown() override {
     testsupport::ResetScript();
+    ::unsetenv("BRELVIN_TEST_INPUT");
     ::unsetenv("BRELVIN_TEST_TRACE");
+  }
+
+  // The keyboard becomes this key script (one event a line), read afresh.
+  void Keys(const std::string& script) {
+    root.Write("keys.txt", script);
+    ::setenv("BRELVIN_TEST_INPUT", (root.path() + "/keys.txt").c_str(), 1);
+    testmode::ResetForTests();
   }
 
   // A script file written from readable UTF-8 lines, stored as Windows-1252 with CR LF.

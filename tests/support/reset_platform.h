@@ -4,12 +4,14 @@
 // library it tests in SetUp and in TearDown.
 #pragma once
 
+#include "platform/accessibility.h"
 #include "platform/audio.h"
 #include "platform/espeak.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/media.h"
 #include "platform/messages.h"
+#include "platform/parport.h"
 #include "platform/testmode.h"
 #include "platform/ttsengine4.h"
 #include "platform/window.h"
@@ -17,9 +19,11 @@
 namespace testsupport {
 
 inline void ResetPlatform() {
+  accessibility::ResetForTests();
   ttsengine4::ResetForTests();
   espeak::ResetForTests();
   launcher::ResetForTests();
+  parport::ResetForTests();
   media::ResetForTests();
   window::ResetForTests();
   audio::ResetForTests();

@@ -1,6 +1,7 @@
 // The reset of the script library, then of the libraries below it (see reset_platform.h).
 #pragma once
 
+#include "script/krmsaa.h"
 #include "script/krrandom.h"
 #include "script/krscript.h"
 #include "support/reset_krlib.h"
@@ -10,6 +11,7 @@ namespace testsupport {
 // The script library's own modules, for the resets of the libraries above it.
 inline void ResetScriptModules() {
   krscript::ResetForTests();
+  krmsaa::ResetForTests();
   krrandom::ResetForTests();
 }
 
