@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Runs of the program in test mode through the edit menu's advanced programming: a program
-# generated from the places and opened in the installed editor, giving up, detaching, editing
-# a game without a program. Arguments: the program, the source folder.
+# generated from the places, opened in the installed editor and played to its end; giving up,
+# detaching, editing a game without a program. Arguments: the program, the source folder.
 source "$(dirname "$0")/harness.bash"
 source "$(dirname "$0")/games.bash"
 
-# The first game folder, aprog, with two places: Capa (the answer sim leads to Fim, any other back to Capa) and the terminal Fim.
+# The first game folder, aprog, with two places of one slide each: Capa (the answer sim leads to
+# Fim, any other back to Capa) and the terminal Fim.
 mkdir -p "$games/aprog"
 f="$games/aprog/aprog.brl"
 printf '%s\n' "[DADOS GERAIS]" "NOME DO JOGO=Teste" "" "[MODELO]" "FUNDO=" \
   "FONTE DO TEXTO=Arial,24,NÃO" "LUGARES=2" "" "[LUGAR 1]" "NOME=Capa" \
-  "RESPOSTA ESPERADA=sim" "LUGAR OK=Fim" "LUGAR ERRO=Capa" "NÚMERO DE SLIDES=0" "" \
-  "[LUGAR 2]" "NOME=Fim" "TERMINADOR=SIM" "NÚMERO DE SLIDES=0" |
+  "RESPOSTA ESPERADA=sim" "LUGAR OK=Fim" "LUGAR ERRO=Capa" "NÚMERO DE SLIDES=1" "" \
+  "[SLIDE 1 1]" "0=Na capa" "" "[LUGAR 2]" "NOME=Fim" "TERMINADOR=SIM" "NÚMERO DE SLIDES=1" "" \
+  "[SLIDE 2 1]" "0=No fim" |
   sed 's/$/\r/' | iconv -f UTF-8 -t WINDOWS-1252 > "$f"
 open=("key:e" "key:Enter")
 # The editor the install found, as the program hands it over.
@@ -38,6 +40,15 @@ key_is "$f" "SCRIPT=aprog.pro"
 # Back in the edit menu after the editor: Esc asks to end.
 events_from "launch $editor aprog.pro" 12 | grep -qxF "say Confirma fim? " ||
   fail "$scenario: not back in the edit menu"
+
+scenario="the game played by its generated program, through a wrong answer to the end"
+run_ok "text:j" "key:Enter" "key:Enter" "text:n" "text:ao" "key:Enter" "text:s" "text:im" \
+  "key:Enter" "key:Enter" "key:Esc"
+[ "$(grep -oxE 'say +(Na capa|No fim)' "$work/trace.txt" | sed 's/^say  *//' | paste -sd,)" = \
+  "Na capa,Na capa,No fim" ] || fail "$scenario: the places were not played in turn"
+hasnt "say Erro de execução no programa "
+[ "$(grep -c '^say Opção: Jogar, Criar ou Editar? $' "$work/trace.txt")" -eq 2 ] ||
+  fail "$scenario: the main prompt did not come back"
 
 scenario="a cancelled menu gives up and keeps the program"
 run_ok "${open[@]}" "text:p" "key:Esc" "key:Esc" "text:s" "key:Esc"
