@@ -46,6 +46,8 @@ constexpr std::array<TDeadKeyLetter, 128> kDeadKeys = MakeDeadKeyTable();
 
 constexpr uint8_t kLowByte = 0xFF;
 
+constexpr uint16_t kDoubleClickGapMs = 50;
+
 void Pause(uint16_t ms) {
   if (ms) KrCrt::PauseMs(ms);
 }
@@ -139,8 +141,11 @@ void ClickMouseAt(int X, int Y) {
   desktop::PressLeftButton(true);
 }
 
+// A window manager that takes a click to raise a window replays it only after it has handled
+// it: a second click sent at once may be lost. A user's double click has a short gap too.
 void DoubleClickMouseAt(int X, int Y) {
   ClickMouseAt(X, Y);
+  Pause(kDoubleClickGapMs);
   desktop::PressLeftButton(false);
   desktop::PressLeftButton(true);
 }
