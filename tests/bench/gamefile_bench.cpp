@@ -151,9 +151,13 @@ void* operator new(std::size_t size) {
   }
   return p;
 }
+// The replaced new takes its memory from malloc, so free is the matching release here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
   if (!p) return;
   gHeld -= static_cast<int64_t>(malloc_usable_size(p));
   std::free(p);
 }
+#pragma GCC diagnostic pop
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }

@@ -48,7 +48,7 @@ const std::string kProsody = text::Utf8ToCp1252(
     "HERTZ=200\r\n"
     "TABHERTZ=10,20,30,40,50,100,60,70,80,0\r\n"
     "* a comment\r\n"
-    "|XX|??=?98\r\n"
+    "|XX|?\?=?98\r\n"
     "|xx|=468\r\n"
     "|KW|=?73\r\n"
     "\r\n"
