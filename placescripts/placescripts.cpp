@@ -1,7 +1,9 @@
 #include "placescripts/placescripts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "console/KrCrt.h"
@@ -152,7 +154,8 @@ bool RunMenuItem(int Item, const qevars::TLugar& Place) {
     case kExit: EditScriptSection(game, Place.Name + "_sai"); return true;
     case kWholeFile: EditScriptSection(game, ""); return true;
     case kTemplates: EditScriptSection(qevars::GamesRootFolder + "\\brelvin", ""); return true;
-    default: SayMessage("QEFPROGR", 1); return false;
+    case kEnd:
+    default: SayMessage("QEFPROGR", 1); return false;  // the last item or a cancelled menu
   }
 }
 
