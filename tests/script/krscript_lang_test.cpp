@@ -295,7 +295,9 @@ TEST_F(ExpressionTest, NestingDeeperThanTwoHundredFailsTheWholeExpression) {
     std::string_view textv = c.text;
     int32_t value = 0;
     EXPECT_EQ(EvaluateIntExpr(textv, value), c.ok) << c.text.substr(0, 20);
-    if (c.ok) EXPECT_EQ(value, 7);
+    if (c.ok) {
+      EXPECT_EQ(value, 7);
+    }
   }
   std::string operand = "(" + nested(300, "1") + ")";
   std::string_view operandv = operand;
