@@ -14,6 +14,7 @@
 #include "game/qemsg.h"
 #include "game/qeslides.h"
 #include "game/qevars.h"
+#include "placescripts/placescripts.h"
 #include "platform/text.h"
 #include "speech/krwin.h"
 #include "widgets/krform.h"
@@ -28,19 +29,20 @@ using qevars::TLugar;
 
 constexpr int kListBottom = 15;
 constexpr int kHelpBottom = 25;
-constexpr int kMenuWidth = 38, kMenuHeight = 7;
+constexpr int kMenuWidth = 38, kMenuHeight = 8;
 constexpr int kEchoRow = 3;
 constexpr uint8_t kHeaderBackground = 1;
 constexpr std::string_view kLastEntry = "Último local"_w;
 constexpr std::string_view kMoveLastEntry = "Último lugar"_w;
 
-constexpr std::array<qeeditor::TMenuItem, 7> kMenu = {{
+constexpr std::array<qeeditor::TMenuItem, 8> kMenu = {{
     {"QEAJU_I", 'I'},
     {"QEAJU_E", 'E'},
     {"QEAJU_R", 'R'},
     {"QEAJU_M", 'M'},
     {"QEAJU_S", 'S'},
     {"QEAJU_V", 'V'},
+    {"QEAJU_A", 'A'},
     {"QEAJU_X", 'X'},
 }};
 
@@ -179,6 +181,10 @@ void CarryOut(char Key, char Ext) {
       ViewSelectedPlace();
       State.Redraw = true;
       break;
+    case 'A':
+      placescripts::PlaceProgrammingMenu(selected);
+      State.Redraw = true;
+      break;
     case 'X':
       PlayFromSelected();
       State.Redraw = true;
@@ -286,7 +292,8 @@ void PlaceNameChoices(std::string& Text) {
 
 void ShowPlaceEditorHelp() {
   qeeditor::ShowHelp(kHelpBottom,
-                     {"QEAJU_I", "QEAJU_E", "QEAJU_R", "QEAJU_M", "QEAJU_S", "QEAJU_V", "QEAJU_X"},
+                     {"QEAJU_I", "QEAJU_E", "QEAJU_R", "QEAJU_M", "QEAJU_S", "QEAJU_V", "QEAJU_A",
+                      "QEAJU_X"},
                      false);
 }
 

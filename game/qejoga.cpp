@@ -10,6 +10,7 @@
 #include "game/qeexibe.h"
 #include "game/qemsg.h"
 #include "game/qevars.h"
+#include "placescripts/placescripts.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "script/krrandom.h"
@@ -159,6 +160,18 @@ void ReportWrongTarget(int32_t LastPlace, const std::string& Target) {
   krwin::ReadLnSpoken(line);
 }
 
+// Esc confirmed or a terminal place: the game is over.
+bool PlayerEnds(int32_t Place, std::string& Answer) {
+  char exitKey = 0;
+  for (;;) {
+    qeexibe::PresentPlace(Place, exitKey, Answer);
+    krscript::SetScriptVariable("RESPOSTA", text::Trim(Answer));
+    if (static_cast<unsigned char>(exitKey) != keys::Esc) break;
+    if (ConfirmEnd()) return true;
+  }
+  return PlaceAt(Place)->EndsGame;
+}
+
 }  // namespace
 
 void PlayGame(bool SkipIntro) {
@@ -212,10 +225,20 @@ void PlayFrom(int32_t StartPlace, bool Shuffle) {
   qevars::Score = 0;
   int32_t lastPlace = StartPlace;
   std::string target;
+  bool sectionFailed = false;
   BuildCategories();
   if (Shuffle) ShuffleCategories();
+  // The entry and exit sections of the places, when the game has them.
+  const std::string sections = placescripts::PlaceProgramFile();
+  auto runSection = [&](const std::string& Name, std::string_view Suffix) {
+    const int result =
+        placescripts::RunPlaceScript(sections, placescripts::SectionName(Name, Suffix), CurrentPlace);
+    sectionFailed = result == krscript::ScriptCommandFailed;
+    if (CurrentPlace == -1 && !sectionFailed) target = krscript::GetScriptVariable("LUGAR");
+    return CurrentPlace != -1;
+  };
 
-  while (qevars::Playing && WithinPlaces(CurrentPlace)) {
+  while (WithinPlaces(CurrentPlace)) {
     const auto* place = PlaceAt(CurrentPlace);
     if (!place) {  // a gap in the place numbers of the file
       ++CurrentPlace;
@@ -224,29 +247,20 @@ void PlayFrom(int32_t StartPlace, bool Shuffle) {
     qevars::Score += place->Points;
     SetNumberVariable("PONTOS", qevars::Score);
     krscript::SetScriptVariable("LUGAR", place->Name);
+    lastPlace = CurrentPlace;
+    if (!runSection(place->Name, "_entra")) break;
+    place = PlaceAt(CurrentPlace);  // the entry section may have sent the player elsewhere
 
-    char exitKey = 0;
     std::string answer;
-    for (;;) {
-      qeexibe::PresentPlace(CurrentPlace, exitKey, answer);
-      krscript::SetScriptVariable("RESPOSTA", text::Trim(answer));
-      if (static_cast<unsigned char>(exitKey) != keys::Esc) break;
-      if (ConfirmEnd()) {
-        qevars::Playing = false;
-        break;
-      }
-    }
-    if (!qevars::Playing) break;
-    if (place->EndsGame) {
-      qevars::Playing = false;
-      break;
-    }
+    if (PlayerEnds(CurrentPlace, answer)) break;
     lastPlace = CurrentPlace;
     NextPlace(answer, CurrentPlace, target);
-    if (CurrentPlace == -1 || CurrentPlace > Game.PlaceCount) qevars::Playing = false;
+    if (CurrentPlace == -1) break;
+    if (!runSection(place->Name, "_sai")) break;
   }
 
-  if (CurrentPlace == -1) ReportWrongTarget(lastPlace, target);
+  qevars::Playing = false;
+  if (CurrentPlace == -1 && !sectionFailed) ReportWrongTarget(lastPlace, target);
   ShowEndOfGame();
 }
 

@@ -157,10 +157,11 @@ bool EditProgramFile(const std::string& FileName) {
   return true;
 }
 
-std::string DefaultProgramFileName() {
-  std::string_view name = qevars::GameFileName;
-  if (HasExtension(name, ".BRL")) name.remove_suffix(4);
-  return std::string(name) + ".pro";
+std::string DefaultProgramFileName() { return ProgramFileNameFor(qevars::GameFileName); }
+
+std::string ProgramFileNameFor(std::string_view GameOrBaseFile) {
+  if (HasExtension(GameOrBaseFile, ".BRL")) GameOrBaseFile.remove_suffix(4);
+  return std::string(GameOrBaseFile) + ".pro";
 }
 
 bool CreateProgramFile(bool EditAfter) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace qeprog {
 
@@ -14,6 +15,8 @@ void AdvancedProgrammingMenu();
 bool EditProgramFile(const std::string& FileName);
 // The game file's name less a final ".brl" (any case), followed by ".pro".
 std::string DefaultProgramFileName();
+// The same for any game file or base name.
+std::string ProgramFileNameFor(std::string_view GameOrBaseFile);
 // Asks for a name, creates an empty program file and attaches it to the game, then with
 // EditAfter opens it in the editor; true when the file was created.
 bool CreateProgramFile(bool EditAfter);

@@ -36,6 +36,7 @@ crlf='s/\r$//;s/$/\r/'
 sed -e "s|@EDITOR@|$(windows_path "$editor")|" -e "s|@EDITOR_WEB@|$(windows_path "$web")|" \
     -e "$crlf" data/HALVUM.INI > "$staging/HALVUM.INI"
 sed -e "$crlf" data/REGISTRY.REG > "$staging/REGISTRY.REG"
+sed -e "$crlf" data/brelvin.pro > "$staging/brelvin.pro"  # the script templates, UTF-8
 
 # ---- What is installed where: sources[i] goes to $root/${targets[i]} ----
 
@@ -48,6 +49,7 @@ add_all() {  # add_all FOLDER TARGET: every file of a folder the build made
 }
 add "$staging/HALVUM.INI" c/windows
 add "$staging/REGISTRY.REG" c/windows
+add "$staging/brelvin.pro" c/tarquo/brelvin
 add_all "$build/data/som/difones" c/tarquo/som/difones    # the recorded voice
 add_all "$build/data/letras" c/tarquo/som/letras          # the letters folder
 for f in vq3 portug.dfn portug.nrl portug.exc portug.abr portug.pro; do  # the built-in voice

@@ -90,10 +90,10 @@ cmp "$game_file" "$work/before.brl" || fail "$scenario: the game changed"
 scenario="help, an invalid key, F9 Esc leaves the editor"
 run_ok "${edit_places[@]}" "key:F1" "text:q" "key:F3" "key:F9" "key:Esc" \
   "text:a" "text:s" "key:Esc"
-events_from "say As opções são:" 8 | sed 's/^say //' > "$work/help.txt"
+events_from "say As opções são:" 9 | sed 's/^say //' > "$work/help.txt"
 printf '%s\n' "As opções são:" "I - inserir novo lugar" "E - editar características do lugar" \
   "R - remover lugar" "M - mover" "S - editar os slides" "V - visualizar" \
-  "X - executar a partir daqui" | diff - "$work/help.txt" || fail "$scenario: the help list"
+  "A - programação avançada (para craques)" "X - executar a partir daqui" | diff - "$work/help.txt" || fail "$scenario: the help list"
 # An ordinary key gets no hint, a special key gets "Aperte F9 ...".
 events_from "say Opção inválida" 2 | grep -qxF "say 1 - Alfa" || fail "$scenario: hint after q"
 [ "$(grep -c '^say Aperte F9 para menu, F1 para ajuda.$' "$work/trace.txt")" -eq 1 ] ||

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -255,6 +256,44 @@ TEST_F(ScriptImport, ExportWritesTheGoldenScriptAndAsksBeforeReplacing) {
   EXPECT_EQ(root.Read("c/jogo/saida.txt"), Fixture("roteiro_exported.txt"));
 }
 
+void TrimAll(std::initializer_list<std::string*> values) {
+  for (std::string* value : values) *value = std::string(text::Trim(*value));
+}
+
+// A place as a game script gives it back: what the script cannot hold becomes what the import
+// gives a new place or slide.
+void AsTheScriptCarriesIt(qevars::TLugar& place) {
+  // Tag values are read trimmed; the name and the description are whole lines.
+  TrimAll({&place.Category, &place.ExpectedAnswer, &place.PlaceIfRight, &place.PlaceIfWrong,
+           &place.Media, &place.BackgroundPicture, &place.BackgroundColor, &place.TextColor});
+  // An empty text colour writes no tag and comes back as the new place's white (drawn alike).
+  if (place.TextColor.empty()) place.TextColor = "BRANCO"_w;
+  qeeditor::CloseGaps(place.Slides, place.SlideCount);  // an empty slot writes nothing
+  for (int j = 1; j <= place.SlideCount; ++j) {
+    qevars::TSlide& s = *place.Slides[j];
+    TrimAll({&s.Media, &s.PicturePosition, &s.Picture, &s.TextPosition, &s.Effect});
+    // Titles and flags are not written; blank lines after the last text line are left out and
+    // a slide takes ten lines.
+    s.Title = place.Name + " " + std::to_string(j);
+    s.WaitForMedia = s.AutoAdvance = s.TextSpoken = true;
+    while (!s.Text.empty() && text::Trim(s.Text.back()).empty()) s.Text.pop_back();
+    if (s.Text.size() > 10) s.Text.resize(10);
+  }
+}
+
+// A game as a script imported into Fresh gives it back: its name, author and places; the rest
+// of the general data, the background picture and the font are not written and stay Fresh's.
+void AsTheScriptCarriesIt(qevars::TJogo& game, const qevars::TJogo& Fresh) {
+  qevars::TDadosGerais data = Fresh.GeneralData;
+  data.GameName = game.GeneralData.GameName;
+  data.Author = game.GeneralData.Author;
+  game.GeneralData = data;
+  game.BackgroundPicture = Fresh.BackgroundPicture;
+  game.Font = Fresh.Font;
+  qeeditor::CloseGaps(game.Places, game.PlaceCount);
+  for (int i = 1; i <= game.PlaceCount; ++i) AsTheScriptCarriesIt(*game.Places[i]);
+}
+
 // What the script holds comes back; slide titles and flags take the import's defaults.
 TEST_F(ScriptImport, ExportedGameImportsBackAsItWas) {
   BuildExampleGame();
@@ -267,17 +306,38 @@ TEST_F(ScriptImport, ExportedGameImportsBackAsItWas) {
   EXPECT_EQ(parsed.GeneralData, (qeimport::TScriptBlock{"Bichos", std::string("Escola Ação"_w)}));
   ASSERT_EQ(parsed.Places.size(), 2u);
   for (auto [index, place] : {std::pair{1, 0}, {3, 1}}) {
-    qevars::TLugar& expected = *original.Places[index];
-    int32_t count = expected.SlideCount;
-    qeeditor::CloseGaps(expected.Slides, count);
-    expected.SlideCount = count;
-    for (int j = 1; j <= expected.SlideCount; ++j) {
-      qevars::TSlide& s = *expected.Slides[j];
-      s.Title = expected.Name + " " + std::to_string(j);
-      s.WaitForMedia = s.AutoAdvance = s.TextSpoken = true;
-      while (!s.Text.empty() && text::Trim(s.Text.back()).empty()) s.Text.pop_back();
-    }
-    gametest::ExpectSamePlace(*parsed.Places[place], expected);
+    AsTheScriptCarriesIt(*original.Places[index]);
+    gametest::ExpectSamePlace(*parsed.Places[place], *original.Places[index]);
+  }
+}
+
+// Each sample game the build makes, and a fixture with the edge cases (empty fields and text
+// colour, names with blanks, an empty slide, a slide of eleven lines, a place without slides, a
+// terminal place), exported and imported into a new game with the author's own steps.
+TEST_F(ScriptImport, GamesComeBackFromTheirExportedScripts) {
+  std::vector<fs::path> games = {fs::path(BRELVIN_SOURCE_DIR) /
+                                 "tests/game/fixtures/roundtrip.brl"};
+  for (const auto& folder : fs::directory_iterator(fs::path(BRELVIN_BINARY_DIR) / "data/jogos"))
+    for (const auto& file : fs::directory_iterator(folder.path()))
+      if (file.path().extension() == ".brl") games.push_back(file.path());
+  ASSERT_GE(games.size(), 3u);
+
+  for (const fs::path& path : games) {
+    SCOPED_TRACE(path.string());
+    std::ifstream in(path, std::ios::binary);
+    root.Write("c/jogo/jogo.brl", {std::istreambuf_iterator<char>(in), {}});
+    ASSERT_TRUE(qearq::LoadGameFile("jogo.brl").Ok);
+    const std::string script = path.stem().string() + ".txt";
+    Keys({"text:" + script, "key:Enter"});
+    qeimport::ExportScript();
+    EXPECT_EQ(Said(), (std::vector<std::string>{"QEINFROT", "QEROTCRI"}));
+
+    qevars::TJogo original = std::move(Game);
+    FreshGame();
+    AsTheScriptCarriesIt(original, Game);
+    Import(script);
+    EXPECT_EQ(Said(), (std::vector<std::string>{"QEINFROT", "QEGERALT", "QECONFAL", "QEROTCRG"}));
+    gametest::ExpectSameGame(Game, original);
   }
 }
 

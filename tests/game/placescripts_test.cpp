@@ -1,0 +1,157 @@
+// Editing one section of a game's program file in an outside editor started for real: a stand-in
+// editor that records what it was given and writes, keeps or removes the file.
+#include "placescripts/placescripts.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "console/KrCrt.h"
+#include "game/qevars.h"
+#include "krlib/console_fixture.h"
+#include "platform/files.h"
+#include "platform/launcher.h"
+#include "platform/text.h"
+#include "support/reset_game.h"
+#include "widgets/krExec.h"
+
+namespace {
+
+// Texts with CR LF line ends.
+std::string Crlf(std::initializer_list<std::string_view> Lines) {
+  std::string out;
+  for (std::string_view line : Lines) out += std::string(line) + "\r\n";
+  return out;
+}
+
+const std::string kProgram = Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo",
+                                   "*-*", "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*",
+                                   "@Fim_sai", "termina mudo", "*-*"});
+
+class SectionEditTest : public consoletest::ConsoleTest {
+ protected:
+  void SetUp() override {
+    testsupport::ResetGame();
+    ConsoleTest::SetUp();
+    krExec::ResetForTests();
+    launcher::ResetForTests();
+    std::filesystem::create_directories(root.path() + "/c/jogos/teste");
+    std::filesystem::create_directories(Temp());
+    files::SetCurrentFolder("c:\\jogos\\teste");
+    qevars::GameFileName = "teste.brl";
+    // Hands back the file it was given in SEEN, then does what EDIT says.
+    root.Write("c/ed", "#!/bin/sh\ncp \"$1\" \"$SEEN\"\ncase \"$EDIT\" in\n"
+                       "  write) cp \"$NEW\" \"$1\" ;;\n  remove) rm -f \"$1\" ;;\nesac\n");
+    ::chmod((root.path() + "/c/ed").c_str(), 0755);
+    ::setenv("SEEN", (root.path() + "/seen.txt").c_str(), 1);
+    ::setenv("NEW", (root.path() + "/new.txt").c_str(), 1);
+    ::setenv("TMPDIR", Temp().c_str(), 1);
+    Editor("c:\\ed");
+  }
+  void TearDown() override {
+    for (const char* name : {"SEEN", "NEW", "EDIT", "TMPDIR"}) ::unsetenv(name);
+    testsupport::ResetGame();
+    ConsoleTest::TearDown();
+  }
+  std::string Temp() const { return root.path() + "/tmp"; }
+  void Editor(const std::string& Path) {
+    Settings("[VIDEO]\nLARGURALETRA=8\nALTURALETRA=16\n[TRADUTOR]\nSAPI=N\n"
+             "[HALVUM]\nTEMPOESPERAPROGVOLTAR=0\n"
+             "[BRELVIN]\nEDITOR=" + Path + "\n");
+  }
+  std::string Program() const {
+    const std::string path = root.path() + "/c/jogos/teste/teste.pro";
+    return std::filesystem::exists(path) ? root.Read("c/jogos/teste/teste.pro") : "<none>";
+  }
+  bool TempFolderEmpty() const { return std::filesystem::is_empty(Temp()); }
+};
+
+TEST_F(SectionEditTest, TheSectionGoesOutAndComesBackInItsPlace) {
+  struct Case {
+    const char* name;
+    std::string before;   // the program file, "<none>" when there is none
+    const char* section;
+    const char* edit;     // what the editor does: "write" new.txt, or keep the file
+    std::string written;  // what the editor writes
+    std::string seen;     // what the editor was given
+    std::string after;
+  } cases[] = {
+      {"an existing section, found in any case, is replaced where it stood", kProgram,
+       "Sala 2_sai", "write", Crlf({"@Sala_2_sai", "fala \"novo\"", "termina mudo"}),
+       Crlf({"@SALA_2_SAI", "fala \"velho\"", "termina mudo"}),
+       Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo", "*-*", "@Sala_2_sai",
+             "fala \"novo\"", "termina mudo", "*-*", "@Fim_sai", "termina mudo", "*-*"})},
+      {"a new section starts from the template, at the end", kProgram, "Sala 2_entra", "", "",
+       Crlf({"@Sala_2_entra", "", "termina mudo"}),
+       kProgram + Crlf({"@Sala_2_entra", "", "termina mudo", "*-*"})},
+      {"the program file is made when there is none", "<none>", "Sala_2_entra", "", "",
+       Crlf({"@Sala_2_entra", "", "termina mudo"}), Crlf({"@Sala_2_entra", "", "termina mudo", "*-*"})},
+      {"a section without its terminator takes the rest of the file",
+       Crlf({"@Fim_sai", "termina", "@Outro_entra"}), "Fim_sai", "", "",
+       Crlf({"@Fim_sai", "termina", "@Outro_entra"}), Crlf({"@Fim_sai", "termina", "@Outro_entra", "*-*"})},
+      {"a section saved as UTF-8 comes back in the system's code page", kProgram, "Fim_sai",
+       "write", Crlf({"@Fim_sai", "fala \"saída\""}), Crlf({"@Fim_sai", "termina mudo"}),
+       text::Utf8ToCp1252(Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo", "*-*",
+                                "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*", "@Fim_sai",
+                                "fala \"saída\"", "*-*"}))},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(root.path() + "/c/jogos/teste/teste.pro");
+    if (c.before != "<none>") root.Write("c/jogos/teste/teste.pro", c.before);
+    root.Write("new.txt", c.written);
+    ::setenv("EDIT", c.edit, 1);
+    KrCrt::ClearWindow();
+    placescripts::EditScriptSection("teste.BRL", c.section);
+    EXPECT_EQ(root.Read("seen.txt"), c.seen) << c.name;
+    EXPECT_EQ(Program(), c.after) << c.name;
+    EXPECT_TRUE(TempFolderEmpty()) << c.name;
+  }
+}
+
+TEST_F(SectionEditTest, EditingTwiceKeepsOneCopy) {
+  root.Write("c/jogos/teste/teste.pro", kProgram);
+  placescripts::EditScriptSection("teste.brl", "Novo_entra");
+  placescripts::EditScriptSection("teste.brl", "Novo_entra");
+  EXPECT_EQ(Program(), kProgram + Crlf({"@Novo_entra", "", "termina mudo", "*-*"}));
+}
+
+TEST_F(SectionEditTest, FailuresLeaveTheProgramFileAlone) {
+  root.Write("c/jogos/teste/teste.pro", kProgram);
+  ::setenv("EDIT", "remove", 1);
+  KrCrt::ClearWindow();
+  placescripts::EditScriptSection("teste.brl", "Fim_sai");
+  EXPECT_EQ(Program(), kProgram);
+  EXPECT_NE(KrCrt::SnapshotScreen().Chars[2].find("Erro na edição do arquivo de programa"_w),
+            std::string::npos);
+
+  EXPECT_TRUE(TempFolderEmpty());
+
+  // An editor that cannot be started: nothing is written, not even a new file.
+  Editor("c:\\nada\\ed");
+  std::filesystem::remove(root.path() + "/c/jogos/teste/teste.pro");
+  placescripts::EditScriptSection("teste.brl", "Fim_sai");
+  EXPECT_EQ(Program(), "<none>");
+  EXPECT_TRUE(TempFolderEmpty());
+
+  // No temporary file can be made: nothing is edited.
+  Editor("c:\\ed");
+  root.Write("c/jogos/teste/teste.pro", kProgram);
+  std::filesystem::remove(root.path() + "/seen.txt");
+  ::setenv("TMPDIR", (root.path() + "/nowhere").c_str(), 1);
+  placescripts::EditScriptSection("teste.brl", "Fim_sai");
+  EXPECT_FALSE(std::filesystem::exists(root.path() + "/seen.txt"));
+  EXPECT_EQ(Program(), kProgram);
+}
+
+TEST(PlaceScriptNames, SectionsAndProgramFile) {
+  EXPECT_EQ(placescripts::SectionName("Sala de  aula", "_entra"), "Sala_de__aula_entra");
+  qevars::GameFileName = "c:\\jogos\\x\\Mapa.brl";
+  EXPECT_EQ(placescripts::PlaceProgramFile(), "c:\\jogos\\x\\Mapa.PRO");
+  qevars::GameFileName.clear();
+}
+
+}  // namespace
