@@ -38,7 +38,7 @@ window::Image ComposeSlide(const qevars::TLugar& Place, int SlideIndex, int Widt
 // "minitela" draws the half-size preview, any other name goes through its transition effect.
 void DrawSlide(const qevars::TLugar& Place, int SlideIndex, std::string_view Effect);
 
-// Shows place PlaceIndex to the player. ExitKey is Esc (27) when the place was left with Esc,
+// Shows place PlaceIndex to the player. ExitKey is keys::Esc when the place was left with Esc,
 // else the key that ended the answer line; Answer is the text typed on it.
 void PresentPlace(int PlaceIndex, char& ExitKey, std::string& Answer);
 

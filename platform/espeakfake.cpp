@@ -11,10 +11,15 @@ namespace {
 
 constexpr std::size_t kPiece = 100;
 
+struct TFakeState {
+  bool Hold = false;
+  bool Holding = false;            // a text waits at the hold
+  std::vector<TRequest> Requests;  // in order
+};
+
+// The speech worker runs the fake: the state is guarded by gFakeLock.
 std::mutex gFakeLock;
-bool gHold = false;
-bool gHolding = false;
-std::vector<TRequest> gRequests;
+TFakeState gFake;
 
 class FakeSynth : public TSynth {
  public:
@@ -26,7 +31,7 @@ class FakeSynth : public TSynth {
   bool Speak(const TRequest& request, const SampleSink& sink) override {
     {
       std::lock_guard lock(gFakeLock);
-      gRequests.push_back(request);
+      gFake.Requests.push_back(request);
     }
     std::vector<int16_t> piece(kPiece, kFakeSampleValue);
     std::size_t left = request.text.size() * kFakeSamplesPerByte;
@@ -45,12 +50,12 @@ class FakeSynth : public TSynth {
     for (;;) {
       {
         std::lock_guard lock(gFakeLock);
-        gHolding = gHold;
-        if (!gHold) return true;
+        gFake.Holding = gFake.Hold;
+        if (!gFake.Hold) return true;
       }
       if (!sink(nullptr, 0)) {
         std::lock_guard lock(gFakeLock);
-        gHolding = gHold = false;
+        gFake.Holding = gFake.Hold = false;
         return false;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -65,25 +70,24 @@ class FakeSynth : public TSynth {
 void UseFakeSynth(std::vector<TVoiceInfo> voices, bool startFails) {
   {
     std::lock_guard lock(gFakeLock);
-    gHold = gHolding = false;
-    gRequests.clear();
+    gFake = TFakeState{};
   }
   UseSynthForTests(std::make_unique<FakeSynth>(std::move(voices), startFails));
 }
 
 void HoldFakeSynth(bool hold) {
   std::lock_guard lock(gFakeLock);
-  gHold = hold;
+  gFake.Hold = hold;
 }
 
 bool FakeSynthHolding() {
   std::lock_guard lock(gFakeLock);
-  return gHolding;
+  return gFake.Holding;
 }
 
 std::vector<TRequest> FakeSynthRequests() {
   std::lock_guard lock(gFakeLock);
-  return gRequests;
+  return gFake.Requests;
 }
 
 }  // namespace espeak

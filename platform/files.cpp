@@ -18,7 +18,11 @@ namespace files {
 
 namespace {
 
-bool gFailWrites = false;
+struct TState {
+  bool FailWrites = false;  // SimulateWriteFailure: every safe replace and rename fails
+};
+
+TState gState;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -227,7 +231,7 @@ bool RemoveFolder(std::string_view windowsPath) {
 
 bool RenameNoReplace(std::string_view fromWindowsPath, std::string_view toWindowsPath) {
   std::string from = HostPath(fromWindowsPath), to = HostPath(toWindowsPath);
-  if (gFailWrites) return false;
+  if (gState.FailWrites) return false;
   return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
@@ -378,7 +382,7 @@ std::string LinkedFile(std::string path) {
 
 bool BeginSafeReplace(std::string_view windowsPath, TSafeReplace& replace) {
   replace = TSafeReplace{};
-  if (gFailWrites) return false;
+  if (gState.FailWrites) return false;
   replace.Target = LinkedFile(HostPath(windowsPath));
   std::size_t slash = replace.Target.find_last_of('/');
   std::string dir = slash == 0 ? "/" : replace.Target.substr(0, slash);
@@ -439,7 +443,7 @@ std::string MakeTempFile(std::string_view prefix) {
   return tmpl;
 }
 
-void SimulateWriteFailure(bool on) { gFailWrites = on; }
-void ResetFilesForTests() { gFailWrites = false; }
+void SimulateWriteFailure(bool on) { gState.FailWrites = on; }
+void ResetFilesForTests() { gState = TState{}; }
 
 }  // namespace files

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <cstdlib>
 #include <set>
@@ -23,18 +24,16 @@ namespace {
 
 struct TState {
   pid_t LastChild = 0;
+  std::set<pid_t> Children;  // started and not yet reaped
+  bool ReaperInstalled = false;  // Reap is an idle task of the pumps; a platform reset drops both
 };
 
 TState gState;
-// Outside the record: a reset keeps waiting for the children already started, so that none
-// is left a zombie, and the idle task that reaps them is installed once.
-std::set<pid_t> gChildren;
-bool gReaperInstalled = false;
 
 void Reap() {
-  for (auto it = gChildren.begin(); it != gChildren.end();) {
+  for (auto it = gState.Children.begin(); it != gState.Children.end();) {
     int status;
-    if (::waitpid(*it, &status, WNOHANG) == *it) it = gChildren.erase(it);
+    if (::waitpid(*it, &status, WNOHANG) == *it) it = gState.Children.erase(it);
     else ++it;
   }
 }
@@ -97,11 +96,11 @@ int Spawn(const std::string& program, const std::vector<std::string>& args,
     testmode::Diag("launch " + program, std::strerror(err));
     return err == EACCES ? kAccessDenied : kNotFound;
   }
-  if (!gReaperInstalled) {
-    gReaperInstalled = true;
+  if (!gState.ReaperInstalled) {
+    gState.ReaperInstalled = true;
     messages::AddIdleTask(Reap);
   }
-  gChildren.insert(pid);
+  gState.Children.insert(pid);
   gState.LastChild = pid;
   return kStarted;
 }
@@ -194,11 +193,16 @@ int ShellOpen(std::string_view file, std::string_view parameters, std::string_vi
 
 bool LastChildRunning() {
   Reap();
-  return gState.LastChild != 0 && gChildren.count(gState.LastChild) > 0;
+  return gState.LastChild != 0 && gState.Children.count(gState.LastChild) > 0;
 }
 
+// A child a test left running is ended and waited for, so that none outlives the reset as a
+// zombie.
 void ResetForTests() {
-  Reap();
+  for (pid_t child : gState.Children) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
   gState = TState{};
 }
 

@@ -97,8 +97,10 @@ bool SetClipboardText(std::string_view cp1252);
 // Nothing when the clipboard holds no text.
 std::optional<std::string> ClipboardText();
 
-// The character a key down makes when SDL sends no text for it: Enter 13, Tab 9, Esc 27,
-// Backspace 8, Ctrl+letter 1..26; letters, digits and the space bar as typed. 0 for none.
+// The character a key down makes when SDL sends no text for it: Enter, Tab, Esc and Backspace
+// their control characters (the console's keys::Enter, keys::Tab, keys::Esc,
+// keys::Backspace), Ctrl+letter keys::Ctrl(letter); letters, digits and the space bar as
+// typed. 0 for none.
 uint8_t KeyChar(uint32_t vk, uint8_t mods);
 // Posts the messages a real keyboard makes for one key press: key down (the system key down
 // for Alt without Ctrl, and for F10), the character ch when it is not 0, key up.

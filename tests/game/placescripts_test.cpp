@@ -14,10 +14,8 @@
 #include "game/qevars.h"
 #include "krlib/console_fixture.h"
 #include "platform/files.h"
-#include "platform/launcher.h"
 #include "platform/text.h"
 #include "support/reset_game.h"
-#include "widgets/krExec.h"
 
 namespace {
 
@@ -37,8 +35,6 @@ class SectionEditTest : public consoletest::ConsoleTest {
   void SetUp() override {
     testsupport::ResetGame();
     ConsoleTest::SetUp();
-    krExec::ResetForTests();
-    launcher::ResetForTests();
     std::filesystem::create_directories(root.path() + "/c/jogos/teste");
     std::filesystem::create_directories(Temp());
     files::SetCurrentFolder("c:\\jogos\\teste");

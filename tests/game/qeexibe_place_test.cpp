@@ -168,7 +168,6 @@ TEST_F(PresentPlace, PlaceAndSlideMediaPlayInOrderAndStop) {
                    "stop midiaSlide|close midiaSlide|stop midiaSlide|close midiaSlide|"
                    "stop midiaLugar|close midiaLugar");
   EXPECT_FALSE(KrCrt::TextPaintSuppressed);
-  media::ResetForTests();
 }
 
 }  // namespace

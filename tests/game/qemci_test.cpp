@@ -8,8 +8,7 @@
 #include "platform/files.h"
 #include "platform/media.h"
 #include "platform/mediafake.h"
-#include "platform/messages.h"
-#include "platform/testmode.h"
+#include "support/reset_game.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -19,24 +18,18 @@ class SlideMediaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
+    testsupport::ResetGame();
+    media::SetBackendForTests(&fake);
     root.Write("c/windows/HALVUM.INI", "[VIDEO]\nLARGURALETRA=8\nALTURALETRA=16\n");
     for (const char* f : {"c/jogo/som.wav", "c/jogo/meu som.wav", "c/jogo/filme.AVI",
                           "c/jogo/musica.mp3", "c/outra/som.wav"})
       root.Write(f, "x");
     files::SetCurrentFolder("c:\\jogo");
-    messages::ResetForTests();
-    testmode::ResetForTests();
-    KrCrt::ResetForTests();
-    media::ResetForTests();
-    qemci::ResetForTests();
-    media::SetBackendForTests(&fake);
     KrCrt::EnsureConsoleWindow();
     std::remove((root.path() + "/trace.txt").c_str());
   }
   void TearDown() override {
-    media::ResetForTests();
-    KrCrt::ResetForTests();
-    messages::ResetForTests();
+    testsupport::ResetGame();
     ::unsetenv("BRELVIN_TEST_TRACE");
   }
   // The trace since the last call.

@@ -23,7 +23,6 @@
 #include "platform/text.h"
 #include "script/krscript.h"
 #include "support/reset_game.h"
-#include "widgets/krExec.h"
 
 namespace {
 
@@ -72,7 +71,6 @@ class ProgramTest : public krformtest::WidgetTest {
     qevars::GameFileName = "teste.brl";
   }
   void TearDown() override {
-    files::ResetFilesForTests();
     testsupport::ResetGame();
     WidgetTest::TearDown();
   }
@@ -292,8 +290,6 @@ class RealEditorTest : public consoletest::ConsoleTest {
   void SetUp() override {
     testsupport::ResetGame();
     ConsoleTest::SetUp();
-    krExec::ResetForTests();
-    launcher::ResetForTests();
     std::filesystem::create_directories(root.path() + "/c/jogos/teste");
     files::SetCurrentFolder("c:\\jogos\\teste");
     // An editor in a folder with a blank that records its folder and arguments.

@@ -13,8 +13,6 @@
 #include "krlib/console_fixture.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
-#include "platform/testmode.h"
-#include "speech/krwin.h"
 
 namespace {
 
@@ -22,9 +20,6 @@ class ExecTest : public consoletest::ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    krwin::ResetForTests();
-    krExec::ResetForTests();
-    launcher::ResetForTests();
     Settings("[HALVUM]\nTEMPOESPERAPROGVOLTAR=0\n");
   }
   void TearDown() override {

@@ -175,7 +175,6 @@ TEST_F(Krsapi4Test, RegisteredForTypeFour) {
   ASSERT_TRUE(PumpUntil([] { return !krsapi::SpeechEngineIsSpeaking(false); }));
   EXPECT_EQ(Spoken().voiceId, "br-b");
   krsapi::SpeechEngineClose();
-  krsapi::ResetForTests();
 }
 
 }  // namespace

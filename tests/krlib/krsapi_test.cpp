@@ -9,9 +9,13 @@
 
 namespace {
 
-// Each fake adapter records the calls it receives under its own name.
-std::vector<std::string> gCalls;
-int gBusyPolls = 0;
+// What the fake adapters share: each records the calls it receives under its own name, and
+// the speaking polls answer true while BusyPolls lasts.
+struct TFakeAdapters {
+  std::vector<std::string> Calls;
+  int BusyPolls = 0;
+};
+TFakeAdapters gFake;
 
 template <int Tag>
 krsapi::TSpeechEngine FakeEngine(bool initResult) {
@@ -19,17 +23,19 @@ krsapi::TSpeechEngine FakeEngine(bool initResult) {
   result = initResult;
   krsapi::TSpeechEngine e;
   e.Init = [](int voice, int speed, int tone, const std::string&) {
-    gCalls.push_back(std::to_string(Tag) + ":init " + std::to_string(voice) + " " +
-                     std::to_string(speed) + " " + std::to_string(tone));
+    gFake.Calls.push_back(std::to_string(Tag) + ":init " + std::to_string(voice) + " " +
+                          std::to_string(speed) + " " + std::to_string(tone));
     return result;
   };
-  e.Close = [] { gCalls.push_back(std::to_string(Tag) + ":close"); };
-  e.Speak = [](const std::string& t) { gCalls.push_back(std::to_string(Tag) + ":speak " + t); };
-  e.IsSpeaking = [](bool textOnly) {
-    gCalls.push_back(std::to_string(Tag) + (textOnly ? ":busy?text" : ":busy?all"));
-    return gBusyPolls-- > 0;
+  e.Close = [] { gFake.Calls.push_back(std::to_string(Tag) + ":close"); };
+  e.Speak = [](const std::string& t) {
+    gFake.Calls.push_back(std::to_string(Tag) + ":speak " + t);
   };
-  e.Stop = [] { gCalls.push_back(std::to_string(Tag) + ":stop"); };
+  e.IsSpeaking = [](bool textOnly) {
+    gFake.Calls.push_back(std::to_string(Tag) + (textOnly ? ":busy?text" : ":busy?all"));
+    return gFake.BusyPolls-- > 0;
+  };
+  e.Stop = [] { gFake.Calls.push_back(std::to_string(Tag) + ":stop"); };
   return e;
 }
 
@@ -37,8 +43,7 @@ class KrsapiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ResetKrlib();
-    gCalls.clear();
-    gBusyPolls = 0;
+    gFake = TFakeAdapters{};
     krsapi::RegisterSpeechEngine(krsapi::EngineBuiltin, FakeEngine<3>(true));
     krsapi::RegisterSpeechEngine(krsapi::EngineSapi4, FakeEngine<4>(true));
     krsapi::RegisterSpeechEngine(krsapi::EngineSapi5, FakeEngine<5>(true));
@@ -53,32 +58,32 @@ TEST_F(KrsapiTest, EveryOperationReachesTheAdapterOfTheType) {
     std::string tag;
   } cases[] = {{3, "3"}, {4, "4"}, {5, "5"}, {54, "54"}, {7, "4"}, {0, "4"}};
   for (const auto& c : cases) {
-    gCalls.clear();
+    gFake.Calls.clear();
     ASSERT_TRUE(krsapi::SpeechEngineInit(1, 2, 3, c.type, ""));
     krsapi::SpeechEngineSpeak("ola");
     krsapi::SpeechEngineIsSpeaking(false);
     krsapi::SpeechEngineStop();
     krsapi::SpeechEngineClose();
     EXPECT_EQ(krsapi::SpeechEngineType, c.type);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{c.tag + ":init 1 2 3", c.tag + ":busy?text",
-                                                c.tag + ":speak ola", c.tag + ":busy?all",
-                                                c.tag + ":stop", c.tag + ":close"}))
+    EXPECT_EQ(gFake.Calls, (std::vector<std::string>{c.tag + ":init 1 2 3", c.tag + ":busy?text",
+                                                     c.tag + ":speak ola", c.tag + ":busy?all",
+                                                     c.tag + ":stop", c.tag + ":close"}))
         << c.type;
   }
 }
 
 TEST_F(KrsapiTest, InitReturnsOnlyWhenTheEngineIsQuiet) {
-  gBusyPolls = 3;
+  gFake.BusyPolls = 3;
   ASSERT_TRUE(krsapi::SpeechEngineInit(0, 0, 0, krsapi::EngineSapi5, ""));
-  EXPECT_EQ(gCalls.size(), 1u + 4u);  // init, three busy answers, one quiet answer
-  EXPECT_EQ(gCalls.back(), "5:busy?text");
+  EXPECT_EQ(gFake.Calls.size(), 1u + 4u);  // init, three busy answers, one quiet answer
+  EXPECT_EQ(gFake.Calls.back(), "5:busy?text");
 }
 
 TEST_F(KrsapiTest, FailedOrMissingEngineDoesNotWait) {
   krsapi::RegisterSpeechEngine(krsapi::EngineSapi5, FakeEngine<5>(false));
-  gBusyPolls = 100;
+  gFake.BusyPolls = 100;
   EXPECT_FALSE(krsapi::SpeechEngineInit(0, 0, 0, krsapi::EngineSapi5, ""));
-  EXPECT_EQ(gCalls, std::vector<std::string>{"5:init 0 0 0"});
+  EXPECT_EQ(gFake.Calls, std::vector<std::string>{"5:init 0 0 0"});
   EXPECT_EQ(krsapi::SpeechEngineType, krsapi::EngineSapi5);  // kept also after a failure
 
   krsapi::ResetForTests();  // no adapters at all

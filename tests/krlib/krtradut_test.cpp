@@ -230,8 +230,6 @@ TEST_F(KrTradutTest, PlaysThroughTheWavePlayer) {
   EXPECT_EQ(blocks[0].bytes[1], 10);
   EXPECT_EQ(blocks[0].bytes[1000], static_cast<char>(128));
   EXPECT_FALSE(krwin::IsSpeaking());
-  krwav::ResetForTests();
-  audio::ResetForTests();
 }
 
 TEST(KrWin, FillWaveHeader) {

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
 
 #include "platform/messages.h"
+#include "support/reset_platform.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -49,6 +54,28 @@ TEST(Launcher, ArgumentsReachTheProgramUninterpreted) {
   EXPECT_FALSE(launcher::LastChildRunning());
   EXPECT_EQ(root.Read("c/work/out.txt"),
             "a b\n$(rm\n-rf\nx);ls\n" + root.path() + "/c/work/doc.txt\n");
+}
+
+// A child that ended and is not collected yet; 0 for none.
+pid_t EndedChild() {
+  siginfo_t info{};
+  ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT);
+  return info.si_pid;
+}
+
+// Ended children are collected by the message pump, also once the platform was reset.
+TEST(Launcher, TheMessagePumpReapsEndedChildren) {
+  TempRoot root;
+  for (int run = 1; run <= 2; ++run) {
+    testsupport::ResetPlatform();
+    ASSERT_GT(launcher::ShellOpen("true", "", ""), 32);
+    for (int i = 0; i < 500 && EndedChild() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(EndedChild(), 0) << "run " << run;
+    messages::PumpAll();
+    EXPECT_EQ(EndedChild(), 0) << "run " << run;
+  }
+  testsupport::ResetPlatform();
 }
 
 TEST(Launcher, MissingFileIsNotFound) {

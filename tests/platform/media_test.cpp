@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/testmode.h"
 #include "platform/window.h"
+#include "support/reset_platform.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -52,8 +53,7 @@ TEST(MediaWords, TypeByExtensionInAnyCase) {
 class MediaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    messages::ResetForTests();
-    media::ResetForTests();
+    testsupport::ResetPlatform();
     media::SetBackendForTests(&fake);
     messages::SetHandler([this](const messages::Message& m) {
       if (m.msg == messages::MM_MCINOTIFY) notices.push_back({m.wParam, m.lParam});
@@ -61,11 +61,7 @@ class MediaTest : public ::testing::Test {
     for (const char* f : {"c/som.wav", "c/v.avi", "c/m.mid", "c/a b.mp3", "c/x.txt"})
       root.Write(f, "x");
   }
-  void TearDown() override {
-    media::ResetForTests();
-    window::ResetForTests();
-    messages::ResetForTests();
-  }
+  void TearDown() override { testsupport::ResetPlatform(); }
   int Send(const std::string& command, std::string* reply = nullptr, uintptr_t window = 7) {
     std::string r;
     int error = SendCommand(command, r, window);

@@ -9,6 +9,7 @@
 
 #include "console/KrCrt.h"
 #include "platform/window.h"
+#include "support/reset_krlib.h"
 #include "support/temp_root.h"
 
 // Last: it brings the X headers, whose macros (None, Bool, Status) clash with other headers.
@@ -58,7 +59,7 @@ TEST(ConsoleXvfb, ScreenShowsTheConsole) {
   for (int y = 0; y < where.h; y += 7)
     for (int x = 0; x < where.w; x += 7)
       ASSERT_EQ(after.Pixel(x, y), window::PixelAt(x, y)) << x << "," << y;
-  KrCrt::ResetForTests();
+  testsupport::ResetKrlib();
 }
 
 // While a key read waits, the caret stands under the cursor's cell, on the screen only.
@@ -94,7 +95,7 @@ TEST(ConsoleXvfb, CaretDuringAKeyRead) {
   ScreenShot after(where);
   ASSERT_NE(after.image, nullptr);
   EXPECT_EQ(after.Pixel(caretX + 3, caretY + 1), 0u);  // gone with the key
-  KrCrt::ResetForTests();
+  testsupport::ResetKrlib();
 }
 
 }  // namespace

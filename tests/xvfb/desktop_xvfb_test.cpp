@@ -14,6 +14,7 @@
 #include "script/krmacro.h"
 #include "script/krscript.h"
 #include "script/krscriptInternal.h"
+#include "support/reset_script.h"
 #include "support/temp_root.h"
 
 // Last: the X headers define macros (None, Bool, Status) that clash with other headers.
@@ -147,11 +148,11 @@ class DesktopXvfb : public ::testing::Test {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X server";
     XSetErrorHandler(IgnoreErrors);
-    desktop::ResetForTests();
+    testsupport::ResetScript();
     ASSERT_TRUE(desktop::Available());
   }
   void TearDown() override {
-    desktop::ResetForTests();
+    testsupport::ResetScript();
     std::system("setxkbmap us");
   }
 };
@@ -222,7 +223,6 @@ TEST_F(DesktopXvfb, EsperaWaitsForAWindowToAppear) {
     appearing.Focus();
     while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   });
-  krscript::ResetForTests();
   int last;
   EXPECT_EQ(krscript::RunScript("c:\\espera.pro", "", last), krscript::ScriptRunOk);
   EXPECT_EQ(krscript::detail::ScriptIoStatus, 0);  // found before the time was up

@@ -8,6 +8,7 @@
 #include "game/qeexibe.h"
 #include "platform/window.h"
 #include "support/jpeg_writer.h"
+#include "support/reset_game.h"
 #include "support/temp_root.h"
 
 // Last: it brings the X headers, whose macros (None, Bool, Status) clash with other headers.
@@ -73,8 +74,7 @@ TEST(SlidesXvfb, ThePresentedSlideIsOnTheScreen) {
   ExposeAll();
   Settle();
   check("exposed");
-  qevars::ResetForTests();
-  KrCrt::ResetForTests();
+  testsupport::ResetGame();
 }
 
 }  // namespace
