@@ -344,12 +344,7 @@ std::string ScriptText(const qevars::TJogo& TheGame) {
 }
 
 void ImportMedia() {
-  qeeditor::WholeScreenWindow();
-  KrCrt::ClearWindow();
-  qeeditor::EditorCaption();
-  KrCrt::SetBackgroundColor(1);
-  SayMessage("QEIMPORT", 2);
-  KrCrt::SetBackgroundColor(0);
+  qeeditor::BeginEditorScreen("QEIMPORT");
   SayMessage("QEDIRIMP", 1);
   std::string folder;
   krwin::ReadLnSpoken(folder);

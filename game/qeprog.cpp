@@ -128,12 +128,7 @@ void RunMenuItem(int Item) {
 }  // namespace
 
 void AdvancedProgrammingMenu() {
-  qeeditor::WholeScreenWindow();
-  KrCrt::ClearWindow();
-  qeeditor::EditorCaption();
-  KrCrt::SetBackgroundColor(1);
-  SayMessage("QEPROAVN", 2);
-  KrCrt::SetBackgroundColor(0);
+  qeeditor::BeginEditorScreen("QEPROAVN");
   SayMessage("QEOPPROG", 2);
   krform::OpenPopupMenu(KrCrt::CursorCol(), KrCrt::CursorRow(), 45, 5, 4);
   for (std::string_view key : kMenuKeys) qemsg::AddMessageMenuItem(key);
