@@ -6,6 +6,8 @@ games="$BRELVIN_ROOT/c/tarquo/brelvin"
 export TZ=UTC
 dated=(faketime '2008-03-05 12:00:00')
 launcher=("${dated[@]}")
+# faketime is preloaded before the sanitizer build's runtime, which would refuse to start.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 run_ok() {
   run "$@"
   [ "$status" -eq 0 ] || fail "$scenario: status $status"

@@ -36,7 +36,7 @@ std::string Image(const std::string& samples, int rate, int bits, int channels,
   Put16(s, 1);
   Put16(s, static_cast<uint16_t>(channels));
   Put32(s, static_cast<uint32_t>(rate));
-  Put32(s, static_cast<uint32_t>(rate * channels * bits / 8));
+  Put32(s, static_cast<uint32_t>(static_cast<uint64_t>(rate) * channels * bits / 8));
   Put16(s, static_cast<uint16_t>(channels * bits / 8));
   Put16(s, static_cast<uint16_t>(bits));
   s += extraChunk;

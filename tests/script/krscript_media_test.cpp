@@ -136,6 +136,11 @@ class MediaWaitTest : public MediaCommandTest {
       if (onTick) onTick(now - start);
     });
   }
+  // A test's tick may hold references to its own locals: it goes before anything else pauses.
+  void TearDown() override {
+    onTick = nullptr;
+    MediaCommandTest::TearDown();
+  }
   uint64_t Elapsed() const { return messages::NowMs() - start; }
   std::string Mode(const std::string& alias) {
     std::string reply;
