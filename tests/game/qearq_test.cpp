@@ -3,10 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "support/reset_game.h"
+#include "support/source_file.h"
 #include "support/temp_root.h"
 #include "game/game_compare.h"
 #include "game/max_game.h"
@@ -25,11 +24,7 @@ using qearq::LoadGameFile;
 using qearq::SaveGameFile;
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(BRELVIN_SOURCE_DIR) + "/tests/game/fixtures/" + name,
-                   std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return testsupport::ReadSourceFile("tests/game/fixtures/" + name);
 }
 
 // Lines written readably, stored as the file holds them: Windows-1252, each ended by CR LF.

@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "support/reset_game.h"
+#include "support/source_file.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ namespace fs = std::filesystem;
 using qevars::Game;
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(BRELVIN_SOURCE_DIR) + "/tests/game/fixtures/" + name,
-                   std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testsupport::ReadSourceFile("tests/game/fixtures/" + name);
 }
 
 // Lines written in UTF-8, stored in Windows-1252 with CR LF.

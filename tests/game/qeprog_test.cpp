@@ -9,8 +9,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,17 +21,14 @@
 #include "platform/text.h"
 #include "script/krscript.h"
 #include "support/reset_game.h"
+#include "support/source_file.h"
 
 namespace {
 
 using qevars::Game;
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(BRELVIN_SOURCE_DIR) + "/tests/game/fixtures/" + name,
-                   std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return testsupport::ReadSourceFile("tests/game/fixtures/" + name);
 }
 
 // Names and texts in UTF-8.

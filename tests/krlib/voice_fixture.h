@@ -2,12 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/temp_root.h"
+#include "support/source_file.h"
 
 namespace voicetest {
 
@@ -48,11 +47,7 @@ inline std::string WaveFile(uint8_t value, int count) {
 }
 
 inline std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(BRELVIN_SOURCE_DIR) + "/tests/krlib/fixtures/voice/" + name,
-                   std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return testsupport::ReadSourceFile("tests/krlib/fixtures/voice/" + name);
 }
 
 inline void WriteBase(const TempRoot& root, const std::string& folder, const std::string& base) {
