@@ -105,9 +105,8 @@ void ReportEditFailure(const std::string& What, const std::string& FileName) {
 // The section goes to a temporary file for the editor and comes back at its position; the
 // program file is written only when the section was written out and read back.
 void EditSection(const std::string& ProgramFile, std::string_view Section) {
-  std::vector<std::string> lines = ReadLines(ProgramFile).value_or(std::vector<std::string>{});
-  const std::size_t position = LabelPosition(lines, Section);
-  std::vector<std::string> rest = lines;
+  std::vector<std::string> rest = ReadLines(ProgramFile).value_or(std::vector<std::string>{});
+  const std::size_t position = LabelPosition(rest, Section);
   std::vector<std::string> section = CutSection(rest, position);
   if (section.empty()) section = SectionTemplate(Section);
 
