@@ -4,6 +4,7 @@
 #include "console/KrCrt.h"
 #include "platform/media.h"
 #include "script/krscriptInternal.h"
+#include "speech/krwin.h"
 
 namespace krscript::detail {
 
@@ -35,7 +36,7 @@ void PlayMediaFile(const std::string& FileName, bool NoWait) {
   do {
     KrCrt::PauseMs(kPlayPollMs);
   } while (Send("status myfile mode") == "playing" && !KrCrt::PollKeyWaiting());
-  while (KrCrt::KeyWaiting()) KrCrt::ReadKeyChar();
+  krwin::FlushKeyboard();
   Send("stop myfile");
   Send("close myfile");
 }
