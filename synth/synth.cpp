@@ -17,9 +17,10 @@ constexpr int kBankRate = 16000;
 constexpr double kLowestHz = 40.0;
 constexpr double kHighestHz = 800.0;
 constexpr double kLongestPhoneMs = 60000;  // a longer phone is a mistake, not speech
-// Phones wait for their pitch until a point or the flush comes, so an utterance is bounded:
-// a phone that would make it longer is refused (a caller that resets goes on with the next).
-constexpr double kLongestUtteranceMs = 2 * kLongestPhoneMs;
+// Phones wait for their pitch until a point or the flush comes, but no longer than this: then
+// they are rendered with the pitch known so far, so that an utterance of any length holds
+// little at once.
+constexpr double kLongestWaitMs = 10000;
 constexpr const char* kVersion = "ivora synth 1.0";
 
 struct PitchPoint {
@@ -134,10 +135,6 @@ void TakeLine(std::string_view line) {
   if (line.empty() || line.front() == ';') return;
   ParsedLine parsed;
   if (!ParseLine(line, parsed)) return;
-  if (g.elapsedMs + parsed.ms > kLongestUtteranceMs) {
-    SetError(MBR_ERROR_SYNTAX, "utterance too long: " + std::string(line));
-    return;
-  }
   int id = PhoneId(parsed.name);
   if (id < 0) {
     if (!g.noError) {
@@ -190,8 +187,18 @@ void PlaceMarks(int64_t limit) {
   }
 }
 
+// Forgets what the marks have passed: the phones before the one that holds the next mark and
+// the points before the last one at or before it.
+void ForgetPast() {
+  g.phones.erase(g.phones.begin(), g.phones.begin() + std::ptrdiff_t(g.markPhone));
+  g.markPhone = 0;
+  auto after = std::upper_bound(g.points.begin(), g.points.end(), g.nextMark,
+                                [](double v, const PitchPoint& q) { return v < q.time; });
+  if (after - g.points.begin() > 1) g.points.erase(g.points.begin(), after - 1);
+}
+
 // Renders what is known well enough: a phone needs its successor and the pitch up to where the
-// marks go. After a flush everything is known.
+// marks go, unless it has waited too long. After a flush everything is known.
 void Render(bool flushing) {
   if (g.phones.empty()) return;
   if (flushing) {
@@ -201,11 +208,17 @@ void Render(bool flushing) {
     ClearUtterance();
     return;
   }
-  if (g.phones.size() < 2 || g.points.empty()) return;
-  int64_t limit = std::min<int64_t>(g.phones.back().start, int64_t(g.points.back().time));
+  if (g.phones.size() < 2) return;
+  int64_t limit = g.phones.back().start;
+  bool overdue = limit - g.building.first > SampleAt(kLongestWaitMs);
+  if (!overdue) {
+    if (g.points.empty()) return;
+    limit = std::min<int64_t>(limit, int64_t(g.points.back().time));
+  }
   if (limit <= 0) return;
   PlaceMarks(limit);
   Commit(limit - GrainReach());
+  ForgetPast();
 }
 
 int CopyText(const std::string& text, char* buffer, int size) {

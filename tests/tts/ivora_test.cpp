@@ -411,11 +411,16 @@ TEST_F(Ivora, TheAdapterWakesWaitersAndAKeyStopsItsSpeech) {
   EXPECT_EQ(mbrola::MbrolaLibrary, nullptr);
 }
 
-// The real synthesizer: each phone lasts exactly its duration.
-TEST(IvoraReal, ASentenceInAWaveFileLastsAsLongAsItsPhones) {
+// The real synthesizer: each phone lasts exactly its duration, in a sentence and in a text
+// that speaks for minutes.
+class IvoraReal : public ::testing::TestWithParam<int> {};
+
+TEST_P(IvoraReal, ATextInAWaveFileLastsAsLongAsItsPhones) {
   testsupport::ResetTts();
   testsupport::TempRoot root;
-  const std::string sentence = std::string("Bom dia! Hoje é 25 de dezembro, e o jogo começa às 10 horas."_w);
+  std::string sentence;
+  for (int i = 0; i < GetParam(); ++i)
+    sentence += std::string("Bom dia! Hoje é 25 de dezembro, e o jogo começa às 10 horas. "_w);
   mbrola::SetLibraryPathForTests(synthtest::LibraryPath());
   uttsIvora::TtsSetOutputFile("c:\\frase.wav");
   ASSERT_TRUE(uttsIvora::TtsInit("Z:" + synthtest::DatabasePath(), voicedata::File("portug.nrl"),
@@ -441,7 +446,7 @@ TEST(IvoraReal, ASentenceInAWaveFileLastsAsLongAsItsPhones) {
     if (!numbers.empty()) ms += numbers[0];
   testsupport::ResetTts();
 
-  ASSERT_GT(ms, 3000);
+  ASSERT_GT(ms, 3000 * GetParam());
   ASSERT_GE(file.size(), 44u);
   EXPECT_EQ(Le32(file, 40), file.size() - 44);
   EXPECT_EQ(file.size() - 44, std::size_t(std::lround(ms * 16)) * 2);
@@ -451,5 +456,7 @@ TEST(IvoraReal, ASentenceInAWaveFileLastsAsLongAsItsPhones) {
   for (std::size_t i = 0; i < data.size() / 2; ++i) energy += std::abs(double(Sample(data, i)));
   EXPECT_GT(energy / double(data.size() / 2), 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(SentenceAndLongText, IvoraReal, ::testing::Values(1, 50));
 
 }  // namespace
