@@ -154,6 +154,11 @@ TEST(PreprocData, TheAbbreviationFileLoadsWithoutDuplicates) {
   EXPECT_EQ(text::Cp1252ToUtf8(uttsPreproc::LookupAbbreviation("SP")), "São Paulo");
   EXPECT_EQ(text::Cp1252ToUtf8(Words(PreprocessText(text::Utf8ToCp1252("A Dra. Ana mora no RJ. Ok")))),
             "A doutora Ana mora no Rio de Janeiro Ok");
+  // A letter alone is never an abbreviation: games that teach the alphabet write them so.
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    EXPECT_EQ(uttsPreproc::LookupAbbreviation(std::string(1, letter)), "") << letter;
+  EXPECT_EQ(text::Cp1252ToUtf8(Words(PreprocessText(text::Utf8ToCp1252("A letra é R. Agora digite S.")))),
+            "A letra é érre. Agora digite ésse.");
   testsupport::ResetTts();
 }
 
