@@ -29,13 +29,16 @@ TEST(NrlRules, ParseTakesTheFieldsApartAndCutsThem) {
       {"(A)=a| comment (B)=b|", "|A||a"},
       {"(A)=a", "|A||a"},
       {"(A)B", "|A|B|"},
+      {"(AB=x|", "|AB=x|||"},
+      {"(ABCDEFG", "|ABCDE||"},
+      {"L(A)B", "L|A|B|"},
       {"AB", "AB|||"},
       {"", "|||"},
   };
   for (const auto& c : cases) EXPECT_EQ(Fields(uttsInic::ParseNrlRuleLine(c.line)), c.fields) << c.line;
 }
 
-TEST(NrlRules, LoadKeepsFileOrderPerLetterAndSkipsWhatIsNoRule) {
+TEST(NrlRules, LoadKeepsFileOrderPerLetterAndTakesMalformedLinesAsTheyRead) {
   testsupport::ResetTts();
   ASSERT_TRUE(uttsInic::LoadNrlRulesText(
       "; a comment (A)=no|\r\n"
@@ -47,10 +50,13 @@ TEST(NrlRules, LoadKeepsFileOrderPerLetterAndSkipsWhatIsNoRule) {
       "(A)B no equals sign\r\n"
       "(A)=second|\r\n"
       "(B)=b|\r\n"));
+  // A line without ")" or "=" is a rule all the same, its missing fields empty.
   const auto& a = uttsInic::NrlRuleList('A');
-  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(a.size(), 4u);
   EXPECT_EQ(a[0].Output, "first");
-  EXPECT_EQ(a[1].Output, "second");
+  EXPECT_EQ(Fields(a[1]), "|AB=un||");
+  EXPECT_EQ(Fields(a[2]), "|A|B no |");
+  EXPECT_EQ(a[3].Output, "second");
   EXPECT_EQ(uttsInic::NrlRuleList('B').size(), 1u);
   EXPECT_TRUE(uttsInic::NrlRuleList(10).empty());
   uttsInic::FreeNrlRules();
