@@ -110,6 +110,31 @@ TEST_F(Preproc, AbbreviationsAndSpelling) {
   });
 }
 
+TEST_F(Preproc, TimesMoneyAndRepeatedMarksAsAReaderSaysThem) {
+  Check({
+      {"10:30", "dez e trinta"},
+      {"às 17h30.", "às dezessete e trinta ."},
+      {"8h", "oito horas"},
+      {"1:00", "uma hora"},
+      {"22h45min", "vinte e duas e quarenta e cinco"},
+      {"21:01h", "vinte e uma e um"},
+      {"10horas", "dez horas"},
+      {"25:30", "vinte e cinco :trinta"},  // no hour of the day: a number and a colon
+      {"10:30:15", "dez :trinta :quinze"},
+      {"2:1", "dois :um"},
+      {"R$ 25,90", "vinte e cinco reais e noventa centavos"},
+      {"R$1,00", "um real"},
+      {"R$ 0,05", "cinco centavos"},
+      {"R$ 1.500", "mil e quinhentos reais"},
+      {"R$ 2.000.000,00", "dois milhões de reais"},
+      {"US$ 3", "três dólares"},
+      {"R$", "érre cifrão"},
+      {"Oi!!!", "Oi!"},
+      {"Sério?!", "Sério?"},
+      {"Não!! Sim?", "Não! Sim?"},
+  });
+}
+
 TEST_F(Preproc, SymbolsAndSingleCharacters) {
   Check({
       {"à", "A grave"},
