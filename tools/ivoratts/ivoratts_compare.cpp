@@ -6,8 +6,9 @@
 // COUNT words of the list with a fixed seed (-s, default 1) instead of taking them all.
 // Phones are compared without stress; glides count as their vowels (espeak-ng writes most of
 // them so), "lh" as "l" and a glide, "@" as "a". Stress is compared apart: which vowel, counted
-// from the word's end, carries our mark and espeak-ng's primary stress (a mark on a glide
-// counts as no vowel, and a word of one vowel without a mark is stressed on it). Prints the share of words whose phones agree with e/eh and o/oh merged
+// from the word's end (or from its start where the two write the end differently), carries
+// our mark and espeak-ng's primary stress, or its last secondary one when it gives none (a mark
+// on a glide counts as no vowel, and a word of one vowel without a mark is stressed on it). Prints the share of words whose phones agree with e/eh and o/oh merged
 // and with them told apart, and the words stressed on another vowel; -v also lists every word
 // that differs.
 #include <espeak-ng/speak_lib.h>
@@ -132,19 +133,28 @@ bool IsVowel(const std::string& p) {
 // A vowel, a glide, or "lh" that holds one (as the phones are compared).
 bool IsVowelLike(const std::string& p) { return IsVowel(p) || IsGlide(p) || p == "lh"; }
 
-// The stressed vowel counted from the word's end (1 the last), for a mark before phone `at`:
-// the first vowel from there on, every vowel and glide after it counted, since the two sides
-// write most glides alike but do not always tell a glide from a vowel. 0 when a glide or
-// nothing comes first. A word without a mark and with a single vowel is stressed on it.
-int StressFromEnd(const Phones& phones, int at) {
+// The stressed vowel for a mark before phone `at`: the first vowel from there on, given by
+// the vowels and glides after it (1: the last) and before it (0: the first), since the two
+// sides do not always tell a glide from a vowel or from an l. {-1, -1} when a glide or nothing
+// comes first. A word without a mark and with a single vowel is stressed on it.
+std::pair<int, int> StressedVowel(const Phones& phones, int at) {
   if (at < 0) {
-    if (std::count_if(phones.begin(), phones.end(), IsVowel) != 1) return 0;
+    if (std::count_if(phones.begin(), phones.end(), IsVowel) != 1) return {-1, -1};
     at = int(std::find_if(phones.begin(), phones.end(), IsVowel) - phones.begin());
   }
   std::size_t k = std::size_t(at);
   while (k < phones.size() && !IsVowelLike(phones[k])) ++k;
-  if (k == phones.size() || !IsVowel(phones[k])) return 0;
-  return int(std::count_if(phones.begin() + std::ptrdiff_t(k), phones.end(), IsVowelLike));
+  if (k == phones.size() || !IsVowel(phones[k])) return {-1, -1};
+  auto stressed = phones.begin() + std::ptrdiff_t(k);
+  return {int(std::count_if(stressed, phones.end(), IsVowelLike)),
+          int(std::count_if(phones.begin(), stressed, IsVowelLike))};
+}
+
+// The same vowel on both sides: counted from the end, or from the start where the two write
+// the end of the word differently.
+bool SameStress(std::pair<int, int> ours, std::pair<int, int> theirs) {
+  if (ours.first < 0 || theirs.first < 0) return ours.first == theirs.first;
+  return ours.first == theirs.first || ours.second == theirs.second;
 }
 
 // Our phones of a word, with the index of the stressed phone (-1: none).
@@ -232,8 +242,8 @@ int main(int argc, char** argv) {
     Phones ours = Ours(text::Utf8ToCp1252(word), ourStress);
     bool sameLoose = Canonical(ours, false) == Canonical(theirs, false);
     bool sameStrict = Canonical(ours, true) == Canonical(theirs, true);
-    int ourVowel = StressFromEnd(ours, ourStress), theirVowel = StressFromEnd(theirs, theirStress);
-    bool sameStress = ourVowel == theirVowel;
+    auto ourVowel = StressedVowel(ours, ourStress), theirVowel = StressedVowel(theirs, theirStress);
+    bool sameStress = SameStress(ourVowel, theirVowel);
     loose += sameLoose;
     strict += sameStrict;
     stressDiffers += !sameStress;
@@ -242,8 +252,8 @@ int main(int argc, char** argv) {
                   wordphones::Join(ours).c_str(), wordphones::Join(theirs).c_str(),
                   mnemonics.c_str(), unknown.empty() ? "" : (" unknown: " + unknown).c_str(),
                   sameStress ? ""
-                             : (" STRESS " + std::to_string(ourVowel) + "/" +
-                                std::to_string(theirVowel)).c_str());
+                             : (" STRESS " + std::to_string(ourVowel.first) + "/" +
+                                std::to_string(theirVowel.first)).c_str());
   }
   if (total == 0) return 1;
   std::printf("%d words: %.1f%% agree with e/eh and o/oh merged, %.1f%% with them told apart; "
