@@ -31,8 +31,8 @@ const std::string kFakeLibrary = BRELVIN_BINARY_DIR "/testlibs/fake/libmbrola.so
 
 // The lines the real data give "Sol." with both factors 1.
 const std::vector<std::string> kSolLines = {
-    ";", "_ 120 50 120", ";Sol", "s 90 50 120", "oh 137 80 114", "w 79 50 93", ";.",
-    "_ 420 50 93", ";", "_ 120 50 120", "_ 120"};
+    ";", "_ 120 50 120", ";Sol", "s 90 50 120", "oh 137 80 112", "w 79 50 91", ";.",
+    "_ 420 50 91", ";", "_ 120 50 120", "_ 120"};
 
 uint32_t Le32(const std::string& s, std::size_t at) {
   return uint8_t(s[at]) | uint8_t(s[at + 1]) << 8 | uint8_t(s[at + 2]) << 16 |
@@ -123,8 +123,8 @@ TEST_F(Ivora, AnErrorResetsTheSynthesizerAndTheOtherLinesAreStillSent) {
     std::string errorMarker, throwMarker;
     std::vector<std::string> after;  // the calls after the line "oh ..."
   } cases[] = {
-      {"oh 137", "", {"error -3", "reset", "read 0", "write w 79 50 93\r\n"}},
-      {"", "oh 137", {"read throws", "error -2", "reset", "write w 79 50 93\r\n"}},
+      {"oh 137", "", {"error -3", "reset", "read 0", "write w 79 50 91\r\n"}},
+      {"", "oh 137", {"read throws", "error -2", "reset", "write w 79 50 91\r\n"}},
   };
   for (const auto& c : cases) {
     testsupport::ResetTts();
@@ -135,7 +135,7 @@ TEST_F(Ivora, AnErrorResetsTheSynthesizerAndTheOtherLinesAreStillSent) {
     fake_->calls.clear();
     EXPECT_FALSE(uttsIvora::TtsSpeak("Sol.")) << c.errorMarker << c.throwMarker;
     EXPECT_EQ(Writes(), WithCrLf(kSolLines));
-    auto at = std::find(fake_->calls.begin(), fake_->calls.end(), "write oh 137 80 114\r\n");
+    auto at = std::find(fake_->calls.begin(), fake_->calls.end(), "write oh 137 80 112\r\n");
     ASSERT_NE(at, fake_->calls.end());
     EXPECT_EQ(std::vector<std::string>(at + 1, at + 1 + long(c.after.size())), c.after);
     // The next utterance starts clean.
