@@ -79,11 +79,13 @@ int FindStressedVowel(std::string_view word) {
       case AfterAEO:
         if (c == 'u') state = AfterUFinal;
         else if (c == 'i' && In(at(p - 1), "aeo")) return p - 1;  // praia, meio, joia
+        else if (c == 'w' || c == 'y') state = InSyllable;  // a glide before it (Tarawa)
         else if (In(c, kStressVowels)) return p;
         else state = InSyllable;
         break;
       case InSyllable:
         if (In(c, "aeo")) return p;
+        if (c == 'y' && !In(at(p - 1), "aeiou")) return p;  // y as a vowel (Ulysses)
         if (c == 'i' && IClosedSyllable(w, p)) return p;
         if (In(c, "iu")) result = p, state = AfterIU;
         break;

@@ -132,7 +132,7 @@ TEST(Stress, FindStressedVowel) {
       {"reais", 3},   {"doai", 3},     {"preceituei", 9}, {"pai", 2},   {"Uruguai", 6},
       {"ainda", 2},   {"incluindo", 6}, {"rainha", 3},  {"sairmos", 3}, {"muito", 2},
       {"praia", 3},   {"meio", 2},     {"joia", 2},    {"saiam", 2},   {"guia", 3},
-      {"uivo", 1},    {"mãezinha", 5}, {"cafezinho", 6},
+      {"uivo", 1},    {"mãezinha", 5}, {"cafezinho", 6}, {"Tarawa", 4}, {"Ulysses", 3},
   };
   for (const auto& c : cases)
     EXPECT_EQ(uttsTonica::FindStressedVowel(text::Utf8ToCp1252(c.word)), c.pos) << c.word;
