@@ -285,6 +285,20 @@ TEST_F(Synth, AnUtteranceOfAnyLengthIsSpokenWholeAndLittleOfItWaits) {
   read += ReadAll().size();
   EXPECT_EQ(read, std::size_t(kPhones) * 500 * 16);
   EXPECT_EQ(mbrola::lastError_MBR(), 0);
+
+  // Written at once and flushed before any read, the same ten minutes are rendered as they are
+  // read: a read as large as the whole never brings more than a few seconds.
+  std::string all;
+  for (int i = 0; i < kPhones; ++i) all += i % 10 == 0 ? "a 500 50 110\n" : "e 500\n";
+  ASSERT_EQ(mbrola::write_MBR(all.c_str()), 0);
+  ASSERT_EQ(mbrola::flush_MBR(), 0);
+  std::vector<short> whole(std::size_t(kPhones) * 500 * 16);
+  std::size_t total = 0;
+  while (int n = mbrola::read_MBR(whole.data(), int(whole.size()))) {
+    ASSERT_LE(n, 16 * 21000);
+    total += std::size_t(n);
+  }
+  EXPECT_EQ(total, whole.size());
 }
 
 // A bank of two phones ("_" and "a"), each diphone a few periods of a tone, in the bank's
