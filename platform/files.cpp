@@ -161,23 +161,27 @@ std::string HostPath(std::string_view windowsPath) {
   std::string_view rest = windowsPath;
   bool hasDrive = rest.size() >= 2 && rest[1] == ':' &&
                   ((rest[0] >= 'a' && rest[0] <= 'z') || (rest[0] >= 'A' && rest[0] <= 'Z'));
+  char drive = CurrentDrive();
   if (hasDrive) {
     char letter = rest[0];
     rest.remove_prefix(2);
     bool sameDrive = text::UpperAsciiChar(static_cast<unsigned char>(letter)) ==
-                     static_cast<unsigned char>(CurrentDrive());
+                     static_cast<unsigned char>(drive);
     base = (!rest.empty() && IsSeparator(rest[0])) || !sameDrive ? DriveHostRoot(letter)
                                                                   : HostCwd();
+    drive = letter;
   } else if (!rest.empty() && IsSeparator(rest[0])) {
-    base = DriveHostRoot(CurrentDrive());
+    base = DriveHostRoot(drive);
   } else {
     base = HostCwd();
   }
+  // ".." at the drive's root stays there, as on the system this replaces.
+  const std::string root = DriveHostRoot(drive);
   std::string path = base == "/" ? "" : base;
   for (const auto& component : SplitComponents(rest)) {
     if (component == ".") continue;
     if (component == "..") {
-      path = Normalise(path + "/..");
+      if (path.size() > root.size()) path = Normalise(path + "/..");
       if (path == "/") path.clear();
       continue;
     }
