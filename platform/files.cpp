@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -436,6 +437,30 @@ bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
   if (failIfExists && ::access(HostPath(toWindowsPath).c_str(), F_OK) == 0) return false;
   auto content = ReadFile(fromWindowsPath);
   return content && SafeReplace(toWindowsPath, *content);
+}
+
+std::FILE* OpenChannelStream(std::string_view windowsPath, bool append) {
+  const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                    (append ? O_WRONLY | O_APPEND | O_CREAT : O_RDONLY);
+  int fd = ::open(HostPath(windowsPath).c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
+  if (refusal == 0 && S_ISREG(st.st_mode)) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  } else if (refusal == 0 && S_ISCHR(st.st_mode)) {
+    pollfd ready{fd, POLLIN, 0};
+    if (!append && ::poll(&ready, 1, 0) != 1) refusal = EAGAIN;  // nothing to read at once
+  } else if (refusal == 0) {
+    refusal = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+  }
+  std::FILE* stream = refusal == 0 ? ::fdopen(fd, append ? "ab" : "rb") : nullptr;
+  if (!stream) {
+    if (refusal == 0) refusal = errno;
+    ::close(fd);
+    errno = refusal;
+  }
+  return stream;
 }
 
 std::string MakeTempFile(std::string_view prefix) {
