@@ -260,6 +260,8 @@ bool ProfileKeyPresent(std::string_view windowsPath, std::string_view section,
   return FindProfileKey(windowsPath, section, key).present;
 }
 
+void ResetForTests() { State = TState{}; }
+
 std::string FamilySettingsPath() { return std::string(kWindowsFolder) + "\\HALVUM.INI"; }
 
 std::optional<std::string> RegistryReadString(std::string_view keyPath, std::string_view name) {

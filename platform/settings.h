@@ -33,4 +33,8 @@ std::string FamilySettingsPath();
 std::optional<std::string> RegistryReadString(std::string_view keyPath, std::string_view name);
 std::optional<uint32_t> RegistryReadDword(std::string_view keyPath, std::string_view name);
 
+// Forgets every file kept parsed (a test that rewrites a file within one tick of the clock
+// that stamps it).
+void ResetForTests();
+
 }  // namespace settings
