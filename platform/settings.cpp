@@ -126,6 +126,22 @@ std::optional<std::string_view> SectionOf(std::string_view line) {
   return text::Trim(line.substr(1, close - 1));
 }
 
+// Whether the line may be the header of a section of that name: a quick look that rules out
+// most lines without taking them apart, since a file may hold a million headers.
+bool MayBeHeaderOf(std::string_view line, std::string_view section) {
+  std::size_t open = 0;
+  while (open < line.size() && static_cast<unsigned char>(line[open]) <= ' ') ++open;
+  if (open == line.size() || line[open] != '[') return false;
+  if (section.empty()) return true;
+  std::size_t close = line.find(']', open);
+  if (close == std::string_view::npos) return false;
+  std::size_t first = open + 1;
+  while (first < close && static_cast<unsigned char>(line[first]) <= ' ') ++first;
+  return close - first >= section.size() &&
+         text::UpperCp1252Char(static_cast<unsigned char>(line[first])) ==
+             text::UpperCp1252Char(static_cast<unsigned char>(section[0]));
+}
+
 // Where the lines of the first section of that name lie; empty when there is none.
 std::pair<std::size_t, std::size_t> SectionLines(TParsedFile& parsed, std::string_view section) {
   std::string upper = text::UpperCp1252(section);
@@ -134,6 +150,7 @@ std::pair<std::size_t, std::size_t> SectionLines(TParsedFile& parsed, std::strin
   std::pair<std::size_t, std::size_t> range{0, 0};
   bool inSection = false;
   ForEachLine(parsed.Lines, 0, parsed.Lines.size(), [&](std::string_view line, std::size_t at) {
+    if (!inSection && !MayBeHeaderOf(line, section)) return true;
     auto name = SectionOf(line);
     if (!name) return true;
     if (inSection) {  // only the first section of that name counts
