@@ -87,6 +87,20 @@ TEST(Settings, MissingFileAndFreshReads) {
   EXPECT_EQ(settings::ReadProfileString(ini, "A", "B", "x", 80), "x");
 }
 
+// Section names are trimmed, within the brackets and around them.
+TEST(Settings, SectionHeadersWithBlanks) {
+  TempRoot root;
+  root.Write("c/windows/HALVUM.INI",
+             "K=0\r\n[ A ]\r\nK=1\r\n  [  b  ] x\r\nK=2\r\n[ab]\r\nK=3\r\n[]\r\nK=4\r\n[ B\r\nK=5\r\n");
+  std::string ini = settings::FamilySettingsPath();
+  struct Case {
+    const char* section;
+    const char* expected;
+  } cases[] = {{"a", "1"}, {"B", "2"}, {"AB", "3"}, {"", "4"}, {" A", "d"}, {"X", "d"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(settings::ReadProfileString(ini, c.section, "K", "d", 80), c.expected) << c.section;
+}
+
 // A line longer than any setting uses is cut where it is read: what it holds past the cut is
 // lost, and the lines after it read as usual.
 TEST(Settings, HugeLinesAreCut) {
