@@ -115,13 +115,13 @@ bool HoldsPlaceholderOnly() {
 void SayNotice(const TNotice& Notice) {
   if (Notice.Key != kNotTaken) {  // a capacity: the message, then the place it ended at
     SayMessage(Notice.Key, 1);
-    if (!Notice.Place.empty()) krwin::WriteLnSpoken(Notice.Place);
+    if (!Notice.Place.empty()) krwin::WriteLnSpoken(qemsg::ReportText(Notice.Place));
     return;
   }
   SayMessage(Notice.Key, 0);
-  krwin::WriteSpoken(Notice.Place);
+  krwin::WriteSpoken(qemsg::ReportText(Notice.Place));
   KrCrt::ConsoleOutput(":\r\n");
-  krwin::WriteLnSpoken(Notice.Line);
+  krwin::WriteLnSpoken(qemsg::ReportText(Notice.Line));
 }
 
 // The file's lines, or a refusal said to the author.

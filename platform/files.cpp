@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,23 +162,27 @@ std::string HostPath(std::string_view windowsPath) {
   std::string_view rest = windowsPath;
   bool hasDrive = rest.size() >= 2 && rest[1] == ':' &&
                   ((rest[0] >= 'a' && rest[0] <= 'z') || (rest[0] >= 'A' && rest[0] <= 'Z'));
+  char drive = CurrentDrive();
   if (hasDrive) {
     char letter = rest[0];
     rest.remove_prefix(2);
     bool sameDrive = text::UpperAsciiChar(static_cast<unsigned char>(letter)) ==
-                     static_cast<unsigned char>(CurrentDrive());
+                     static_cast<unsigned char>(drive);
     base = (!rest.empty() && IsSeparator(rest[0])) || !sameDrive ? DriveHostRoot(letter)
                                                                   : HostCwd();
+    drive = letter;
   } else if (!rest.empty() && IsSeparator(rest[0])) {
-    base = DriveHostRoot(CurrentDrive());
+    base = DriveHostRoot(drive);
   } else {
     base = HostCwd();
   }
+  // ".." at the drive's root stays there, as on the system this replaces.
+  const std::string root = DriveHostRoot(drive);
   std::string path = base == "/" ? "" : base;
   for (const auto& component : SplitComponents(rest)) {
     if (component == ".") continue;
     if (component == "..") {
-      path = Normalise(path + "/..");
+      if (path.size() > root.size()) path = Normalise(path + "/..");
       if (path == "/") path.clear();
       continue;
     }
@@ -432,6 +437,30 @@ bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
   if (failIfExists && ::access(HostPath(toWindowsPath).c_str(), F_OK) == 0) return false;
   auto content = ReadFile(fromWindowsPath);
   return content && SafeReplace(toWindowsPath, *content);
+}
+
+std::FILE* OpenChannelStream(std::string_view windowsPath, bool append) {
+  const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                    (append ? O_WRONLY | O_APPEND | O_CREAT : O_RDONLY);
+  int fd = ::open(HostPath(windowsPath).c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
+  if (refusal == 0 && S_ISREG(st.st_mode)) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  } else if (refusal == 0 && S_ISCHR(st.st_mode)) {
+    pollfd ready{fd, POLLIN, 0};
+    if (!append && ::poll(&ready, 1, 0) != 1) refusal = EAGAIN;  // nothing to read at once
+  } else if (refusal == 0) {
+    refusal = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+  }
+  std::FILE* stream = refusal == 0 ? ::fdopen(fd, append ? "ab" : "rb") : nullptr;
+  if (!stream) {
+    if (refusal == 0) refusal = errno;
+    ::close(fd);
+    errno = refusal;
+  }
+  return stream;
 }
 
 std::string MakeTempFile(std::string_view prefix) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,6 +97,11 @@ bool SameFile(std::string_view aWindowsPath, std::string_view bWindowsPath);
 // Copies a file; refuses (false) to copy a file onto itself.
 bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
               bool failIfExists);
+// Opens a file as a stream without ever blocking: for reading, a regular file or a character
+// device with data at hand; for appending, a regular file (created when missing, never
+// truncated) or a character device. A folder, a FIFO or anything else is refused. A character
+// device stays non-blocking. nullptr on failure, with errno telling why.
+std::FILE* OpenChannelStream(std::string_view windowsPath, bool append);
 // A new empty temporary file (mkstemp); its Linux path, or empty on failure.
 std::string MakeTempFile(std::string_view prefix);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/qemsg.h"
 #include "game/qevars.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -465,6 +466,12 @@ TEST_F(GameFile, ErrorReport) {
   EXPECT_EQ(kinds(qearq::LoadErrorReport(Load(Crlf({"[SLIDE 2 1]"})))),
             "say:QELSLINV/1 say:QEERRARQ/1 say:QELINHA/0 write:1 say:QECONTEU/1 "
             "write:[SLIDE 2 1] flush say:QEAPTENT/1 enter ");
+  // A line longer than the screen shows is cut in the report, which says where.
+  const std::string huge(1 << 20, 'a');
+  EXPECT_EQ(kinds(qearq::LoadErrorReport(Load("[DADOS GERAIS]\r\n" + huge))),
+            "say:QEERRARQ/1 say:QELINHA/0 write:2 say:QECONTEU/1 write:" +
+                huge.substr(0, qemsg::ReportTextLength) +
+                "... (texto cortado no caractere 640) flush say:QEAPTENT/1 enter ");
 }
 
 TEST_F(GameFile, StrToIntOrZero) {

@@ -108,6 +108,20 @@ TEST_F(ScriptImport, FixtureScriptGivesTheGoldenGame) {
   EXPECT_EQ(Saved(), Fixture("roteiro_imported.brl"));
 }
 
+// The notice of a tag not taken writes and speaks the place's name and the line cut to what
+// the screen shows, saying where they were cut.
+TEST_F(ScriptImport, NoticesOfHugeLinesAreCut) {
+  const std::string name(1 << 20, 'n'), line = "[ZZZ] " + std::string(1 << 20, 'z');
+  root.Write("c/jogo/longo.txt", Cp1252Lines({"Jogo", "Autor", "----", name, line, "*", "x"}));
+  Import("longo.txt");
+  EXPECT_EQ(Said(), (std::vector<std::string>{"QEINFROT", "QEGERALT", "QECONFAL", "QEDADIGN",
+                                              "QEROTCRG"}));
+  const std::string cut = "... (texto cortado no caractere 640)";
+  EXPECT_TRUE(HeardLine(name.substr(0, qemsg::ReportTextLength) + cut));
+  EXPECT_TRUE(HeardLine(line.substr(0, qemsg::ReportTextLength) + cut));
+  EXPECT_EQ(Game.Places[1]->Name, name);
+}
+
 TEST_F(ScriptImport, Utf8ScriptReadsAsTheWindows1252One) {
   std::string utf8 = text::Cp1252ToUtf8(Fixture("roteiro.txt"));
   for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8}) {

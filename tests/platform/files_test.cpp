@@ -24,6 +24,31 @@ TEST(Files, DriveLettersMapIntoTheRoot) {
   EXPECT_EQ(files::HostPath("windows\\x"), r + "/c/windows/x");
 }
 
+// ".." at a drive's root stays at that root, whatever the path is resolved for.
+TEST(Files, DotDotStaysAtTheDriveRoot) {
+  TempRoot root;
+  const std::string& r = root.path();
+  ASSERT_TRUE(files::SetCurrentFolder("c:\\WINDOWS"));
+  struct Case {
+    const char* path;
+    std::string host;
+  };
+  for (const Case& c : {Case{"c:\\..\\esc1", r + "/c/esc1"},
+                        Case{"C:\\..\\..", r + "/c"},
+                        Case{"c:/a/../../../b", r + "/c/b"},
+                        Case{"\\..\\x", r + "/c/x"},
+                        Case{"..\\..\\..\\x", r + "/c/x"},
+                        Case{"c:..\\..\\y", r + "/c/y"},
+                        Case{"d:\\..\\e", r + "/d/e"},
+                        Case{"z:\\..\\usr", "/usr"}})
+    EXPECT_EQ(files::HostPath(c.path), c.host) << c.path;
+  ASSERT_TRUE(files::CreateFolder("c:\\..\\esc1"));
+  EXPECT_TRUE(files::FolderExists("c:\\esc1"));
+  EXPECT_FALSE(files::FolderExists("z:" + r + "/esc1"));
+  ASSERT_TRUE(files::SetCurrentFolder("c:\\..\\.."));
+  EXPECT_EQ(files::CurrentFolder(), "C:\\");
+}
+
 TEST(Files, WindowsFormOfHostPaths) {
   TempRoot root;
   EXPECT_EQ(files::WindowsPath(root.path() + "/c/tarquo/som"), "C:\\tarquo\\som");
