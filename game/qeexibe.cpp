@@ -248,7 +248,10 @@ void DrawSlide(const qevars::TLugar& Place, int SlideIndex, std::string_view Eff
   }
 }
 
-void KeepPlaceBackground(bool Keep) { State.Background = TKeptBackground{Keep}; }
+void KeepPlaceBackground(bool Keep) {
+  State.Background = TKeptBackground{};
+  State.Background.Keep = Keep;
+}
 
 void ResetForTests() {
   DeleteGameFont();

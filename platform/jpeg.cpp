@@ -1,5 +1,7 @@
 #include "platform/jpeg.h"
 
+#include <sys/stat.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <new>
@@ -9,13 +11,13 @@
 #include <jerror.h>
 
 #include "platform/files.h"
-#include "platform/mapfile.h"
 
 namespace jpeg {
 
 namespace {
 
-constexpr std::size_t kLargestFile = std::size_t{1} << 30;
+// A picture of the largest size allowed is a few tens of megabytes even at the highest quality.
+constexpr off_t kLargestFile = off_t{64} << 20;
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
 // the decoder with the message kept.
@@ -144,19 +146,21 @@ bool Decode(std::string_view bytes, window::Image& picture, std::string& why, TF
 
 bool DecodeFile(std::string_view windowsPath, window::Image& picture, std::string& why,
                 TFitArea fit) {
-  // Mapped, not copied: only the part the decoder reads is ever loaded.
-  mapfile::TMapping file;
-  mapfile::TMapResult mapped = mapfile::MapFile(files::HostPath(windowsPath), kLargestFile, file);
-  if (mapped != mapfile::TMapResult::Mapped) {
-    picture = window::Image{};
-    why = mapped == mapfile::TMapResult::TooLarge ? "the file is larger than 1 GB"
-                                                  : "cannot be read";
+  // Read, not mapped: a picture that another program shortens while it is decoded (a game
+  // folder may be shared) then only comes out cut short and is refused; a mapping would take
+  // the program down.
+  picture = window::Image{};
+  struct stat st;
+  if (::stat(files::HostPath(windowsPath).c_str(), &st) == 0 && st.st_size > kLargestFile) {
+    why = "the file is larger than 64 MB";
     return false;
   }
-  bool ok = Decode(std::string_view(reinterpret_cast<const char*>(file.data), file.size),
-                   picture, why, fit);
-  mapfile::Unmap(file);
-  return ok;
+  std::optional<std::string> bytes = files::ReadFile(windowsPath);
+  if (!bytes) {
+    why = "cannot be read";
+    return false;
+  }
+  return Decode(*bytes, picture, why, fit);
 }
 
 }  // namespace jpeg

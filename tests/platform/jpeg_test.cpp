@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/jpeg.h"
@@ -125,6 +127,11 @@ TEST(Jpeg, DecodesFilesByTheirWindowsName) {
   EXPECT_TRUE(NearColour(picture.pixels[0], 0x00FF00));
   EXPECT_FALSE(jpeg::DecodeFile("c:\\jogo\\nada.jpg", picture, why));
   EXPECT_FALSE(why.empty());
+
+  // A file beyond any picture allowed is refused before it is read (sparse: it takes no room).
+  ASSERT_EQ(::truncate((root.path() + "/c/jogo/Foto.jpg").c_str(), (off_t{64} << 20) + 1), 0);
+  EXPECT_FALSE(jpeg::DecodeFile("c:\\jogo\\Foto.jpg", picture, why));
+  EXPECT_EQ(why, "the file is larger than 64 MB");
 }
 
 }  // namespace
