@@ -93,9 +93,13 @@ bool WriteSafeReplace(TSafeReplace& replace, std::string_view content);
 bool FinishSafeReplace(TSafeReplace& replace);
 // True when both paths name one existing file (the same inode, links included).
 bool SameFile(std::string_view aWindowsPath, std::string_view bWindowsPath);
-// Copies a file; refuses (false) to copy a file onto itself.
-bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
-              bool failIfExists);
+// Copies a file through a safe replace, and tells why when it did not: NoSource, the source is
+// not a file that can be opened; SameFile, both name one file (refused); NoTarget, the target
+// cannot be created (its folder is missing, it is a folder, or it exists with failIfExists);
+// ReadError and WriteError, the copy broke off (the old target stays whole).
+enum class TCopyResult { Copied, NoSource, SameFile, NoTarget, ReadError, WriteError };
+TCopyResult CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
+                     bool failIfExists);
 // A new empty temporary file (mkstemp); its Linux path, or empty on failure.
 std::string MakeTempFile(std::string_view prefix);
 
