@@ -28,11 +28,9 @@ struct TX11 {
   // Keys of the layout that have no virtual key of their own get one of the OEM codes.
   std::array<KeyCode, 256> OemKeys{};
   int NextOem = 0;
-  bool ShiftDown = false, CtrlDown = false, AltDown = false;
   // Spare key codes bound to characters the layout lacks. They stay bound until the desktop
   // is closed: a program reads a key press with the mapping of the moment it reads it.
   std::vector<std::pair<KeySym, KeyCode>> Bound;
-  KeyCode Level3Key = 0;  // the key pressed with AltGr standing in for Ctrl+Alt
 };
 TX11 gX;
 
@@ -93,9 +91,16 @@ KeySym DeadSymOf(uint8_t ch) {
   }
 }
 
-// The key code of a virtual key: named keys, letters, digits, numeric pad, function keys and
-// the OEM codes handed out by KeyOfChar.
+// The key that selects the third level of the layout (AltGr), 0 when the layout has none.
+KeyCode Level3ShiftKey() {
+  KeyCode level3 = XKeysymToKeycode(gX.Dpy, XK_ISO_Level3_Shift);
+  return level3 ? level3 : XKeysymToKeycode(gX.Dpy, XK_Mode_switch);
+}
+
+// The key code of a virtual key: named keys, letters, digits, numeric pad, function keys, the
+// right Alt as the layout's AltGr and the OEM codes handed out by KeyOfChar.
 KeyCode KeycodeOfVk(uint8_t vk) {
+  if (vk == keys::VK_RMENU) return Level3ShiftKey();
   KeySym sym = NoSymbol;
   if (vk >= 'A' && vk <= 'Z') sym = XK_a + (vk - 'A');
   else if (vk >= '0' && vk <= '9') sym = XK_0 + (vk - '0');
@@ -125,7 +130,7 @@ uint8_t VkOfKeycode(KeyCode kc) {
 
 uint16_t ShiftStateOfLevel(int level) {
   uint16_t state = (level & 1) ? ShiftBit : 0;
-  if (level & 2) state |= CtrlBit | AltBit;  // AltGr, as Windows reports it
+  if (level & 2) state |= CtrlBit | AltBit | AltGrBit;  // AltGr, as Windows reports it
   return state;
 }
 
@@ -143,33 +148,6 @@ uint16_t KeyOfSym(KeySym sym) {
 
 void FakeKey(KeyCode kc, bool down) {
   if (kc) XTestFakeKeyEvent(gX.Dpy, kc, down ? True : False, CurrentTime);
-}
-
-KeyCode ModifierKey(KeySym sym) { return XKeysymToKeycode(gX.Dpy, sym); }
-
-// The key that selects the third level of the layout (AltGr), 0 when the layout has none.
-KeyCode Level3ShiftKey() {
-  KeyCode level3 = ModifierKey(XK_ISO_Level3_Shift);
-  return level3 ? level3 : ModifierKey(XK_Mode_switch);
-}
-
-// With Ctrl and Alt held, Windows layouts give the AltGr level; X needs its own level-3 key.
-void PressWithAltGr(KeyCode kc) {
-  KeyCode level3 = Level3ShiftKey();
-  if (!level3) return FakeKey(kc, true);
-  FakeKey(ModifierKey(XK_Control_L), false);
-  FakeKey(ModifierKey(XK_Alt_L), false);
-  FakeKey(level3, true);
-  FakeKey(kc, true);
-  gX.Level3Key = kc;
-}
-
-void ReleaseAltGr(KeyCode kc) {
-  FakeKey(kc, false);
-  FakeKey(Level3ShiftKey(), false);
-  FakeKey(ModifierKey(XK_Control_L), true);
-  FakeKey(ModifierKey(XK_Alt_L), true);
-  gX.Level3Key = 0;
 }
 
 // A key code no keysym is bound to.
@@ -338,21 +316,7 @@ void TypeUnmappedChar(uint8_t ch) {
 }
 
 void SendKey(uint8_t vk, bool up) {
-  bool* held = vk == keys::VK_SHIFT     ? &gX.ShiftDown
-               : vk == keys::VK_CONTROL ? &gX.CtrlDown
-               : vk == keys::VK_MENU    ? &gX.AltDown
-                                        : nullptr;
-  KeyCode kc = KeycodeOfVk(vk);
-  if (held) {
-    *held = !up;
-    FakeKey(kc, !up);
-  } else if (!up && gX.CtrlDown && gX.AltDown) {
-    PressWithAltGr(kc);
-  } else if (up && kc && kc == gX.Level3Key) {
-    ReleaseAltGr(kc);
-  } else {
-    FakeKey(kc, !up);
-  }
+  FakeKey(KeycodeOfVk(vk), !up);
   XSync(gX.Dpy, False);
 }
 
