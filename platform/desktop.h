@@ -55,8 +55,12 @@ std::optional<TWindowInfo> ForegroundWindow();
 // The width of a window's sizing frame.
 int FrameWidth();
 
+// Close asks the window itself to close when it takes that request (WM_DELETE_WINDOW), else
+// the window manager; maximising and minimising are the window manager's. False when the
+// action could not be asked for: with no window manager, only a window that takes the close
+// request can be closed, and none can be maximised or minimised.
 enum class TWindowAction { Close, ShowNormal, Maximize, Minimize };
-void ActOnWindow(uint64_t Id, TWindowAction Action);
+bool ActOnWindow(uint64_t Id, TWindowAction Action);
 
 // ---- the fake, for tests ----
 
