@@ -219,7 +219,8 @@ std::string LastName(const std::string& Path) {
 void CopyIntoGame(const std::string& Name) {
   std::string target = qevars::GameFolder + "\\" + LastName(Name);
   if (files::SameFile(Name, target)) SayMessage("QEJAPAST", 1);
-  else if (!files::CopyFile(Name, target, false)) SayMessage("QEERRCOP", 1);
+  else if (files::CopyFile(Name, target, false) != files::TCopyResult::Copied)
+    SayMessage("QEERRCOP", 1);
   else SayMessage("QEOKCOP", 1);
 }
 

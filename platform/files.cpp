@@ -429,14 +429,22 @@ bool SameFile(std::string_view aWindowsPath, std::string_view bWindowsPath) {
          a.st_ino == b.st_ino;
 }
 
-bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
-              bool failIfExists) {
-  struct stat a;
-  if (::stat(HostPath(fromWindowsPath).c_str(), &a) != 0 || !S_ISREG(a.st_mode)) return false;
-  if (SameFile(fromWindowsPath, toWindowsPath)) return false;
-  if (failIfExists && ::access(HostPath(toWindowsPath).c_str(), F_OK) == 0) return false;
-  auto content = ReadFile(fromWindowsPath);
-  return content && SafeReplace(toWindowsPath, *content);
+TCopyResult CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
+                     bool failIfExists) {
+  const std::string source = HostPath(fromWindowsPath), target = HostPath(toWindowsPath);
+  if (!HostIsFile(source) || ::access(source.c_str(), R_OK) != 0) return TCopyResult::NoSource;
+  if (SameFile(fromWindowsPath, toWindowsPath)) return TCopyResult::SameFile;
+  struct stat t;
+  const bool exists = ::stat(target.c_str(), &t) == 0;
+  if (exists && (S_ISDIR(t.st_mode) || failIfExists)) return TCopyResult::NoTarget;
+  TSafeReplace replace;
+  if (!BeginSafeReplace(toWindowsPath, replace)) return TCopyResult::NoTarget;
+  const std::optional<std::string> content = ReadFile(fromWindowsPath);
+  if (content) WriteSafeReplace(replace, *content);
+  else replace.Ok = false;  // the temporary file goes
+  const bool written = FinishSafeReplace(replace);
+  if (!content) return TCopyResult::ReadError;
+  return written ? TCopyResult::Copied : TCopyResult::WriteError;
 }
 
 std::FILE* OpenChannelStream(std::string_view windowsPath, bool append) {

@@ -94,9 +94,13 @@ bool WriteSafeReplace(TSafeReplace& replace, std::string_view content);
 bool FinishSafeReplace(TSafeReplace& replace);
 // True when both paths name one existing file (the same inode, links included).
 bool SameFile(std::string_view aWindowsPath, std::string_view bWindowsPath);
-// Copies a file; refuses (false) to copy a file onto itself.
-bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
-              bool failIfExists);
+// Copies a file through a safe replace, and tells why when it did not: NoSource, the source is
+// not a file that can be opened; SameFile, both name one file (refused); NoTarget, the target
+// cannot be created (its folder is missing, it is a folder, or it exists with failIfExists);
+// ReadError and WriteError, the copy broke off (the old target stays whole).
+enum class TCopyResult { Copied, NoSource, SameFile, NoTarget, ReadError, WriteError };
+TCopyResult CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
+                     bool failIfExists);
 // Opens a file as a stream without ever blocking: for reading, a regular file or a character
 // device with data at hand; for appending, a regular file (created when missing, never
 // truncated) or a character device. A folder, a FIFO or anything else is refused. A character

@@ -319,10 +319,18 @@ bool CmdCopyFile(std::string_view Args) {
   const bool silent = TakeTrailingAmpersand(Args);
   std::string from, to;
   if (!ReadTwoNames(Args, from, to)) return false;
-  // A source or a target folder that cannot be opened fails quietly; a copy that cannot be
-  // written (onto the source itself included) is said.
-  if (!files::FileExists(from)) return silent;
-  return Outcome(files::CopyFile(from, to, false), silent, "Erro na escrita de arquivo ", to);
+  switch (files::CopyFile(from, to, false)) {
+    case files::TCopyResult::Copied: return true;
+    // A source or a target that cannot be opened fails quietly.
+    case files::TCopyResult::NoSource:
+    case files::TCopyResult::NoTarget: return silent;
+    case files::TCopyResult::ReadError:
+      return Outcome(false, silent, "Erro no processamento de arquivo ", from);
+    // A copy onto the source itself is refused as a copy that cannot be written.
+    case files::TCopyResult::SameFile:
+    case files::TCopyResult::WriteError: break;
+  }
+  return Outcome(false, silent, "Erro na escrita de arquivo ", to);
 }
 
 bool CmdDirectory(std::string_view Args) {

@@ -265,13 +265,10 @@ int NotOpen() {
   return MBR_ERROR_NOT_OPEN;
 }
 
-// With no database open nothing is ready: 0 samples, and the error says why.
+// With no database open (before init_MBR, after close_MBR) the read is refused, as a write is.
 template <typename Sample, typename Convert>
 int ReadInto(Sample* buffer, int wanted, Convert convert) {
-  if (!VoiceOpen()) {
-    NotOpen();
-    return 0;
-  }
+  if (!VoiceOpen()) return NotOpen();
   if (!buffer || wanted <= 0) return 0;
   Render();
   std::size_t available = g.ready.size() - g.readPos;

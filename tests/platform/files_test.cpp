@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/text.h"
 #include "support/temp_root.h"
 
@@ -180,11 +182,17 @@ TEST(Files, SafeReplaceInPiecesRenamesOnlyWhenEveryPieceIsOut) {
 TEST(Files, CopyRefusesSameFile) {
   TempRoot root;
   root.Write("c/a.wav", "RIFF");
-  EXPECT_FALSE(files::CopyFile("c:\\a.wav", "C:\\A.WAV", false));
-  EXPECT_TRUE(files::CopyFile("c:\\a.wav", "c:\\b.wav", false));
+  root.Write("c/pasta/x", "");
+  using files::TCopyResult;
+  EXPECT_EQ(files::CopyFile("c:\\a.wav", "C:\\A.WAV", false), TCopyResult::SameFile);
+  EXPECT_EQ(files::CopyFile("c:\\a.wav", "c:\\b.wav", false), TCopyResult::Copied);
   EXPECT_EQ(root.Read("c/b.wav"), "RIFF");
-  EXPECT_FALSE(files::CopyFile("c:\\a.wav", "c:\\b.wav", true));
-  EXPECT_FALSE(files::CopyFile("c:\\none.wav", "c:\\c.wav", false));
+  EXPECT_EQ(files::CopyFile("c:\\a.wav", "c:\\b.wav", true), TCopyResult::NoTarget);
+  EXPECT_EQ(files::CopyFile("c:\\none.wav", "c:\\c.wav", false), TCopyResult::NoSource);
+  EXPECT_EQ(files::CopyFile("c:\\pasta", "c:\\c.wav", false), TCopyResult::NoSource);
+  EXPECT_EQ(files::CopyFile("c:\\a.wav", "c:\\semdir\\c.wav", false), TCopyResult::NoTarget);
+  EXPECT_EQ(files::CopyFile("c:\\a.wav", "c:\\pasta", false), TCopyResult::NoTarget);
+  EXPECT_FALSE(std::filesystem::exists(root.path() + "/c/c.wav"));
   std::string tmp = files::MakeTempFile("brelvin");
   ASSERT_FALSE(tmp.empty());
   EXPECT_EQ(::access(tmp.c_str(), F_OK), 0);

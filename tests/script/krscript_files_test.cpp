@@ -166,6 +166,7 @@ TEST_F(FilesTest, ObserveTheKeyboardAndFileChannels) {
 TEST_F(FilesTest, RemoveRenameAndCopy) {
   root.Write("c/a.txt", "AAA");
   root.Write("c/b.txt", "BBB");
+  root.Write("c/pasta/x", "");
   struct Case {
     const char* line;
     bool ok;
@@ -183,6 +184,10 @@ TEST_F(FilesTest, RemoveRenameAndCopy) {
       {"REPLICA \"c:\\nada.txt\" \"c:\\d.txt\"", false, ""},
       {"REPLICA \"c:\\nada.txt\" \"c:\\d.txt\" &", true, ""},
       {"REPLICA \"c:\\a.txt\"", false, ""},
+      // A target that cannot be created fails without a word, as a missing source does.
+      {"REPLICA \"c:\\a.txt\" \"c:\\semdir\\d.txt\"", false, ""},
+      {"REPLICA \"c:\\a.txt\" \"c:\\semdir\\d.txt\" &", true, ""},
+      {"REPLICA \"c:\\a.txt\" \"c:\\pasta\"", false, ""},
   };
   for (const Case& c : cases) {
     root.Write("trace.txt", "");

@@ -259,11 +259,33 @@ TEST(SynthInit, MissingOrForeignDatabaseFails) {
   EXPECT_EQ(mbrola::write_MBR("a 100\n"), MBR_ERROR_NOT_OPEN);
   short buffer[10];
   mbrola::reset_MBR();
-  EXPECT_EQ(mbrola::read_MBR(buffer, 10), 0);
+  EXPECT_EQ(mbrola::read_MBR(buffer, 10), MBR_ERROR_NOT_OPEN);
   EXPECT_EQ(mbrola::lastError_MBR(), MBR_ERROR_NOT_OPEN);
   EXPECT_EQ(mbrola::init_MBR(DatabasePath().c_str()), 0);
   char info[200];
   EXPECT_GT(mbrola::getDatabaseInfo_MBR(info, sizeof info, 0), 0);
+  CloseAndUnload();
+}
+
+TEST(SynthInit, ReadsWithNoDatabaseOpenAreRefused) {
+  mbrola::SetLibraryPathForTests(LibraryPath());
+  ASSERT_TRUE(mbrola::LoadMbrolaLibrary());
+  short samples[10];
+  unsigned char bytes[10];
+  // Each read is refused before the database is opened and again once it is closed, with
+  // samples waiting when it was closed.
+  const auto refused = [&](const char* when) {
+    EXPECT_EQ(mbrola::read_MBR(samples, 10), MBR_ERROR_NOT_OPEN) << when;
+    EXPECT_EQ(mbrola::readtype_MBR(samples, 10, MBR_LIN16), MBR_ERROR_NOT_OPEN) << when;
+    EXPECT_EQ(mbrola::readtype_MBR(bytes, 10, MBR_LIN8), MBR_ERROR_NOT_OPEN) << when;
+    EXPECT_EQ(mbrola::lastError_MBR(), MBR_ERROR_NOT_OPEN) << when;
+  };
+  refused("before init_MBR");
+  ASSERT_EQ(mbrola::init_MBR(DatabasePath().c_str()), 0);
+  ASSERT_EQ(mbrola::write_MBR("a 100 50 120\n"), 0);
+  ASSERT_EQ(mbrola::flush_MBR(), 0);
+  mbrola::close_MBR();
+  refused("after close_MBR");
   CloseAndUnload();
 }
 
