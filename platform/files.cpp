@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/testmode.h"
 #include "platform/text.h"
 
 namespace files {
@@ -384,6 +385,13 @@ bool BeginSafeReplace(std::string_view windowsPath, TSafeReplace& replace) {
   replace = TSafeReplace{};
   if (gState.FailWrites) return false;
   replace.Target = LinkedFile(HostPath(windowsPath));
+  // Only a regular file is written over: a device, a folder or a pipe behind the name (a link
+  // to /dev/null, say) is never replaced by a file.
+  struct stat st;
+  if (::lstat(replace.Target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    testmode::Diag("write " + std::string(windowsPath), "not a regular file");
+    return false;
+  }
   std::size_t slash = replace.Target.find_last_of('/');
   std::string dir = slash == 0 ? "/" : replace.Target.substr(0, slash);
   replace.Temp = dir + "/.brelvin-XXXXXX";

@@ -78,7 +78,9 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPa
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 
 // Writes through a temporary file in the same folder and a rename, so that a failure leaves
-// the old file whole. False on any failure (nothing changed then).
+// the old file whole. False on any failure (nothing changed then). Only a regular file is
+// written over (a name that leads to a device, a folder or a pipe is refused, with a diag
+// line), or a new one made.
 bool SafeReplace(std::string_view windowsPath, std::string_view content);
 // The same in pieces, for a text too large to build whole: Begin, Write as often as needed,
 // then Finish, which renames only when every piece was written (false otherwise, and the

@@ -2,6 +2,8 @@
 // is said is read back from the trace, the folders are a temporary drive tree.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -299,6 +301,18 @@ TEST_F(GameFiles, FileThatCannotBeCreatedIsReported) {
   EXPECT_FALSE(qearq::ChooseGameFile(name));
   EXPECT_EQ(Said(kDialogueKeys),
             (std::vector<std::string>{"QENOMJOG", "QENAOEXI", "QEQUERCR", "QEERRCRI"}));
+}
+
+// A name that leads to a device is never made a game file: the creation is refused.
+TEST_F(GameFiles, GameFileThatIsALinkToADeviceIsNotCreated) {
+  ASSERT_EQ(::symlink("/dev/null", (root.path() + "/c/jogos/jogo/nulo.brl").c_str()), 0);
+  Keys({"text:s"});  // the folder's only name that ends in .brl is taken
+  std::string name;
+  EXPECT_FALSE(qearq::ChooseGameFile(name));
+  EXPECT_EQ(name, "nulo.brl");
+  EXPECT_EQ(Said(kDialogueKeys), (std::vector<std::string>{"QENAOEXI", "QEQUERCR", "QEERRCRI"}));
+  EXPECT_TRUE(fs::is_symlink(root.path() + "/c/jogos/jogo/nulo.brl"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 // Esc or Enter on an empty prompt is giving up; a list with nothing to pick says so.

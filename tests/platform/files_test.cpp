@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/text.h"
 #include "support/temp_root.h"
 
@@ -164,6 +166,64 @@ TEST(Files, CopyRefusesSameFile) {
   ASSERT_FALSE(tmp.empty());
   EXPECT_EQ(::access(tmp.c_str(), F_OK), 0);
   ::unlink(tmp.c_str());
+}
+
+// What tells a device node apart from any other: kind, mode, owner, numbers and inode.
+std::string DeviceState(const char* path) {
+  struct stat st;
+  if (::stat(path, &st) != 0) return "missing";
+  return std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" +
+         std::to_string(st.st_gid) + " " + std::to_string(st.st_rdev) + " " +
+         std::to_string(st.st_ino);
+}
+
+// Names that lead to a device, a folder or a pipe are never written over (the device stays
+// what it was, the link stays a link) and each refusal leaves a diag line; a link to a file
+// that does not exist yet makes that file.
+TEST(Files, OnlyRegularFilesAreWrittenOver) {
+  TempRoot root;
+  const std::string c = root.path() + "/c/";
+  const std::string trace = c + "trace.txt";
+  ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+  root.Write("c/a.wav", "RIFF");
+  auto refused = [](const char* name) {
+    EXPECT_FALSE(files::SafeReplace(name, "x")) << name;
+    files::TSafeReplace file;
+    EXPECT_FALSE(files::BeginSafeReplace(name, file)) << name;
+    EXPECT_FALSE(files::CopyFile("c:\\a.wav", name, false)) << name;
+  };
+  // A pipe and a folder of this test's own first: only when they are refused is a link to the
+  // machine's /dev/null tried.
+  struct stat st;
+  ASSERT_EQ(::mkfifo((c + "fila").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("fila", (c + "fila.brl").c_str()), 0);
+  ASSERT_EQ(::mkdir((c + "pasta.brl").c_str(), 0700), 0);
+  for (const char* name : {"c:\\fila", "c:\\fila.brl", "c:\\pasta.brl"}) refused(name);
+  ASSERT_EQ(::lstat((c + "fila").c_str(), &st), 0);
+  ASSERT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::lstat((c + "fila.brl").c_str(), &st), 0);
+  ASSERT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_TRUE(std::filesystem::is_empty(c + "pasta.brl"));
+
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  ASSERT_TRUE(S_ISCHR(st.st_mode));
+  const std::string before = DeviceState("/dev/null");
+  ASSERT_EQ(::symlink("/dev/null", (c + "nulo.brl").c_str()), 0);
+  ASSERT_EQ(::symlink("nulo.brl", (c + "elo.brl").c_str()), 0);  // a chain of links
+  for (const char* name : {"c:\\nulo.brl", "c:\\elo.brl"}) refused(name);
+  ::unsetenv("BRELVIN_TEST_TRACE");
+  EXPECT_EQ(DeviceState("/dev/null"), before);
+  ASSERT_EQ(::lstat((c + "nulo.brl").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  const std::string diag = root.Read("c/trace.txt");
+  EXPECT_NE(diag.find("diag write c:\\nulo.brl: not a regular file\n"), std::string::npos) << diag;
+  EXPECT_NE(diag.find("diag write c:\\fila.brl: not a regular file\n"), std::string::npos);
+
+  ASSERT_EQ(::symlink("novo.brl", (c + "ainda.brl").c_str()), 0);
+  EXPECT_TRUE(files::SafeReplace("c:\\ainda.brl", "novo"));
+  EXPECT_EQ(root.Read("c/novo.brl"), "novo");
+  ASSERT_EQ(::lstat((c + "ainda.brl").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 }  // namespace
