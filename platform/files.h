@@ -80,7 +80,8 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 // Writes through a temporary file in the same folder and a rename, so that a failure leaves
 // the old file whole. False on any failure (nothing changed then). Only a regular file is
 // written over (a name that leads to a device, a folder or a pipe is refused, with a diag
-// line), or a new one made.
+// line), or a new one made. Temporary files that earlier writers left in the folder when they
+// were killed are removed first.
 bool SafeReplace(std::string_view windowsPath, std::string_view content);
 // The same in pieces, for a text too large to build whole: Begin, Write as often as needed,
 // then Finish, which renames only when every piece was written (false otherwise, and the
@@ -88,6 +89,7 @@ bool SafeReplace(std::string_view windowsPath, std::string_view content);
 struct TSafeReplace {
   std::string Target, Temp;  // Linux paths
   int Fd = -1;
+  int LockFd = -1;  // holds the lock that marks Temp as a live writer's, until Finish
   bool Ok = true;
 };
 bool BeginSafeReplace(std::string_view windowsPath, TSafeReplace& replace);

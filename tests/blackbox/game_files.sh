@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Runs of the program in test mode that meet game files as others leave them: names that lead
-# to a device.
+# to a device, a save killed half-way.
 # Arguments: the program, the source folder.
 source "$(dirname "$0")/harness.bash"
 source "$(dirname "$0")/games.bash"
+
+# Preloaded, it stops the program in its first save, until the file $hold is removed.
+preload="$build/testlibs/libhold_fsync.so"
+[ -f "$preload" ] || { echo "FAIL: $preload was not built"; exit 1; }
+hold="$work/hold"
 
 # simple_game FILE NAME: a game named NAME of one place with one slide.
 simple_game() {
@@ -12,6 +17,27 @@ simple_game() {
     "NÚMERO DE SLIDES=1" "" "[SLIDE 1 1]" "0=Na capa" |
     sed 's/$/\r/' | iconv -f UTF-8 -t WINDOWS-1252 > "$1"
 }
+
+# held_run TRACE KEYS...: the program started in the background with the keys, held in its
+# first save; sets $held to its process id once it stands there.
+held_run() {
+  local trace="$1"
+  shift
+  printf '%s\n' "$@" > "$work/held_keys.txt"
+  rm -f "$hold" "$trace"
+  (cd "$work" && export BRELVIN_TEST_INPUT="$work/held_keys.txt" BRELVIN_TEST_TRACE="$trace" \
+     BRELVIN_HOLD_FSYNC="$hold" LD_PRELOAD="$preload" && exec "$program") &
+  held=$!
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ -e "$hold" ] && return 0
+    kill -0 "$held" 2>/dev/null || fail "$scenario: the program ended before its save"
+    sleep 0.1
+  done
+  kill -9 "$held"
+  fail "$scenario: the program never reached its save"
+}
+leftovers() { find "$1" -maxdepth 1 -name '.brelvin-??????' -printf '%f\n' | sort; }
 
 device="$(stat -c '%F %a %u:%g %t,%T %i' /dev/null)"
 unchanged_device() {
@@ -53,5 +79,33 @@ hasnt "say Roteiro equivalente criado."
 unchanged_device "$games/exporta/saida.txt"
 unchanged_device "$games/exporta/exporta.pro"
 has "say Arquivo gravado"
+
+scenario="a save killed half-way leaves its temporary file, the next save removes it"
+k="$games/kill"
+mkdir -p "$k"
+simple_game "$k/kill.brl" Antes
+cp "$k/kill.brl" "$work/kill_before.brl"
+held_run "$work/kill_trace.txt" "key:e" "text:k" "key:Enter" "text:d" "text:Depois" "key:PgDn" \
+  "text:s" "text:s"
+kill -9 "$held"
+{ wait "$held"; } 2>/dev/null || true  # killed, as meant
+[ "$(leftovers "$k" | wc -l)" -eq 1 ] || fail "$scenario: no temporary file left: $(ls -A "$k")"
+left="$(leftovers "$k")"
+grep -q 'NOME DO JOGO=Depois' "$k/$left" || fail "$scenario: the temporary file is not the save's"
+cmp "$k/kill.brl" "$work/kill_before.brl" || fail "$scenario: the game changed"
+# Beside it: the temporary file of a writer that still lives (this shell holds its lock), and
+# names that only look alike.
+exec 9>>"$k/.brelvin-Vivo01"
+flock -x 9
+printf 'x' > "$k/.brelvin-abc"
+printf 'x' > "$k/.brelvin-abcdefg"
+run_ok "key:e" "text:k" "key:Enter" "text:d" "text:Outra" "key:PgDn" "text:s" "text:s" "key:Esc" \
+  "text:s" "key:Esc"
+key_is "$k/kill.brl" "NOME DO JOGO=Outra"
+[ "$(leftovers "$k")" = ".brelvin-Vivo01" ] || fail "$scenario: left: $(leftovers "$k")"
+[ -f "$k/.brelvin-abc" ] && [ -f "$k/.brelvin-abcdefg" ] || fail "$scenario: other files removed"
+exec 9>&-
+run_ok "key:e" "text:k" "key:Enter" "text:s" "key:Esc" "text:s" "key:Esc"
+[ -z "$(leftovers "$k")" ] || fail "$scenario: left once its writer is gone: $(leftovers "$k")"
 
 echo "ok"

@@ -1,12 +1,15 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "platform/text.h"
 #include "support/temp_root.h"
@@ -224,6 +227,71 @@ TEST(Files, OnlyRegularFilesAreWrittenOver) {
   EXPECT_EQ(root.Read("c/novo.brl"), "novo");
   ASSERT_EQ(::lstat((c + "ainda.brl").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A process that stands still until it is killed, holding what it was handed.
+pid_t StandStill() {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    for (;;) ::pause();
+  }
+  return pid;
+}
+
+void KillAndWait(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The temporary file of a save whose writer was killed stays behind; the next save of that
+// folder removes it, and only it: the temporary file of a writer that still lives, files that
+// only look alike and leftovers of other folders stay.
+TEST(Files, LeftoversOfKilledSavesGoAtTheNextSaveOfTheirFolder) {
+  TempRoot root;
+  const std::string c = root.path() + "/c/";
+  root.Write("c/jogo.brl", "old");
+  root.Write("c/outra/jogo.brl", "old");
+  // Each writer is a process of its own, killed in the middle of its save or left running.
+  auto writer = [](const char* game, std::string& temp) {
+    files::TSafeReplace file;
+    EXPECT_TRUE(files::BeginSafeReplace(game, file));
+    EXPECT_TRUE(files::WriteSafeReplace(file, "half of a game"));
+    temp = std::filesystem::path(file.Temp).filename().string();
+    pid_t pid = StandStill();
+    ::close(file.Fd);  // from here on only the writer process holds the file
+    ::close(file.LockFd);
+    return pid;
+  };
+  std::string killed, live, otherFolder;
+  pid_t alive = writer("c:\\jogo.brl", live);
+  KillAndWait(writer("c:\\jogo.brl", killed));
+  KillAndWait(writer("c:\\outra\\jogo.brl", otherFolder));
+  root.Write("c/.brelvin-abc", "x");
+  root.Write("c/.brelvin-abcdefg", "x");
+  root.Write("c/keep.txt", "kept");
+  ASSERT_EQ(::symlink("keep.txt", (c + ".brelvin-Elo123").c_str()), 0);
+  ASSERT_EQ(::mkdir((c + ".brelvin-Dir123").c_str(), 0700), 0);
+  EXPECT_TRUE(Names(c).count(killed));
+
+  ASSERT_TRUE(files::SafeReplace("c:\\jogo.brl", "new"));
+  EXPECT_EQ(root.Read("c/jogo.brl"), "new");
+  EXPECT_EQ(Names(c), (std::set<std::string>{"jogo.brl", "outra", "windows", live, ".brelvin-abc",
+                                             ".brelvin-abcdefg", "keep.txt", ".brelvin-Elo123",
+                                             ".brelvin-Dir123"}));
+  EXPECT_EQ(root.Read("c/keep.txt"), "kept");
+  EXPECT_TRUE(Names(c + "outra").count(otherFolder));
+
+  KillAndWait(alive);
+  ASSERT_TRUE(files::SafeReplace("c:\\jogo.brl", "newer"));
+  EXPECT_FALSE(Names(c).count(live));
 }
 
 }  // namespace
