@@ -484,6 +484,28 @@ bool FinishSafeReplace(TSafeReplace& replace) {
   return false;
 }
 
+namespace {
+
+TFileStamp StampOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+std::optional<TFileStamp> FileStamp(std::string_view windowsPath) {
+  struct stat st;
+  if (::stat(HostPath(windowsPath).c_str(), &st) != 0) return std::nullopt;
+  return StampOf(st);
+}
+
+std::optional<TFileStamp> SafeReplaceStamp(const TSafeReplace& replace) {
+  struct stat st;
+  if (replace.Fd < 0 || ::fstat(replace.Fd, &st) != 0) return std::nullopt;
+  return StampOf(st);
+}
+
 bool SafeReplace(std::string_view windowsPath, std::string_view content) {
   TSafeReplace replace;
   if (!BeginSafeReplace(windowsPath, replace)) return false;

@@ -95,6 +95,19 @@ struct TSafeReplace {
 bool BeginSafeReplace(std::string_view windowsPath, TSafeReplace& replace);
 bool WriteSafeReplace(TSafeReplace& replace, std::string_view content);
 bool FinishSafeReplace(TSafeReplace& replace);
+
+// What tells one state of a file from another: which file it is, its size and the time of its
+// last change.
+struct TFileStamp {
+  uint64_t Device = 0, Inode = 0;
+  int64_t Size = 0, ModifiedSeconds = 0, ModifiedNanoseconds = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+// The stamp of what a name leads to (links followed); nothing when there is nothing.
+std::optional<TFileStamp> FileStamp(std::string_view windowsPath);
+// The stamp that the file being written will have under its name, once Finish has renamed it:
+// taken after the last piece was written.
+std::optional<TFileStamp> SafeReplaceStamp(const TSafeReplace& replace);
 // True when both paths name one existing file (the same inode, links included).
 bool SameFile(std::string_view aWindowsPath, std::string_view bWindowsPath);
 // Copies a file; refuses (false) to copy a file onto itself.

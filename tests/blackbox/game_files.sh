@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs of the program in test mode that meet game files as others leave them: names that lead
-# to a device, a save killed half-way.
+# to a device, a save killed half-way, a game saved meanwhile by another copy of the program.
 # Arguments: the program, the source folder.
 source "$(dirname "$0")/harness.bash"
 source "$(dirname "$0")/games.bash"
@@ -108,4 +108,30 @@ exec 9>&-
 run_ok "key:e" "text:k" "key:Enter" "text:s" "key:Esc" "text:s" "key:Esc"
 [ -z "$(leftovers "$k")" ] || fail "$scenario: left once its writer is gone: $(leftovers "$k")"
 
+scenario="a game saved by another copy meanwhile is not overwritten without asking"
+c="$games/copias"
+mkdir -p "$c"
+simple_game "$c/copias.brl" Original
+# Copy 1 opens the game and exports a script, and stands in that save while copy 2 opens the
+# game, renames it and saves it; then copy 1 renames it too and saves twice, answering no.
+held_run "$work/copy1_trace.txt" "key:e" "text:c" "key:Enter" "text:g" "text:roteiro.txt" \
+  "key:Enter" "text:d" "text:Um" "key:PgDn" "text:s" "text:s" "text:n" "key:Esc" "text:s" \
+  "text:n" "text:a" "text:s" "key:Esc"
+run_ok "key:e" "text:c" "key:Enter" "text:d" "text:Dois" "key:PgDn" "text:s" "text:s" "key:Esc" \
+  "text:s" "key:Esc"
+key_is "$c/copias.brl" "NOME DO JOGO=Dois"
+rm "$hold"
+status=0
+wait "$held" || status=$?
+mv "$work/copy1_trace.txt" "$work/trace.txt"
+[ "$status" -eq 0 ] || fail "$scenario: copy 1 ended with status $status"
+has "say Roteiro equivalente criado."
+[ "$(grep -c '^say Arquivo já existe, quer destruir? $' "$work/trace.txt")" -eq 2 ] ||
+  fail "$scenario: copy 1 did not ask at each save"
+[ "$(grep -c '^say Erro ao criar o arquivo$' "$work/trace.txt")" -eq 2 ] ||
+  fail "$scenario: a refused save was not reported as failed"
+hasnt "say Arquivo gravado"
+has "say Ok, as modificações não foram gravadas"
+key_is "$c/copias.brl" "NOME DO JOGO=Dois"
+[ -z "$(leftovers "$c")" ] || fail "$scenario: left: $(leftovers "$c")"
 echo "ok"

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -292,6 +294,22 @@ TEST(Files, LeftoversOfKilledSavesGoAtTheNextSaveOfTheirFolder) {
   KillAndWait(alive);
   ASSERT_TRUE(files::SafeReplace("c:\\jogo.brl", "newer"));
   EXPECT_FALSE(Names(c).count(live));
+}
+
+// A stamp tells the file as written from the same name after another writer replaced it.
+TEST(Files, StampsTellAFileFromItsReplacement) {
+  TempRoot root;
+  EXPECT_FALSE(files::FileStamp("c:\\jogo.brl"));
+  files::TSafeReplace file;
+  ASSERT_TRUE(files::BeginSafeReplace("c:\\jogo.brl", file));
+  files::WriteSafeReplace(file, "mine");
+  std::optional<files::TFileStamp> written = files::SafeReplaceStamp(file);
+  ASSERT_TRUE(files::FinishSafeReplace(file));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(files::FileStamp("c:\\jogo.brl"), written);
+  EXPECT_EQ(files::FileStamp("C:\\JOGO.BRL"), written);
+  ASSERT_TRUE(files::SafeReplace("c:\\jogo.brl", "mine"));  // the same bytes, another file
+  EXPECT_NE(files::FileStamp("c:\\jogo.brl"), written);
 }
 
 }  // namespace
