@@ -23,8 +23,6 @@ TState S;
 
 constexpr std::size_t kMaxExpansion = 999;
 constexpr int kMaxDigits = 15;
-constexpr unsigned char kMasculineOrdinal = 186;  // º
-constexpr unsigned char kFeminineOrdinal = 170;   // ª
 
 // ---- character classes ----
 
