@@ -1,5 +1,6 @@
 // Game files (.brl): load, and when the load succeeds, what is saved must load again and save
 // the same text, so that nothing read is lost on the way.
+#include <cstdio>
 #include <optional>
 
 #include "fuzz_support.h"
@@ -13,6 +14,8 @@ namespace {
 std::optional<std::string> LoadAndSave(const char* name) {
   qevars::ResetForTests();
   if (!qearq::LoadGameFile(name).Ok) return std::nullopt;
+  // A new file each time: a save over a file this copy never read would first ask the author.
+  std::remove(files::HostPath("c:\\saved.brl").c_str());
   qevars::GameFileName = "c:\\saved.brl";
   if (!qearq::SaveGameFile().Ok) __builtin_trap();
   return files::ReadFile("c:\\saved.brl");
