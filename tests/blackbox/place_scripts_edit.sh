@@ -10,7 +10,7 @@ export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 editor="$(sed -n 's/^EDITOR=//p' "$BRELVIN_ROOT/c/windows/HALVUM.INI" | tr -d '\r')"
 [ -n "$editor" ] || editor='c:\tarquo\plumet.exe'
-[[ "$editor" != *" "* ]] || editor="\"$editor\""
+[[ "$editor" != *" "* || "$editor" == \"* ]] || editor="\"$editor\""
 pro="$games/mapa/mapa.pro"
 # The programming menu of the selected place, then what follows; the menu is left with Esc,
 # the place editor with Esc, the game given up, and the program ended.

@@ -143,6 +143,45 @@ TEST_F(SectionEditTest, FailuresLeaveTheProgramFileAlone) {
   EXPECT_EQ(Program(), kProgram);
 }
 
+// Editors whose first process returns at once and leave a child behind: what the child
+// writes later still reaches the program file, and a child that ends without a change gives
+// the section back as it was; an editor still open after the save is not waited for.
+TEST_F(SectionEditTest, AnEditorThatReturnsAtOnceIsWaitedFor) {
+  root.Write("c/fork", "#!/bin/sh\n( sleep \"$DELAY\"; [ \"$EDIT\" = write ] && cp \"$NEW\" \"$1\"\n"
+                       "  sleep \"$STAY\" ) &\n");
+  ::chmod((root.path() + "/c/fork").c_str(), 0755);
+  Editor("c:\\fork");
+  const std::string edited = Crlf({"@Fim_sai", "fala \"tarde\""});
+  root.Write("new.txt", edited);
+  struct Case {
+    const char* name;
+    const char* edit;
+    const char* delay;  // seconds before the child writes or ends
+    const char* stay;   // seconds the child stays after that
+    std::string after;
+  } cases[] = {
+      {"a save later than the old five seconds of waiting", "write", "6", "0",
+       Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo", "*-*",
+             "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*", "@Fim_sai",
+             "fala \"tarde\"", "*-*"})},
+      {"no change", "keep", "1", "0", kProgram},
+      {"saved and left open", "write", "1", "60",
+       Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo", "*-*",
+             "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*", "@Fim_sai",
+             "fala \"tarde\"", "*-*"})},
+  };
+  for (const Case& c : cases) {
+    root.Write("c/jogos/teste/teste.pro", kProgram);
+    ::setenv("EDIT", c.edit, 1);
+    ::setenv("DELAY", c.delay, 1);
+    ::setenv("STAY", c.stay, 1);
+    placescripts::EditScriptSection("teste.brl", "Fim_sai");
+    EXPECT_EQ(Program(), c.after) << c.name;
+    EXPECT_TRUE(TempFolderEmpty()) << c.name;
+  }
+  for (const char* name : {"DELAY", "STAY"}) ::unsetenv(name);
+}
+
 TEST(PlaceScriptNames, SectionsAndProgramFile) {
   EXPECT_EQ(placescripts::SectionName("Sala de  aula", "_entra"), "Sala_de__aula_entra");
   qevars::GameFileName = "c:\\jogos\\x\\Mapa.brl";
