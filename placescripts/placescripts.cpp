@@ -97,15 +97,22 @@ bool WriteLines(const std::string& FileName, const std::vector<std::string>& Lin
   return files::SafeReplace(FileName, files::JoinLinesCrLf(Lines));
 }
 
-void ReportEditFailure(const std::string& What, const std::string& FileName) {
-  testmode::Diag(What + " " + FileName, std::strerror(errno));
+void ReportEditFailure(const std::string& What, const std::string& FileName, int Error) {
+  testmode::Diag(What + " " + FileName, std::strerror(Error));
   SayMessage("QEERREDI", 2);
 }
 
 // The section goes to a temporary file for the editor and comes back at its position; the
-// program file is written only when the section was written out and read back.
+// program file is written only when it was read whole and the section was written out and
+// read back. A program file that exists but cannot be read is never written.
 void EditSection(const std::string& ProgramFile, std::string_view Section) {
-  std::vector<std::string> rest = ReadLines(ProgramFile).value_or(std::vector<std::string>{});
+  const std::optional<std::vector<std::string>> lines = ReadLines(ProgramFile);
+  const int readError = errno;
+  if (!lines && files::FolderExists(ProgramFile))
+    return ReportEditFailure("read", ProgramFile, EISDIR);
+  if (!lines && files::FileExists(ProgramFile))
+    return ReportEditFailure("read", ProgramFile, readError);
+  std::vector<std::string> rest = lines.value_or(std::vector<std::string>{});
   const std::size_t position = LabelPosition(rest, Section);
   std::vector<std::string> section = CutSection(rest, position);
   if (section.empty()) section = SectionTemplate(Section);
@@ -113,16 +120,16 @@ void EditSection(const std::string& ProgramFile, std::string_view Section) {
   const std::string temp = MakeTempFileName();
   if (temp.empty()) return SayMessage("QEERREDI", 2);
   if (!WriteLines(temp, section)) {
-    ReportEditFailure("write", temp);
+    ReportEditFailure("write", temp, errno);
   } else if (qeprog::EditProgramFile(temp)) {
     std::optional<std::vector<std::string>> edited = ReadLines(temp);
     if (!edited) {
-      ReportEditFailure("read back", temp);
+      ReportEditFailure("read back", temp, errno);
     } else {
       edited->emplace_back(kTerminator);
       rest.insert(rest.begin() + static_cast<std::ptrdiff_t>(position), edited->begin(),
                   edited->end());
-      if (!WriteLines(ProgramFile, rest)) ReportEditFailure("write", ProgramFile);
+      if (!WriteLines(ProgramFile, rest)) ReportEditFailure("write", ProgramFile, errno);
     }
   }
   files::RemoveFile(temp);

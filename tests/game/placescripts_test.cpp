@@ -126,6 +126,18 @@ TEST_F(SectionEditTest, FailuresLeaveTheProgramFileAlone) {
 
   EXPECT_TRUE(TempFolderEmpty());
 
+  // A program file that cannot be read (here a folder of that name) is not edited at all.
+  std::filesystem::remove(root.path() + "/seen.txt");
+  std::filesystem::remove(root.path() + "/c/jogos/teste/teste.pro");
+  std::filesystem::create_directories(root.path() + "/c/jogos/teste/teste.pro");
+  KrCrt::ClearWindow();
+  placescripts::EditScriptSection("teste.brl", "Fim_sai");
+  EXPECT_FALSE(std::filesystem::exists(root.path() + "/seen.txt"));
+  EXPECT_TRUE(std::filesystem::is_directory(root.path() + "/c/jogos/teste/teste.pro"));
+  EXPECT_NE(KrCrt::SnapshotScreen().Chars[0].find("Erro na edição do arquivo de programa"_w),
+            std::string::npos);
+  std::filesystem::remove(root.path() + "/c/jogos/teste/teste.pro");
+
   // An editor that cannot be started: nothing is written, not even a new file.
   Editor("c:\\nada\\ed");
   std::filesystem::remove(root.path() + "/c/jogos/teste/teste.pro");
