@@ -89,11 +89,6 @@ TEST_F(SectionEditTest, TheSectionGoesOutAndComesBackInItsPlace) {
       {"a section without its terminator takes the rest of the file",
        Crlf({"@Fim_sai", "termina", "@Outro_entra"}), "Fim_sai", "", "",
        Crlf({"@Fim_sai", "termina", "@Outro_entra"}), Crlf({"@Fim_sai", "termina", "@Outro_entra", "*-*"})},
-      {"a section saved as UTF-8 comes back in the system's code page", kProgram, "Fim_sai",
-       "write", Crlf({"@Fim_sai", "fala \"saída\""}), Crlf({"@Fim_sai", "termina mudo"}),
-       text::Utf8ToCp1252(Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo", "*-*",
-                                "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*", "@Fim_sai",
-                                "fala \"saída\"", "*-*"}))},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(root.path() + "/c/jogos/teste/teste.pro");
@@ -105,6 +100,53 @@ TEST_F(SectionEditTest, TheSectionGoesOutAndComesBackInItsPlace) {
     EXPECT_EQ(root.Read("seen.txt"), c.seen) << c.name;
     EXPECT_EQ(Program(), c.after) << c.name;
     EXPECT_TRUE(TempFolderEmpty()) << c.name;
+  }
+}
+
+// The program file keeps the encoding it was read in, and every byte outside the edited
+// section: line ends, a byte-order mark, a last line without its end.
+TEST_F(SectionEditTest, TheFileKeepsItsEncodingAndItsBytes) {
+  const std::string cp1252 = text::Utf8ToCp1252("* seções\r\n@Fim_sai\r\ntermina mudo\r\n*-*\r\n");
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string section;  // in the system's code page
+    const char* edit;
+    std::string written;
+    std::string seen;
+    std::string after;
+  } cases[] = {
+      {"UTF-8 with characters beyond Windows-1252, LF ends, no end after the last line",
+       "* seções → Ő\n@Outro_entra\nfala \"Łódź\"\n*-*\n@Fim_sai\ntermina mudo\n*-*\n"
+       "@Último_sai\nfala \"→\"",
+       "Fim_sai", "write", "@Fim_sai\nfala \"ação → Ł\"\n", "@Fim_sai\ntermina mudo\n",
+       "* seções → Ő\n@Outro_entra\nfala \"Łódź\"\n*-*\n@Fim_sai\nfala \"ação → Ł\"\n*-*\n"
+       "@Último_sai\nfala \"→\""},
+      {"a UTF-8 label found, its section given to the editor in UTF-8",
+       "@Outro_entra\r\nfala \"→\"\r\n*-*\r\n@ÚLTIMO_SAI\r\nfala \"Ő\"\r\n*-*\r\n",
+       text::Utf8ToCp1252("Último_sai"), "", "", "@ÚLTIMO_SAI\r\nfala \"Ő\"\r\n",
+       "@Outro_entra\r\nfala \"→\"\r\n*-*\r\n@ÚLTIMO_SAI\r\nfala \"Ő\"\r\n*-*\r\n"},
+      {"a new section after a last line without its end, in a file with a byte-order mark",
+       "\xEF\xBB\xBF@Outro_entra\r\nfala \"→\"", text::Utf8ToCp1252("Caverna_mágica_entra"), "",
+       "", "@Caverna_mágica_entra\r\n\r\ntermina mudo\r\n",
+       "\xEF\xBB\xBF@Outro_entra\r\nfala \"→\"\r\n@Caverna_mágica_entra\r\n\r\ntermina mudo\r\n"
+       "*-*\r\n"},
+      {"Windows-1252 stays so, a section saved as UTF-8 comes back in it", cp1252, "Fim_sai",
+       "write", "@Fim_sai\nfala \"saída\"\n", "@Fim_sai\r\ntermina mudo\r\n",
+       text::Utf8ToCp1252("* seções\r\n@Fim_sai\r\nfala \"saída\"\r\n*-*\r\n")},
+      {"ASCII only takes the UTF-8 of the author's text", kProgram, "Fim_sai", "write",
+       Crlf({"@Fim_sai", "fala \"saída →\""}), Crlf({"@Fim_sai", "termina mudo"}),
+       Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo", "*-*",
+             "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*", "@Fim_sai",
+             "fala \"saída →\"", "*-*"})},
+  };
+  for (const Case& c : cases) {
+    root.Write("c/jogos/teste/teste.pro", c.before);
+    root.Write("new.txt", c.written);
+    ::setenv("EDIT", c.edit, 1);
+    placescripts::EditScriptSection("teste.brl", c.section);
+    EXPECT_EQ(root.Read("seen.txt"), c.seen) << c.name;
+    EXPECT_EQ(Program(), c.after) << c.name;
   }
 }
 

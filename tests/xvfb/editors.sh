@@ -53,9 +53,11 @@ mkdir -p "$games/mapa"
 printf '%s\r\n' "[DADOS GERAIS]" "NOME DO JOGO=Mapa" "" "[MODELO]" "LUGARES=1" "" "[LUGAR 1]" \
   "NOME=Sala" "NÚMERO DE SLIDES=0" | iconv -f UTF-8 -t WINDOWS-1252 > "$games/mapa/mapa.brl"
 pro="$games/mapa/mapa.pro"
-before=("* seções" "@Outro_entra" 'fala "outro"' "*-*" "@Sala_entra" 'fala "velho"' "*-*")
-after=("* seções" "@Outro_entra" 'fala "outro"' "*-*" "@Sala_entra" "* editado" 'fala "velho"' "*-*")
-lines() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1252; }
+# A UTF-8 program file with characters that Windows-1252 lacks, outside the edited section.
+before=("* seções → Ő Ł" "@Outro_entra" 'fala "Łódź →"' "*-*" "@Sala_entra" 'fala "velho"' "*-*")
+after=("* seções → Ő Ł" "@Outro_entra" 'fala "Łódź →"' "*-*" "@Sala_entra" "* editado"
+  'fala "velho"' "*-*")
+lines() { printf '%s\r\n' "$@"; }
 
 # window NAME-REGEX: the first window whose name matches, waited for up to a minute.
 window() { timeout 60 xdotool search --sync --limit 1 --name "$1" 2>/dev/null | head -1; }
@@ -88,8 +90,8 @@ start_section_edit() {
   keys "$console" e a Return
 }
 
-# edit_reaches_program NAME: the edit is in the program file and the temporary file is gone;
-# then the run ends.
+# edit_reaches_program NAME: the edit is in the program file, which is the same as before
+# byte for byte outside it, and the temporary file is gone; then the run ends.
 edit_reaches_program() {
   local name="$1" tries
   for ((tries = 0; tries < 60; tries++)); do
@@ -97,7 +99,7 @@ edit_reaches_program() {
     sleep 0.5
   done
   lines "${after[@]}" | cmp -s - "$pro" || {
-    iconv -f WINDOWS-1252 -t UTF-8 "$pro" | cat -A
+    cat -A "$pro"
     cat "$work/program.log"
     fail "$name: the edit did not reach the program file"
   }
