@@ -1,5 +1,7 @@
 #include "game/qeeditor.h"
 
+#include <algorithm>
+
 #include "console/KrCrt.h"
 #include "console/KrCrtKeyCodes.h"
 #include "game/qearq.h"
@@ -119,8 +121,8 @@ void ShowHelp(int Bottom, std::initializer_list<std::string_view> Keys, bool Bre
   WholeScreenWindow();
 }
 
-char RunLetterMenu(int Width, int Height, std::span<const TMenuItem> Items) {
-  ClearArea(kAreaTop, kAreaTop + Height);
+char RunLetterMenu(int Width, int Height, int HelpBottom, std::span<const TMenuItem> Items) {
+  ClearArea(kAreaTop, std::max(kAreaTop + Height, HelpBottom));
   WholeScreenWindow();
   krform::OpenPopupMenu(kAreaLeft, kAreaTop, Width, Height, kMenuBackground);
   for (const TMenuItem& item : Items) qemsg::AddMessageMenuItem(item.Key);

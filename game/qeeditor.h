@@ -100,8 +100,10 @@ void OpenOptionArea();
 // The help list in columns 40 to 80, rows 7 to Bottom, on blue: "QEOPCOES", then each key's
 // text with a line break (none after the last unless BreakAfterLast).
 void ShowHelp(int Bottom, std::initializer_list<std::string_view> Keys, bool BreakAfterLast);
-// Clears columns 40 to 80, rows 7 to 7 + Height, and runs a pop-up menu of Items there.
-char RunLetterMenu(int Width, int Height, std::span<const TMenuItem> Items);
+// Clears columns 40 to 80 from row 7 to row 7 + Height, and down to HelpBottom, so that
+// nothing of a help shown before is left beside the menu, and runs a pop-up menu of Items
+// there.
+char RunLetterMenu(int Width, int Height, int HelpBottom, std::span<const TMenuItem> Items);
 // "QEOPINV", then with Hint "QEF1F9".
 void InvalidKey(bool Hint);
 

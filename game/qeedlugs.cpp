@@ -29,7 +29,8 @@ using qevars::TLugar;
 
 constexpr int kListBottom = 15;
 constexpr int kHelpBottom = 25;
-constexpr int kMenuWidth = 38, kMenuHeight = 8;
+// Wide enough for its longest item, "A - programação avançada (para craques)".
+constexpr int kMenuWidth = 40, kMenuHeight = 8;
 constexpr int kEchoRow = 3;
 constexpr uint8_t kHeaderBackground = 1;
 constexpr std::string_view kLastEntry = "Último local"_w;
@@ -297,7 +298,9 @@ void ShowPlaceEditorHelp() {
                      false);
 }
 
-char PlaceEditorMenu() { return qeeditor::RunLetterMenu(kMenuWidth, kMenuHeight, kMenu); }
+char PlaceEditorMenu() {
+  return qeeditor::RunLetterMenu(kMenuWidth, kMenuHeight, kHelpBottom, kMenu);
+}
 
 void ResetForTests() { State = TState{}; }
 

@@ -1,6 +1,8 @@
 #include "game/qeprog.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -162,6 +164,18 @@ std::string ProgramText(bool Branching) {
   return out;
 }
 
+// Whether the file was saved since now: its content differs from now's and has stayed the
+// same for one poll, so that a save still being written is not taken.
+std::function<bool()> SavedSince(const std::string& FileName) {
+  std::optional<std::string> before = files::ReadFile(FileName);
+  return [FileName, before, last = before]() mutable {
+    std::optional<std::string> now = files::ReadFile(FileName);
+    const bool settled = now != before && now == last;
+    last = std::move(now);
+    return settled;
+  };
+}
+
 void RunMenuItem(int Item) {
   switch (Item) {
     case kGenerate: GenerateProgram(); break;
@@ -194,7 +208,7 @@ bool EditProgramFile(const std::string& FileName) {
     SayMessage("QEERREDI", 2);
     return false;
   }
-  krExec::WaitForProgramReturn();
+  krExec::WaitForProgramReturn(SavedSince(FileName));
   krwin::WaitWhileSpeaking();
   qemsg::ClearSidePanel();
   return true;

@@ -10,8 +10,9 @@ namespace qeprog {
 
 // The menu, run once; back to the edit menu afterwards.
 void AdvancedProgrammingMenu();
-// Opens FileName in the editor of [BRELVIN] EDITOR and waits until the author is back; true
-// when the editor was started.
+// Opens FileName in the editor of [BRELVIN] EDITOR and waits until the author is back: the
+// console has the foreground again and the editor has ended or the file was saved. True when
+// the editor was started.
 bool EditProgramFile(const std::string& FileName);
 // The game file's name less a final ".brl" (any case), followed by ".pro".
 std::string DefaultProgramFileName();

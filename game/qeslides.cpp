@@ -259,7 +259,9 @@ void ShowSlideEditorHelp() {
   qeeditor::ShowHelp(kHelpBottom, {"QEAJS_I", "QEAJS_M", "QEAJS_R", "QEAJS_E", "QEAJS_V"}, true);
 }
 
-char SlideEditorMenu() { return qeeditor::RunLetterMenu(kMenuWidth, kMenuHeight, kMenu); }
+char SlideEditorMenu() {
+  return qeeditor::RunLetterMenu(kMenuWidth, kMenuHeight, kHelpBottom, kMenu);
+}
 
 void ResetForTests() { State = TState{}; }
 

@@ -63,66 +63,142 @@ void TakeScore() {
 
 // ---- editing one section ----
 
-// The lines of a file the author may have saved as UTF-8, in the system's code page; none
-// when it cannot be read.
-std::optional<std::vector<std::string>> ReadLines(const std::string& FileName) {
-  std::optional<std::string> content = files::ReadFile(FileName);
-  if (!content) return std::nullopt;
-  return files::SplitLines(text::FileTextToCp1252(*content));
+// A program file as it was read: its lines in its own bytes, each with the line end it had,
+// so that whatever the author did not edit is written back byte for byte, in its encoding.
+struct TProgramText {
+  bool Utf8 = false;  // read as UTF-8; otherwise Windows-1252
+  bool Plain = true;  // ASCII only (or no file): it takes the encoding of the author's text
+  std::string Bom;
+  std::vector<std::string> Lines;  // each with its end; the last one may have none
+  std::string LineEnd = "\r\n";   // the end of the file's first line, for the lines put in
+};
+
+TProgramText ProgramText(std::string_view Content) {
+  TProgramText out;
+  out.Utf8 = text::IsUtf8FileText(Content);
+  out.Plain = !out.Utf8 && std::all_of(Content.begin(), Content.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (Content.starts_with(text::kUtf8Bom)) {
+    out.Bom = text::kUtf8Bom;
+    Content.remove_prefix(out.Bom.size());
+  }
+  for (std::size_t start = 0; start < Content.size();) {
+    const std::size_t lf = Content.find('\n', start);
+    const std::size_t end = lf == std::string_view::npos ? Content.size() : lf + 1;
+    out.Lines.emplace_back(Content.substr(start, end - start));
+    start = end;
+  }
+  for (const std::string& line : out.Lines) {
+    if (line.ends_with("\n")) {
+      out.LineEnd = line.ends_with("\r\n") ? "\r\n" : "\n";
+      break;
+    }
+  }
+  return out;
+}
+
+std::string_view Body(std::string_view Line) {
+  if (Line.ends_with("\n")) Line.remove_suffix(1);
+  if (Line.ends_with("\r")) Line.remove_suffix(1);
+  return Line;
+}
+
+// A line of the file as the system's code page.
+std::string Cp1252Line(const TProgramText& Text, std::string_view Line) {
+  return Text.Utf8 ? text::Utf8ToCp1252(Body(Line)) : std::string(Body(Line));
 }
 
 // The position (from 0) of the label line, compared whole in upper case; the end when none.
-std::size_t LabelPosition(const std::vector<std::string>& Lines, std::string_view Section) {
+std::size_t LabelPosition(const TProgramText& Text, std::string_view Section) {
   const std::string label = text::UpperCp1252("@" + std::string(Section));
-  for (std::size_t i = 0; i < Lines.size(); ++i)
-    if (text::UpperCp1252(Lines[i]) == label) return i;
-  return Lines.size();
+  for (std::size_t i = 0; i < Text.Lines.size(); ++i)
+    if (text::UpperCp1252(Cp1252Line(Text, Text.Lines[i])) == label) return i;
+  return Text.Lines.size();
 }
 
-// Takes the section at Position out of Lines, up to and without its terminator, which goes
-// too; everything to the end when it has none.
-std::vector<std::string> CutSection(std::vector<std::string>& Lines, std::size_t Position) {
-  auto first = Lines.begin() + static_cast<std::ptrdiff_t>(Position);
-  auto end = std::find(first, Lines.end(), kTerminator);
+// Takes the section at Position out of the lines, up to and without its terminator, which
+// goes too; everything to the end when it has none.
+std::vector<std::string> CutSection(TProgramText& Text, std::size_t Position) {
+  std::vector<std::string>& lines = Text.Lines;
+  auto first = lines.begin() + static_cast<std::ptrdiff_t>(Position);
+  auto end = std::find_if(first, lines.end(),
+                          [](const std::string& line) { return Body(line) == kTerminator; });
   std::vector<std::string> section(first, end);
-  Lines.erase(first, end == Lines.end() ? end : end + 1);
+  lines.erase(first, end == lines.end() ? end : end + 1);
   return section;
 }
 
-std::vector<std::string> SectionTemplate(std::string_view Section) {
-  return {"@" + std::string(Section), "", "termina mudo"};
+// The new section, in the file's encoding.
+std::vector<std::string> SectionTemplate(const TProgramText& Text, std::string_view Section) {
+  std::string label = "@" + std::string(Section);
+  if (Text.Utf8) label = text::Cp1252ToUtf8(label);
+  return {label + Text.LineEnd, Text.LineEnd, "termina mudo" + Text.LineEnd};
 }
 
-bool WriteLines(const std::string& FileName, const std::vector<std::string>& Lines) {
-  return files::SafeReplace(FileName, files::JoinLinesCrLf(Lines));
+// The lines as a text; with LineEnd, a line without its end gets that one.
+std::string Joined(const std::vector<std::string>& Lines, std::string_view LineEnd = "") {
+  std::string out;
+  for (const std::string& line : Lines) {
+    out += line;
+    if (!line.ends_with("\n")) out += LineEnd;
+  }
+  return out;
 }
 
-void ReportEditFailure(const std::string& What, const std::string& FileName) {
-  testmode::Diag(What + " " + FileName, std::strerror(errno));
+// The edited section in the file's encoding, each line with the file's line end. A file that
+// held ASCII only (or none) becomes UTF-8 when the author's text is.
+std::vector<std::string> EditedLines(TProgramText& Text, std::string_view Edited) {
+  const bool utf8 = text::IsUtf8FileText(Edited);
+  if (Text.Plain && utf8) Text.Utf8 = true;
+  if (Edited.starts_with(text::kUtf8Bom)) Edited.remove_prefix(text::kUtf8Bom.size());
+  std::string content;
+  if (!Text.Utf8) content = text::FileTextToCp1252(Edited);
+  else if (text::IsValidUtf8(Edited)) content = Edited;
+  else content = text::Cp1252ToUtf8(Edited);
+  std::vector<std::string> lines = files::SplitLines(content);
+  for (std::string& line : lines) line += Text.LineEnd;
+  return lines;
+}
+
+void ReportEditFailure(const std::string& What, const std::string& FileName, int Error) {
+  testmode::Diag(What + " " + FileName, std::strerror(Error));
   SayMessage("QEERREDI", 2);
 }
 
 // The section goes to a temporary file for the editor and comes back at its position; the
-// program file is written only when the section was written out and read back.
+// program file is written only when it was read whole and the section was written out and
+// read back. A program file that exists but cannot be read is never written.
 void EditSection(const std::string& ProgramFile, std::string_view Section) {
-  std::vector<std::string> rest = ReadLines(ProgramFile).value_or(std::vector<std::string>{});
-  const std::size_t position = LabelPosition(rest, Section);
-  std::vector<std::string> section = CutSection(rest, position);
-  if (section.empty()) section = SectionTemplate(Section);
+  const std::optional<std::string> content = files::ReadFile(ProgramFile);
+  const int readError = errno;
+  if (!content && files::FolderExists(ProgramFile))
+    return ReportEditFailure("read", ProgramFile, EISDIR);
+  if (!content && files::FileExists(ProgramFile))
+    return ReportEditFailure("read", ProgramFile, readError);
+  TProgramText program = ProgramText(content.value_or(""));
+  const std::size_t position = LabelPosition(program, Section);
+  std::vector<std::string> section = CutSection(program, position);
+  if (section.empty()) section = SectionTemplate(program, Section);
 
   const std::string temp = MakeTempFileName();
   if (temp.empty()) return SayMessage("QEERREDI", 2);
-  if (!WriteLines(temp, section)) {
-    ReportEditFailure("write", temp);
+  if (!files::SafeReplace(temp, Joined(section, program.LineEnd))) {
+    ReportEditFailure("write", temp, errno);
   } else if (qeprog::EditProgramFile(temp)) {
-    std::optional<std::vector<std::string>> edited = ReadLines(temp);
+    const std::optional<std::string> edited = files::ReadFile(temp);
     if (!edited) {
-      ReportEditFailure("read back", temp);
+      ReportEditFailure("read back", temp, errno);
     } else {
-      edited->emplace_back(kTerminator);
-      rest.insert(rest.begin() + static_cast<std::ptrdiff_t>(position), edited->begin(),
-                  edited->end());
-      if (!WriteLines(ProgramFile, rest)) ReportEditFailure("write", ProgramFile);
+      std::vector<std::string> lines = EditedLines(program, *edited);
+      lines.emplace_back(std::string(kTerminator) + program.LineEnd);
+      // A last line without its end gets one before anything follows it.
+      if (position > 0 && !program.Lines[position - 1].ends_with("\n"))
+        program.Lines[position - 1] += program.LineEnd;
+      program.Lines.insert(program.Lines.begin() + static_cast<std::ptrdiff_t>(position),
+                           lines.begin(), lines.end());
+      const std::string result = program.Bom + Joined(program.Lines);
+      if (result != content && !files::SafeReplace(ProgramFile, result))
+        ReportEditFailure("write", ProgramFile, errno);
     }
   }
   files::RemoveFile(temp);

@@ -89,8 +89,15 @@ int Spawn(const std::string& program, const std::vector<std::string>& args,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  // A process group of its own: what the program leaves running (an editor whose first
+  // process hands the work to a child and returns) can be told apart from ours.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid;
-  int err = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int err = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) {
     testmode::Diag("launch " + program, std::strerror(err));
@@ -191,16 +198,19 @@ int ShellOpen(std::string_view file, std::string_view parameters, std::string_vi
   return Spawn(opener, {host}, dir);
 }
 
-bool LastChildRunning() {
+bool LastProgramRunning() {
   Reap();
-  return gState.LastChild != 0 && gState.Children.count(gState.LastChild) > 0;
+  if (gState.LastChild == 0) return false;
+  // The group is named after its first process, which may have ended already.
+  return gState.Children.count(gState.LastChild) > 0 || ::kill(-gState.LastChild, 0) == 0 ||
+         errno == EPERM;
 }
 
-// A child a test left running is ended and waited for, so that none outlives the reset as a
-// zombie.
+// A child a test left running is ended with what it started and waited for, so that none
+// outlives the reset as a zombie.
 void ResetForTests() {
   for (pid_t child : gState.Children) {
-    ::kill(child, SIGKILL);
+    ::kill(-child, SIGKILL);
     ::waitpid(child, nullptr, 0);
   }
   gState = TState{};

@@ -2,8 +2,8 @@
 //
 // A program is started with posix_spawn and an argument vector split by the Windows
 // command-line rules; a document, folder or web address goes to xdg-open as one argument.
-// Arguments that are Windows absolute paths are handed over as Linux paths. Children are
-// reaped in the message pumps. In test mode the request is written to the trace and
+// Arguments that are Windows absolute paths are handed over as Linux paths. Each program
+// leads a process group of its own. Children are reaped in the message pumps. In test mode the request is written to the trace and
 // nothing is started.
 #pragma once
 
@@ -32,8 +32,9 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // argument (quoted only when it holds a blank or a double quote, or is empty).
 std::string QuoteArgument(std::string_view argument);
 
-// Whether the last program started by ShellOpen is still running.
-bool LastChildRunning();
+// Whether the last program started by ShellOpen, or anything it started and left in its
+// process group, is still running.
+bool LastProgramRunning();
 
 void ResetForTests();
 

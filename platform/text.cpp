@@ -97,13 +97,17 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-std::string FileTextToCp1252(std::string_view content) {
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (content.starts_with(kBom)) return Utf8ToCp1252(content.substr(kBom.size()));
+bool IsUtf8FileText(std::string_view content) {
+  if (content.starts_with(kUtf8Bom)) return true;
   bool ascii = true;
   for (unsigned char c : content) ascii = ascii && c < 0x80;
-  if (!ascii && IsValidUtf8(content)) return Utf8ToCp1252(content);
-  return std::string(content);
+  return !ascii && IsValidUtf8(content);
+}
+
+std::string FileTextToCp1252(std::string_view content) {
+  if (!IsUtf8FileText(content)) return std::string(content);
+  if (content.starts_with(kUtf8Bom)) content.remove_prefix(kUtf8Bom.size());
+  return Utf8ToCp1252(content);
 }
 
 unsigned char UpperAsciiChar(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }

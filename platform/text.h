@@ -23,6 +23,9 @@ bool IsValidUtf8(std::string_view s);
 // UTF-8 byte-order mark, or is valid UTF-8 and holds non-ASCII bytes, is taken as UTF-8 and
 // converted (the mark dropped); any other file is Windows-1252 already and stays as it is.
 std::string FileTextToCp1252(std::string_view content);
+// Whether FileTextToCp1252 takes the text as UTF-8.
+bool IsUtf8FileText(std::string_view content);
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The upper-casing rules; each caller uses the one its rules name.
 unsigned char UpperAsciiChar(unsigned char c);    // a-z only

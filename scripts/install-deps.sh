@@ -24,8 +24,11 @@ packages=(
   libx11-dev libxtst-dev
   # the desktop's accessible objects and events for scripts, over the accessibility bus
   libatspi2.0-dev libdbus-1-dev
-  # tests that need a real X server, a window manager and another keyboard layout
-  xvfb xauth openbox x11-xkb-utils
+  # a graphical text editor for program files that works with a screen reader
+  gedit
+  # tests that need a real X server, a window manager and another keyboard layout, and keys
+  # typed into the program and the editors it starts
+  xvfb xauth openbox x11-xkb-utils xdotool
   # the accessibility test: a session bus, the accessibility bus and a small GTK window
   dbus-daemon at-spi2-core python3-gi gir1.2-gtk-3.0
   # a fixed date for the black-box runs that write one into a game file

@@ -19,12 +19,10 @@ mkdir -p "$root/c/windows" "$root/c/tarquo/som/letras" "$root/c/tarquo/som/difon
 
 # ---- The text files, as the program reads them: CR LF line ends ----
 
-# The first graphical text editor of this machine opens program files and documents.
-editor=""
-for candidate in gedit gnome-text-editor mousepad kate xed pluma featherpad leafpad; do
-  if command -v "$candidate" >/dev/null; then editor="$(command -v "$candidate")"; break; fi
-done
-[ -n "$editor" ] || editor="$(command -v xdg-open || true)"
+# The first graphical text editor of this machine opens program files, in the form that
+# returns when the author has closed the file.
+source scripts/editors.bash
+editor="$(editor_setting)"
 web="$(command -v xdg-open || true)"
 # windows_path PATH: the drive form of a Linux path (Z: is the Linux root), escaped for sed.
 windows_path() {
@@ -33,7 +31,7 @@ windows_path() {
   printf '%s' "${p//\\/\\\\}"
 }
 crlf='s/\r$//;s/$/\r/'
-sed -e "s|@EDITOR@|$(windows_path "$editor")|" -e "s|@EDITOR_WEB@|$(windows_path "$web")|" \
+sed -e "s|@EDITOR@|${editor//\\/\\\\}|" -e "s|@EDITOR_WEB@|$(windows_path "$web")|" \
     -e "$crlf" data/HALVUM.INI > "$staging/HALVUM.INI"
 sed -e "$crlf" data/REGISTRY.REG > "$staging/REGISTRY.REG"
 sed -e "$crlf" data/brelvin.pro > "$staging/brelvin.pro"  # the script templates, UTF-8

@@ -1,5 +1,6 @@
 #include "widgets/krExec.h"
 
+#include <functional>
 #include <string>
 
 #include "console/KrCrt.h"
@@ -61,17 +62,20 @@ int ShellOpenNormal(std::string_view FileName, std::string_view Folder,
   return ShellOpen(FileName, Folder, Parameters, SW_SHOWNORMAL);
 }
 
-void WaitForProgramReturn() {
+void WaitForProgramReturn(const std::function<bool()>& Done) {
   const uint16_t settle = SettleMs();
   KrCrt::EnsureConsoleWindow();
   for (int poll = 1; poll <= kLosingPolls; ++poll) {
     Poll();
     if (poll < kLosingPolls && !KrCrt::ConsoleIsForeground()) break;
   }
-  do Poll(); while (!KrCrt::ConsoleIsForeground());
-  // Nothing the program wrote is read back before it has ended.
-  if (State.StartedProgram)
-    while (launcher::LastChildRunning()) Poll();
+  // Back at the console; nothing the program writes is read back while it may still write,
+  // unless the caller sees that the work is done.
+  for (;;) {
+    Poll();
+    if (!KrCrt::ConsoleIsForeground()) continue;
+    if (!State.StartedProgram || !launcher::LastProgramRunning() || (Done && Done())) break;
+  }
   KrCrt::PauseMs(settle);
 }
 

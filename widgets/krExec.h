@@ -3,6 +3,7 @@
 // come back from it to the console.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace krExec {
@@ -20,10 +21,11 @@ int ShellOpenNormal(std::string_view FileName, std::string_view Folder,
                     std::string_view Parameters);
 
 // Waits until the console window has lost and regained the foreground (about 5 seconds at
-// most for the losing), and, when the last opening started a program that still runs, until
-// that program has ended; then the settled pause of [HALVUM] TEMPOESPERAPROGVOLTAR (500 ms by
-// default).
-void WaitForProgramReturn();
+// most for the losing), and, when the last opening started a program, until that program and
+// whatever it left running in its process group have ended, or until Done (when given) holds
+// while the console has the foreground; then the settled pause of [HALVUM]
+// TEMPOESPERAPROGVOLTAR (500 ms by default).
+void WaitForProgramReturn(const std::function<bool()>& Done = {});
 
 void ResetForTests();
 

@@ -102,6 +102,17 @@ has "say I - inserir novo lugar"
 [ "$(grep -c '^say Editando o jogo$' "$work/trace.txt")" -eq 2 ] ||
   fail "$scenario: F9 Esc did not leave the editor"
 
+scenario="F9 after F1: the menu clears the help beside it and shows its items whole"
+run_ok "${edit_places[@]}" "key:F1" "key:F9" "key:Esc" "text:a" "text:s" "key:Esc"
+# The screen while the menu waits: the first one after the menu has spoken its first item.
+awk '/^say I - inserir novo lugar$/ { n++ } n == 2 && /^keywait$/ { on = 1; next }
+     on && /^\|/ { print substr($0, 2); if (++rows == 25) exit }' "$work/trace.txt" > "$work/menu.txt"
+[ "$(wc -l < "$work/menu.txt")" -eq 25 ] || fail "$scenario: no screen of the menu"
+! grep -q "executar a partir daqui" <(sed -n '16,25p' "$work/menu.txt") ||
+  { cat "$work/menu.txt"; fail "$scenario: the help is left below the menu"; }
+grep -qF "A - programação avançada (para craques)" "$work/menu.txt" ||
+  { cat "$work/menu.txt"; fail "$scenario: an item is cut"; }
+
 scenario="V shows the selected place and reads an answer; X plays from it to the end"
 game A:1 B:1 C:1
 view_and_play=("${edit_places[@]}" "key:Down" "text:v" "text:oi" "key:Enter" "key:Enter"

@@ -10,7 +10,7 @@ export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 editor="$(sed -n 's/^EDITOR=//p' "$BRELVIN_ROOT/c/windows/HALVUM.INI" | tr -d '\r')"
 [ -n "$editor" ] || editor='c:\tarquo\plumet.exe'
-[[ "$editor" != *" "* ]] || editor="\"$editor\""
+[[ "$editor" != *" "* || "$editor" == \"* ]] || editor="\"$editor\""
 pro="$games/mapa/mapa.pro"
 # The programming menu of the selected place, then what follows; the menu is left with Esc,
 # the place editor with Esc, the game given up, and the program ended.
@@ -70,4 +70,30 @@ has "say Terminar a programação"
 has "say Fim da programação "
 [ "$(grep -c '^say Programação avançada do lugar$' "$work/trace.txt")" -eq 1 ] ||
   fail "$scenario: the menu came back"
+# Last: the tree is handed to an unprivileged user, as whom the program runs.
+scenario="a program file that cannot be read is never written"
+printf '%s\r\n' "@Fim_entra" 'fala "fim"' "*-*" > "$pro"
+cp "$pro" "$work/before.pro"
+if [ "$(id -u)" -eq 0 ]; then
+  setpriv --reuid=nobody --regid=nogroup --clear-groups true ||
+    fail "$scenario: cannot run as nobody"
+  chown -R nobody:nogroup "$work"
+  launcher=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${dated[@]}")
+  owners=(nobody:nogroup root:root)  # the user's own file with no rights, another user's file
+else
+  owners=("$(id -un):$(id -gn)")
+  echo "skipped the program file of another user: making one needs root"
+fi
+for owner in "${owners[@]}"; do
+  chown "$owner" "$pro"
+  if [ "$owner" = root:root ]; then chmod 600 "$pro"; else chmod 000 "$pro"; fi
+  menu "key:Enter"
+  has "say Erro na edição do arquivo de programa"
+  grep -qx "diag read .*mapa.pro: Permission denied" "$work/trace.txt" ||
+    fail "$scenario ($owner): no diag line with the cause"
+  [ "$(temp_launches)" -eq 0 ] || fail "$scenario ($owner): the editor was started"
+  chmod 600 "$pro"
+  cmp -s "$pro" "$work/before.pro" || fail "$scenario ($owner): the program file changed"
+  [ -z "$(ls -A "$TMPDIR")" ] || fail "$scenario ($owner): a temporary file was left"
+done
 echo "ok"

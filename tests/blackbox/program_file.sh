@@ -19,7 +19,7 @@ open=("key:e" "key:Enter")
 # The editor the install found, as the program hands it over.
 editor="$(sed -n 's/^EDITOR=//p' "$BRELVIN_ROOT/c/windows/HALVUM.INI" | tr -d '\r')"
 [ -n "$editor" ] || editor='c:\tarquo\plumet.exe'
-[[ "$editor" != *" "* ]] || editor="\"$editor\""
+[[ "$editor" != *" "* || "$editor" == \"* ]] || editor="\"$editor\""
 
 scenario="a generated program with branching, attached and opened in the editor"
 run_ok "${open[@]}" "text:p" "key:Enter" "key:Enter" "text:s" "key:Esc" "text:s" "key:Esc"

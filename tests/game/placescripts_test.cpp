@@ -89,11 +89,6 @@ TEST_F(SectionEditTest, TheSectionGoesOutAndComesBackInItsPlace) {
       {"a section without its terminator takes the rest of the file",
        Crlf({"@Fim_sai", "termina", "@Outro_entra"}), "Fim_sai", "", "",
        Crlf({"@Fim_sai", "termina", "@Outro_entra"}), Crlf({"@Fim_sai", "termina", "@Outro_entra", "*-*"})},
-      {"a section saved as UTF-8 comes back in the system's code page", kProgram, "Fim_sai",
-       "write", Crlf({"@Fim_sai", "fala \"saída\""}), Crlf({"@Fim_sai", "termina mudo"}),
-       text::Utf8ToCp1252(Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo", "*-*",
-                                "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*", "@Fim_sai",
-                                "fala \"saída\"", "*-*"}))},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(root.path() + "/c/jogos/teste/teste.pro");
@@ -105,6 +100,53 @@ TEST_F(SectionEditTest, TheSectionGoesOutAndComesBackInItsPlace) {
     EXPECT_EQ(root.Read("seen.txt"), c.seen) << c.name;
     EXPECT_EQ(Program(), c.after) << c.name;
     EXPECT_TRUE(TempFolderEmpty()) << c.name;
+  }
+}
+
+// The program file keeps the encoding it was read in, and every byte outside the edited
+// section: line ends, a byte-order mark, a last line without its end.
+TEST_F(SectionEditTest, TheFileKeepsItsEncodingAndItsBytes) {
+  const std::string cp1252 = text::Utf8ToCp1252("* seções\r\n@Fim_sai\r\ntermina mudo\r\n*-*\r\n");
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string section;  // in the system's code page
+    const char* edit;
+    std::string written;
+    std::string seen;
+    std::string after;
+  } cases[] = {
+      {"UTF-8 with characters beyond Windows-1252, LF ends, no end after the last line",
+       "* seções → Ő\n@Outro_entra\nfala \"Łódź\"\n*-*\n@Fim_sai\ntermina mudo\n*-*\n"
+       "@Último_sai\nfala \"→\"",
+       "Fim_sai", "write", "@Fim_sai\nfala \"ação → Ł\"\n", "@Fim_sai\ntermina mudo\n",
+       "* seções → Ő\n@Outro_entra\nfala \"Łódź\"\n*-*\n@Fim_sai\nfala \"ação → Ł\"\n*-*\n"
+       "@Último_sai\nfala \"→\""},
+      {"a UTF-8 label found, its section given to the editor in UTF-8",
+       "@Outro_entra\r\nfala \"→\"\r\n*-*\r\n@ÚLTIMO_SAI\r\nfala \"Ő\"\r\n*-*\r\n",
+       text::Utf8ToCp1252("Último_sai"), "", "", "@ÚLTIMO_SAI\r\nfala \"Ő\"\r\n",
+       "@Outro_entra\r\nfala \"→\"\r\n*-*\r\n@ÚLTIMO_SAI\r\nfala \"Ő\"\r\n*-*\r\n"},
+      {"a new section after a last line without its end, in a file with a byte-order mark",
+       "\xEF\xBB\xBF@Outro_entra\r\nfala \"→\"", text::Utf8ToCp1252("Caverna_mágica_entra"), "",
+       "", "@Caverna_mágica_entra\r\n\r\ntermina mudo\r\n",
+       "\xEF\xBB\xBF@Outro_entra\r\nfala \"→\"\r\n@Caverna_mágica_entra\r\n\r\ntermina mudo\r\n"
+       "*-*\r\n"},
+      {"Windows-1252 stays so, a section saved as UTF-8 comes back in it", cp1252, "Fim_sai",
+       "write", "@Fim_sai\nfala \"saída\"\n", "@Fim_sai\r\ntermina mudo\r\n",
+       text::Utf8ToCp1252("* seções\r\n@Fim_sai\r\nfala \"saída\"\r\n*-*\r\n")},
+      {"ASCII only takes the UTF-8 of the author's text", kProgram, "Fim_sai", "write",
+       Crlf({"@Fim_sai", "fala \"saída →\""}), Crlf({"@Fim_sai", "termina mudo"}),
+       Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo", "*-*",
+             "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*", "@Fim_sai",
+             "fala \"saída →\"", "*-*"})},
+  };
+  for (const Case& c : cases) {
+    root.Write("c/jogos/teste/teste.pro", c.before);
+    root.Write("new.txt", c.written);
+    ::setenv("EDIT", c.edit, 1);
+    placescripts::EditScriptSection("teste.brl", c.section);
+    EXPECT_EQ(root.Read("seen.txt"), c.seen) << c.name;
+    EXPECT_EQ(Program(), c.after) << c.name;
   }
 }
 
@@ -126,6 +168,18 @@ TEST_F(SectionEditTest, FailuresLeaveTheProgramFileAlone) {
 
   EXPECT_TRUE(TempFolderEmpty());
 
+  // A program file that cannot be read (here a folder of that name) is not edited at all.
+  std::filesystem::remove(root.path() + "/seen.txt");
+  std::filesystem::remove(root.path() + "/c/jogos/teste/teste.pro");
+  std::filesystem::create_directories(root.path() + "/c/jogos/teste/teste.pro");
+  KrCrt::ClearWindow();
+  placescripts::EditScriptSection("teste.brl", "Fim_sai");
+  EXPECT_FALSE(std::filesystem::exists(root.path() + "/seen.txt"));
+  EXPECT_TRUE(std::filesystem::is_directory(root.path() + "/c/jogos/teste/teste.pro"));
+  EXPECT_NE(KrCrt::SnapshotScreen().Chars[0].find("Erro na edição do arquivo de programa"_w),
+            std::string::npos);
+  std::filesystem::remove(root.path() + "/c/jogos/teste/teste.pro");
+
   // An editor that cannot be started: nothing is written, not even a new file.
   Editor("c:\\nada\\ed");
   std::filesystem::remove(root.path() + "/c/jogos/teste/teste.pro");
@@ -141,6 +195,45 @@ TEST_F(SectionEditTest, FailuresLeaveTheProgramFileAlone) {
   placescripts::EditScriptSection("teste.brl", "Fim_sai");
   EXPECT_FALSE(std::filesystem::exists(root.path() + "/seen.txt"));
   EXPECT_EQ(Program(), kProgram);
+}
+
+// Editors whose first process returns at once and leave a child behind: what the child
+// writes later still reaches the program file, and a child that ends without a change gives
+// the section back as it was; an editor still open after the save is not waited for.
+TEST_F(SectionEditTest, AnEditorThatReturnsAtOnceIsWaitedFor) {
+  root.Write("c/fork", "#!/bin/sh\n( sleep \"$DELAY\"; [ \"$EDIT\" = write ] && cp \"$NEW\" \"$1\"\n"
+                       "  sleep \"$STAY\" ) &\n");
+  ::chmod((root.path() + "/c/fork").c_str(), 0755);
+  Editor("c:\\fork");
+  const std::string edited = Crlf({"@Fim_sai", "fala \"tarde\""});
+  root.Write("new.txt", edited);
+  struct Case {
+    const char* name;
+    const char* edit;
+    const char* delay;  // seconds before the child writes or ends
+    const char* stay;   // seconds the child stays after that
+    std::string after;
+  } cases[] = {
+      {"a save later than the old five seconds of waiting", "write", "6", "0",
+       Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo", "*-*",
+             "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*", "@Fim_sai",
+             "fala \"tarde\"", "*-*"})},
+      {"no change", "keep", "1", "0", kProgram},
+      {"saved and left open", "write", "1", "60",
+       Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo", "*-*",
+             "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*", "@Fim_sai",
+             "fala \"tarde\"", "*-*"})},
+  };
+  for (const Case& c : cases) {
+    root.Write("c/jogos/teste/teste.pro", kProgram);
+    ::setenv("EDIT", c.edit, 1);
+    ::setenv("DELAY", c.delay, 1);
+    ::setenv("STAY", c.stay, 1);
+    placescripts::EditScriptSection("teste.brl", "Fim_sai");
+    EXPECT_EQ(Program(), c.after) << c.name;
+    EXPECT_TRUE(TempFolderEmpty()) << c.name;
+  }
+  for (const char* name : {"DELAY", "STAY"}) ::unsetenv(name);
 }
 
 TEST(PlaceScriptNames, SectionsAndProgramFile) {

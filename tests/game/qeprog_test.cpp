@@ -347,7 +347,7 @@ TEST_F(RealEditorTest, TheEditorGetsTheFileAndTheAuthorComesBack) {
   }
   KrCrt::MoveCursor(1, 3);
   ASSERT_TRUE(qeprog::EditProgramFile("meu prog.pro"));
-  EXPECT_FALSE(launcher::LastChildRunning());  // the wait also waited for the editor to end
+  EXPECT_FALSE(launcher::LastProgramRunning());  // the wait also waited for the editor to end
   EXPECT_GE(ticks, 10);
   EXPECT_EQ(root.Read("args.txt"), root.path() + "/c/jogos/teste\n[meu prog.pro]\n");
   for (int row = 7; row <= 19; ++row) EXPECT_EQ(Row(row).size(), 0u) << row;  // panel cleared

@@ -78,7 +78,7 @@ TEST_F(ExecTest, StartsARealProgramWithItsArgumentsAndFolder) {
             32);
   FocusChanges(1, 10);
   krExec::WaitForProgramReturn();  // also waits for the program to end
-  EXPECT_FALSE(launcher::LastChildRunning());
+  EXPECT_FALSE(launcher::LastProgramRunning());
   EXPECT_EQ(root.Read("c/work/out.txt"),
             root.path() + "/c/work\n[um]\n[dois tres]\n[" + root.path() + "/c/x.txt]\n");
   EXPECT_LE(krExec::ShellOpenNormal("c:\\bin\\nada", "c:\\work", ""), 32);
@@ -99,6 +99,17 @@ TEST_F(ExecTest, ReturnWaitsForTheProgramStartedToEnd) {
   FocusChanges(1, 10);
   krExec::WaitForProgramReturn();
   EXPECT_EQ(root.Read("c/done.txt"), "fim\n");
+}
+
+TEST_F(ExecTest, ReturnWaitsForWhatTheProgramLeftRunning) {
+  // Its first process returns at once; a child of it does the work.
+  root.Write("c/bin/fork", "#!/bin/sh\n( sleep 1; echo fim > done.txt ) &\n");
+  ::chmod((root.path() + "/c/bin/fork").c_str(), 0755);
+  ASSERT_GT(krExec::ShellOpenNormal("c:\\bin\\fork", "c:\\", ""), 32);
+  FocusChanges(1, 3);
+  krExec::WaitForProgramReturn();
+  EXPECT_EQ(root.Read("c/done.txt"), "fim\n");
+  EXPECT_FALSE(launcher::LastProgramRunning());
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ TEST(Launcher, ArgumentsReachTheProgramUninterpreted) {
                               "c:\\work");
   EXPECT_GT(r, 32);
   uint64_t start = messages::NowMs();
-  while (launcher::LastChildRunning() && messages::NowMs() - start < 5000) messages::PauseMs(10);
-  EXPECT_FALSE(launcher::LastChildRunning());
+  while (launcher::LastProgramRunning() && messages::NowMs() - start < 5000) messages::PauseMs(10);
+  EXPECT_FALSE(launcher::LastProgramRunning());
   EXPECT_EQ(root.Read("c/work/out.txt"),
             "a b\n$(rm\n-rf\nx);ls\n" + root.path() + "/c/work/doc.txt\n");
 }

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The place editor's section editing with real text editors, outside the test mode: the
+# program runs on the X server of xvfb-run under a window manager and a session bus of its
+# own, the author's keys reach it and the editor through the X server, and each editor is
+# started by the program in the form the install step writes. Each editor that hands files
+# to a copy already running gets one first, as on a desktop where the author has it open;
+# the author takes longer than the program's first five seconds of waiting, and looks at the
+# console once before saving. A stand-in whose first process returns at once and whose child
+# saves later comes last.
+# Editors missing here are installed (as root or with sudo); one that cannot be is skipped
+# with the reason. kate is left out: it brings a whole desktop's libraries (about 160
+# packages); its --block form was checked by hand.
+# Arguments: the program, the source folder.
+set -euo pipefail
+program="$1"
+source="$2"
+build="$(dirname "$program")"
+work="$(mktemp -d)"
+pids=()  # what a run started, each the leader of a process group
+end_run() {
+  local pid
+  for pid in "${pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  pids=()
+}
+trap 'end_run; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+editors=(gedit gnome-text-editor mousepad pluma featherpad)
+missing=()
+for e in "${editors[@]}"; do command -v "$e" >/dev/null || missing+=("$e"); done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
+  if $sudo true 2>/dev/null; then
+    $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq >/dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+      --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+fi
+source "$source/scripts/editors.bash"
+
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config"
+export TMPDIR="$work/tmp" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export BRELVIN_ROOT="$work/root"
+BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
+ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
+sed -i 's/^SAPI=.*/SAPI=N\r/' "$ini"
+games="$BRELVIN_ROOT/c/tarquo/brelvin"
+find "$games" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +  # mapa is the only game
+mkdir -p "$games/mapa"
+printf '%s\r\n' "[DADOS GERAIS]" "NOME DO JOGO=Mapa" "" "[MODELO]" "LUGARES=1" "" "[LUGAR 1]" \
+  "NOME=Sala" "NÚMERO DE SLIDES=0" | iconv -f UTF-8 -t WINDOWS-1252 > "$games/mapa/mapa.brl"
+pro="$games/mapa/mapa.pro"
+# A UTF-8 program file with characters that Windows-1252 lacks, outside the edited section.
+before=("* seções → Ő Ł" "@Outro_entra" 'fala "Łódź →"' "*-*" "@Sala_entra" 'fala "velho"' "*-*")
+after=("* seções → Ő Ł" "@Outro_entra" 'fala "Łódź →"' "*-*" "@Sala_entra" "* editado"
+  'fala "velho"' "*-*")
+lines() { printf '%s\r\n' "$@"; }
+
+# window NAME-REGEX: the first window whose name matches, waited for up to a minute.
+window() { timeout 60 xdotool search --sync --limit 1 --name "$1" 2>/dev/null | head -1; }
+# keys WINDOW KEY...: WINDOW gets the focus, then each key, after a pause long enough for the
+# program to have spoken its prompt.
+keys() {
+  local win="$1" k
+  shift
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+  for k in "$@"; do
+    sleep 4
+    xdotool key --clearmodifiers "$k"
+  done
+}
+
+# start_section_edit NAME SETTING: the program started with the [BRELVIN] EDITOR value
+# SETTING and led to the section editor of the place's entry section; sets $console.
+start_section_edit() {
+  local name="$1" setting="$2"
+  sed -i "s|^EDITOR=.*|EDITOR=${setting//\\/\\\\}\r|" "$ini"
+  lines "${before[@]}" > "$pro"
+  (cd "$work" && exec setsid "$program" >"$work/program.log" 2>&1) &
+  pids+=($!)
+  console="$(window '^Brelvin$')" || fail "$name: no console window"
+  sleep 2
+  # The edit menu of the only game, its place editor, the place's programming menu, its entry
+  # section.
+  keys "$console" e Return
+  window '^Brelvin mapa.brl$' >/dev/null || fail "$name: the game was not opened"
+  keys "$console" e a Return
+}
+
+# edit_reaches_program NAME: the edit is in the program file, which is the same as before
+# byte for byte outside it, and the temporary file is gone; then the run ends.
+edit_reaches_program() {
+  local name="$1" tries
+  for ((tries = 0; tries < 60; tries++)); do
+    lines "${after[@]}" | cmp -s - "$pro" && break
+    sleep 0.5
+  done
+  lines "${after[@]}" | cmp -s - "$pro" || {
+    cat -A "$pro"
+    cat "$work/program.log"
+    fail "$name: the edit did not reach the program file"
+  }
+  [ -z "$(ls -A "$TMPDIR" | grep -F '$$$')" ] || fail "$name: the temporary file was left"
+  end_run
+  sleep 1
+  echo "ok $name"
+}
+
+# edit_with NAME CLOSE-KEY: the section edited in the editor NAME, with a copy of it already
+# running on a file of its own; the author saves and leaves with CLOSE-KEY.
+edit_with() {
+  local name="$1" close="$2" editor
+  echo outro > "$work/outro.txt"
+  (cd "$work" && exec setsid "$name" "$work/outro.txt" >/dev/null 2>&1) &
+  pids+=($!)
+  window "outro" >/dev/null || fail "$name: no window of the running copy"
+  start_section_edit "$name" "$(editor_setting "$name")"
+  editor="$(window '[$][$][$]')" || fail "$name: the editor did not show the section"
+  sleep 6  # the author reads the section
+  keys "$editor" ctrl+Home End Return
+  xdotool type --delay 50 "* editado"
+  keys "$console"  # a look at the console before saving
+  keys "$editor" ctrl+s "$close"
+  sleep 2
+  keys "$console"  # back to the console
+  edit_reaches_program "$name"
+}
+
+for e in "${editors[@]}"; do
+  if ! command -v "$e" >/dev/null; then
+    echo "skipped $e: not installed, and not root nor sudo to install it"
+    continue
+  fi
+  case "$e" in
+    gedit) edit_with "$e" ctrl+w ;;  # the document closes; the running copy stays
+    *) edit_with "$e" ctrl+q ;;
+  esac
+done
+
+# A stand-in editor without a window: its first process returns at once, and a child of it
+# saves the section seven seconds later.
+printf '%s\n' '#!/bin/sh' "( sleep 7; sed -i '1a * editado' \"\$1\" ) &" > "$work/fork.sh"
+chmod +x "$work/fork.sh"
+start_section_edit "stand-in" "$(editor_windows_path "$work/fork.sh")"
+edit_reaches_program "stand-in"
+echo "all ok"
