@@ -49,23 +49,35 @@ def main():
         with open(log, errors="replace") as f:
             sys.stdout.write(f.read())
         return 1
-    failures, total_cases, skips = [], 0, 0
-    for test in sorted(tests, key=lambda t: t.get("name")):
+    # One line a suite: a suite run a case a test (it holds a death test) is gathered by the
+    # suite its results name.
+    suites = {}
+    for test in tests:
         name = test.get("name")
         xml = os.path.join(results, name.replace("/", "_") + ".xml")
-        cases = []
+        cases, key = [], name
         if os.path.exists(xml):
             try:
                 cases = gtest_cases(xml)
-            except ET.ParseError:
+                suite = ET.parse(xml).getroot().find("testsuite")
+                key = name.split(".")[0] + "." + suite.get("name")
+            except (ET.ParseError, AttributeError):
                 pass
-        total_cases += len(cases) or 1
+        entry = suites.setdefault(key, {"tests": [], "cases": [], "time": 0.0})
+        entry["tests"].append(test)
+        entry["cases"] += cases
+        entry["time"] += float(test.get("time") or 0)
+    failures, total_cases, skips = [], 0, 0
+    for key in sorted(suites):
+        entry = suites[key]
+        cases = entry["cases"]
+        total_cases += len(cases) or len(entry["tests"])
         skips += sum(1 for c in cases if c[2] is not None)
-        state = test.get("status")
-        status = {"run": "ok", "fail": "FAILED"}.get(state, "NOT RUN")
-        print(suite_line(status, name, cases, float(test.get("time") or 0)))
-        if status != "ok":
-            failures.append(test)
+        states = [t.get("status") for t in entry["tests"]]
+        status = "ok" if all(s == "run" for s in states) else (
+            "FAILED" if "fail" in states else "NOT RUN")
+        print(suite_line(status, key, cases, entry["time"]))
+        failures += [t for t in entry["tests"] if t.get("status") != "run"]
     for test in failures:
         out = test.find("system-out")
         print(f"\n===== {test.get('name')}: its whole output =====")
@@ -75,9 +87,9 @@ def main():
     skipped = f", {skips} skipped" if skips else ""
     if failures:
         names = ", ".join(t.get("name") for t in failures)
-        print(f"FAILED: {len(failures)} of {len(tests)} suites ({names}) {where}")
+        print(f"FAILED: {names} {where}")
         return 1
-    print(f"All {len(tests)} suites passed: {total_cases} tests{skipped} {where}")
+    print(f"All {len(suites)} suites passed: {total_cases} tests{skipped} {where}")
     return 0
 
 
