@@ -8,9 +8,6 @@
 #include "game/qevars.h"
 #include "platform/files.h"
 #include "script/krscript.h"
-#include "speech/KRSAPI54.h"
-#include "speech/krSapi5.h"
-#include "speech/krsapi4.h"
 #include "speech/krwin.h"
 #include "tts/krvendil.h"
 #include "widgets/krform.h"
@@ -26,11 +23,7 @@ constexpr std::string_view kDefaultGamesRoot = "c:\\tarquo\\brelvin";
 // state start from their static defaults; what remains runs here, in dependency order.
 void InitModules() {
   krwin::InitSpeechFrontEnd();  // records the start-up folder before any settings read
-  krvendil::LoadBuiltinVoiceSettings();
-  krvendil::RegisterEngine();
-  krsapi4::RegisterEngine();
-  krSapi5::RegisterEngine();
-  KRSAPI54::RegisterEngine();
+  krvendil::RegisterAllEngines();
   krscript::ResetScriptInterpreter();
 }
 

@@ -394,18 +394,52 @@ bool ReadHeader(TReader& r) {
 
 }  // namespace
 
-TSaveResult SaveGameFile() {
+namespace {
+
+// Something is on disk under the game's name, and it is not the file this copy read or wrote.
+bool ChangedOnDisk() {
+  std::optional<files::TFileStamp> now = files::FileStamp(qevars::GameFileName);
+  return now && now != qevars::GameFileStamp;
+}
+
+constexpr TSaveResult kChanged = {false, "QEERRCRI", true};
+
+}  // namespace
+
+// Asked before the writing and again just before the rename, since a large game takes a while.
+TSaveResult SaveGameFile(bool ReplaceChanged) {
+  if (!ReplaceChanged && ChangedOnDisk()) return kChanged;
   files::TSafeReplace file;
   if (files::BeginSafeReplace(qevars::GameFileName, file)) {
     WriteGameFile(file);
-    if (files::FinishSafeReplace(file)) return {true, "QEARQOK"};
+    std::optional<files::TFileStamp> written = files::SafeReplaceStamp(file);
+    if (!ReplaceChanged && ChangedOnDisk()) {
+      file.Ok = false;  // the temporary file goes
+      files::FinishSafeReplace(file);
+      return kChanged;
+    }
+    if (files::FinishSafeReplace(file)) {
+      qevars::GameFileStamp = written;
+      return {true, "QEARQOK"};
+    }
   }
   return {false, "QEERRCRI"};
+}
+
+bool CreateEmptyGameFile(const std::string& Name) {
+  files::TSafeReplace file;
+  if (!files::BeginSafeReplace(Name, file)) return false;
+  std::optional<files::TFileStamp> written = files::SafeReplaceStamp(file);
+  if (!files::FinishSafeReplace(file)) return false;
+  qevars::GameFileStamp = written;
+  return true;
 }
 
 TLoadResult LoadGameFile(std::string_view FileName) {
   // Nothing of the game open before may leak into this one.
   qevars::NewGame();
+  // Taken before the reading: a change made while it reads is then seen at the next save.
+  qevars::GameFileStamp = files::FileStamp(FileName);
   std::optional<std::string> content = files::ReadFile(FileName);
   TReader r;
   if (!content) {
@@ -432,7 +466,7 @@ std::vector<TReportStep> LoadErrorReport(const TLoadResult& Result) {
     steps.push_back({SayMessage, "QELINHA", 0});
     steps.push_back({WriteLnSpoken, std::to_string(Result.LineNumber)});
     steps.push_back({SayMessage, "QECONTEU", 1});
-    steps.push_back({WriteLnSpoken, Result.LineText});
+    steps.push_back({WriteLnSpoken, qemsg::ReportText(Result.LineText)});
     steps.push_back({FlushKeyboard, ""});
     steps.push_back({SayMessage, "QEAPTENT", 1});
     steps.push_back({WaitForEnter, ""});

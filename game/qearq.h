@@ -13,9 +13,14 @@ namespace qearq {
 struct TSaveResult {
   bool Ok = false;
   std::string_view MessageKey;
+  bool ChangedOnDisk = false;  // refused: the file is not the one this copy read or wrote
 };
-// Writes `Game` to `GameFileName`; a failed save leaves the old file whole.
-TSaveResult SaveGameFile();
+// Writes `Game` to `GameFileName`; a failed save leaves the old file whole. A file that is not
+// as this copy last read or wrote it (another copy saved it meanwhile, or another game has that
+// name) is written over only with ReplaceChanged.
+TSaveResult SaveGameFile(bool ReplaceChanged = false);
+// Creates Name as an empty game file (an existing one is emptied), known to this copy.
+bool CreateEmptyGameFile(const std::string& Name);
 
 // The outcome of a load; on a fault it carries what the error report shows.
 struct TLoadResult {
@@ -50,6 +55,7 @@ int32_t StrToIntOrZero(std::string_view S);
 // ---- What the user hears of saving and loading ----
 
 // SaveGameFile, then its message and a pause of a second so that it is heard; true when saved.
+// A file that changed on disk is written over only when the user answers yes to "QEARQJAX".
 bool SaveGameFileSpoken();
 // LoadGameFile; a failed load is reported to the user (and waits for Enter when a line was
 // read). True when the whole file was read.

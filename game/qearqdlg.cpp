@@ -75,6 +75,12 @@ std::string WithGameExtension(std::string Name) {
 
 bool SaveGameFileSpoken() {
   TSaveResult result = SaveGameFile();
+  if (result.ChangedOnDisk) {
+    SayMessage("QEARQJAX", 0);
+    bool yes = IsYes(ReadOneKey());
+    NewLines(1);
+    if (yes) result = SaveGameFile(true);
+  }
   SayMessage(result.MessageKey, 1);
   KrCrt::PauseMs(1000);
   return result.Ok;
@@ -181,7 +187,7 @@ bool ChooseGameFile(std::string& Name) {
     GiveUp(1);
     return false;
   }
-  if (!files::SafeReplace(Name, "")) {
+  if (!CreateEmptyGameFile(Name)) {
     SayMessage("QEERRCRI", 1);
     return false;
   }

@@ -208,7 +208,7 @@ void CreateNewGame() {
       return;
     }
   }
-  if (!files::SafeReplace(name, "")) {
+  if (!qearq::CreateEmptyGameFile(name)) {
     SayMessage("QEERRCRI", 1);
     return;
   }

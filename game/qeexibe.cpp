@@ -21,8 +21,18 @@ namespace qeexibe {
 
 namespace {
 
+// The background layer of the place being presented (its colour with its picture stretched
+// over it), kept so that each slide does not decode the picture again.
+struct TKeptBackground {
+  bool Keep = false;  // a place is being presented
+  bool Valid = false;
+  std::string Name, Color;  // the picture's resolved name and the place's background colour
+  window::Image Layer;
+};
+
 struct TState {
   imaging::Font* Font = nullptr;  // the game font while a slide is drawn
+  TKeptBackground Background;
 };
 TState State;
 
@@ -65,10 +75,10 @@ bool IsNameEnd(char C) { return C == ' ' || C == ',' || C == '.'; }
 
 // A picture file named relative to the current folder; nothing when it does not exist or
 // cannot be decoded (then the reason is reported).
-bool LoadPicture(const std::string& FileName, window::Image& Picture) {
+bool LoadPicture(const std::string& FileName, window::Image& Picture, jpeg::TFitArea Fit = {}) {
   if (!files::FileExists(FileName)) return false;
   std::string why;
-  if (jpeg::DecodeFile(FileName, Picture, why)) return true;
+  if (jpeg::DecodeFile(FileName, Picture, why, Fit)) return true;
   ReportFailure("picture " + FileName, why);
   return false;
 }
@@ -96,12 +106,20 @@ const qevars::TSlide* SlideAt(const qevars::TLugar& Place, int SlideIndex) {
   return Place.Slides[SlideIndex].get();
 }
 
+// The picture is decoded no larger than it is drawn: stretched over the whole of Picture.
 void DrawBackground(const qevars::TLugar& Place, window::Image& Picture) {
   std::string name = qevars::Game.BackgroundPicture;
   if (!Place.BackgroundPicture.empty()) SubstituteFirstVariable(Place.BackgroundPicture, name);
+  TKeptBackground& kept = State.Background;
+  if (kept.Keep && kept.Valid && kept.Name == name && kept.Color == Place.BackgroundColor &&
+      kept.Layer.width == Picture.width && kept.Layer.height == Picture.height) {
+    Picture.pixels = kept.Layer.pixels;
+    return;
+  }
   window::Image background;
-  if (LoadPicture(name, background))
+  if (LoadPicture(name, background, jpeg::TFitArea{Picture.width, Picture.height}))
     imaging::Stretch(background, Picture, window::Rect{0, 0, Picture.width, Picture.height});
+  if (kept.Keep) kept = TKeptBackground{true, true, name, Place.BackgroundColor, Picture};
 }
 
 void DrawSlidePicture(const qevars::TSlide& Slide, window::Image& Picture) {
@@ -228,6 +246,11 @@ void DrawSlide(const qevars::TLugar& Place, int SlideIndex, std::string_view Eff
   } else {
     qeefeito::ApplyTransitionEffect(Effect, picture, w, h);
   }
+}
+
+void KeepPlaceBackground(bool Keep) {
+  State.Background = TKeptBackground{};
+  State.Background.Keep = Keep;
 }
 
 void ResetForTests() {

@@ -38,6 +38,10 @@ window::Image ComposeSlide(const qevars::TLugar& Place, int SlideIndex, int Widt
 // "minitela" draws the half-size preview, any other name goes through its transition effect.
 void DrawSlide(const qevars::TLugar& Place, int SlideIndex, std::string_view Effect);
 
+// While a place's slides are shown (PresentPlace turns this on, then off), the decoded
+// background of the place is kept from one slide to the next instead of decoded for each.
+void KeepPlaceBackground(bool Keep);
+
 // Shows place PlaceIndex to the player. ExitKey is keys::Esc when the place was left with Esc,
 // else the key that ended the answer line; Answer is the text typed on it.
 void PresentPlace(int PlaceIndex, char& ExitKey, std::string& Answer);

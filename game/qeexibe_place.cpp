@@ -151,6 +151,7 @@ void PresentPlace(int PlaceIndex, char& ExitKey, std::string& Answer) {
   std::string media;
   SubstituteFirstVariable(place.Media, media);
   qemci::PlayPlaceMedia(media);
+  KeepPlaceBackground(true);
   bool done = false;
   for (int s = 1; !done;) {
     char key;
@@ -176,6 +177,7 @@ void PresentPlace(int PlaceIndex, char& ExitKey, std::string& Answer) {
       done = MoveByKey(key, s, ExitKey);
     qemci::StopSlideMedia();
   }
+  KeepPlaceBackground(false);
   qemci::StopPlaceMedia();
 }
 

@@ -35,6 +35,8 @@ constexpr int kMediaPromptRow = 10;
 constexpr uint16_t kDonePauseMs = 1000;
 constexpr std::string_view kScriptMask = "*.txt";
 constexpr std::string_view kNotTaken = "QEDADIGN";
+constexpr std::string_view kTooManySlides = "QESLDMAX";
+constexpr std::string_view kTooManyPlaces = "QELUGMAX";
 
 void NewLine() { KrCrt::ConsoleOutput("\r\n"); }
 
@@ -113,15 +115,23 @@ bool HoldsPlaceholderOnly() {
 }
 
 void SayNotice(const TNotice& Notice) {
-  if (Notice.Key != kNotTaken) {  // a capacity: the message, then the place it ended at
+  if (Notice.Key == kNotTaken) {
+    SayMessage(Notice.Key, 0);
+    krwin::WriteSpoken(qemsg::ReportText(Notice.Place));
+    KrCrt::ConsoleOutput(":\r\n");
+    krwin::WriteLnSpoken(qemsg::ReportText(Notice.Line));
+  } else if (Notice.Key == kTooManySlides) {  // the place, then how many of its slides
     SayMessage(Notice.Key, 1);
-    if (!Notice.Place.empty()) krwin::WriteLnSpoken(Notice.Place);
-    return;
+    krwin::WriteLnSpoken(qemsg::ReportText(Notice.Place));
+    SayMessage("QESLDFOR", 0);
+    krwin::WriteLnSpoken(Notice.Line);
+  } else {  // how many places, then the first of them
+    SayMessage(Notice.Key, 1);
+    SayMessage("QELUGFOR", 0);
+    krwin::WriteLnSpoken(Notice.Line);
+    SayMessage("QEPRIFOR", 0);
+    krwin::WriteLnSpoken(qemsg::ReportText(Notice.Place));
   }
-  SayMessage(Notice.Key, 0);
-  krwin::WriteSpoken(Notice.Place);
-  KrCrt::ConsoleOutput(":\r\n");
-  krwin::WriteLnSpoken(Notice.Line);
 }
 
 // The file's lines, or a refusal said to the author.
@@ -219,7 +229,8 @@ std::string LastName(const std::string& Path) {
 void CopyIntoGame(const std::string& Name) {
   std::string target = qevars::GameFolder + "\\" + LastName(Name);
   if (files::SameFile(Name, target)) SayMessage("QEJAPAST", 1);
-  else if (!files::CopyFile(Name, target, false)) SayMessage("QEERRCOP", 1);
+  else if (files::CopyFile(Name, target, false) != files::TCopyResult::Copied)
+    SayMessage("QEERRCOP", 1);
   else SayMessage("QEOKCOP", 1);
 }
 
@@ -278,20 +289,32 @@ std::unique_ptr<TLugar> ImportScriptPlace(TScriptBlock Block, std::vector<TNotic
   for (PopScriptLine(Block, line); line != kSlideStart && line != kSeparator;
        PopScriptLine(Block, line))
     if (!ApplyHeaderLine(line, *place)) Notices.push_back({kNotTaken, place->Name, line});
+  int leftOut = 0;
   while (line == kSlideStart) {
-    if (place->SlideCount == qevars::MaxSlides) {
-      Notices.push_back({"QESLDMAX", place->Name, ""});
-      return nullptr;
-    }
+    // A slide past the last slot is left out; the place's own tags in it still count.
+    const bool fits = place->SlideCount < qevars::MaxSlides;
     std::unique_ptr<TSlide> slide = qeslides::NewSlide();
     slide->Title = place->Name + " " + std::to_string(place->SlideCount + 1);
     for (PopScriptLine(Block, line); line != kSlideStart && line != kSeparator;
          PopScriptLine(Block, line))
       ApplySlideLine(line, *place, *slide);
-    place->Slides[++place->SlideCount] = std::move(slide);
+    if (fits) place->Slides[++place->SlideCount] = std::move(slide);
+    else ++leftOut;
   }
+  if (leftOut > 0) Notices.push_back({kTooManySlides, place->Name, std::to_string(leftOut)});
   return place;
 }
+
+namespace {
+
+// The name a place block would give its place, as ImportScriptPlace takes it.
+std::string BlockPlaceName(const TScriptBlock& Block) {
+  for (const std::string& line : Block)
+    if (!line.empty()) return line;
+  return std::string(kSeparator);
+}
+
+}  // namespace
 
 TParsedScript ParseScript(const std::vector<std::string>& Lines, int Room) {
   TParsedScript parsed;
@@ -300,18 +323,20 @@ TParsedScript ParseScript(const std::vector<std::string>& Lines, int Room) {
   ReadScriptBlock(reader, parsed.GeneralData, hasLines, hasStar);
   parsed.GeneralDataValid = hasLines && !hasStar;
   if (!parsed.GeneralDataValid) return parsed;
-  for (TScriptBlock block;;) {
-    ReadScriptBlock(reader, block, hasLines, hasStar);
-    if (!hasLines) break;
-    if (static_cast<int>(parsed.Places.size()) == Room) {
-      parsed.Notices.push_back({"QELUGMAX", "", ""});
-      return parsed;
-    }
-    std::unique_ptr<TLugar> place = ImportScriptPlace(std::move(block), parsed.Notices);
-    if (!place) return parsed;
-    parsed.Places.push_back(std::move(place));
+  TScriptBlock block;
+  for (ReadScriptBlock(reader, block, hasLines, hasStar);
+       hasLines && static_cast<int>(parsed.Places.size()) < Room;
+       ReadScriptBlock(reader, block, hasLines, hasStar))
+    parsed.Places.push_back(ImportScriptPlace(std::move(block), parsed.Notices));
+  if (hasLines) {  // the places past the room are left out: how many, and the first of them
+    TNotice notice{kTooManyPlaces, BlockPlaceName(block), ""};
+    int leftOut = 0;
+    for (; hasLines; ReadScriptBlock(reader, block, hasLines, hasStar)) ++leftOut;
+    notice.Line = std::to_string(leftOut);
+    parsed.Notices.push_back(std::move(notice));
   }
-  parsed.Complete = true;
+  parsed.Complete = std::none_of(parsed.Notices.begin(), parsed.Notices.end(),
+                                 [](const TNotice& n) { return n.Key != kNotTaken; });
   return parsed;
 }
 
@@ -388,7 +413,6 @@ void ImportScript() {
   for (const TNotice& notice : parsed.Notices) SayNotice(notice);
   krwin::FlushKeyboard();
   NewLine();
-  if (!parsed.Complete) return;  // the game stays as it was
   if (takeGeneralData) qeconfig::StoreGeneralData(values);
   AppendPlaces(parsed.Places, replace);
   SayMessage("QEROTCRG", 2);

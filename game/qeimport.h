@@ -19,7 +19,7 @@ namespace qeimport {
 void ImportMedia();
 // Option R: a game script read into the open game: its general data after the author's
 // confirmation, its places after the existing ones (or in place of a new game's placeholder).
-// The game changes only when the whole script could be taken.
+// What the game has room for comes in; the author hears what was left out.
 void ImportScript();
 // Option G: the open game written as a game script.
 void ExportScript();
@@ -44,14 +44,16 @@ void ReadScriptBlock(TScriptReader& Reader, TScriptBlock& Block, bool& HasLines,
 void PopScriptLine(TScriptBlock& List, std::string& Line);
 
 // Something the import tells the author: a tag it ignored in a place's header (Key
-// "QEDADIGN"), or the capacity that ended it ("QESLDMAX", "QELUGMAX").
+// "QEDADIGN", with the place and the line), the slides a place had no room for ("QESLDMAX",
+// with the place and how many) or the places the game had no room for ("QELUGMAX", with the
+// first of them and how many).
 struct TNotice {
   std::string_view Key;
   std::string Place;
   std::string Line;
 };
-// One place block as a new place; null when it holds more slides than a place can (the
-// notice says so).
+// One place block as a new place, with the slides it has room for (a notice tells of the
+// others).
 std::unique_ptr<qevars::TLugar> ImportScriptPlace(TScriptBlock Block,
                                                   std::vector<TNotice>& Notices);
 
@@ -61,9 +63,10 @@ struct TParsedScript {
   bool GeneralDataValid = false;  // block 1 holds a line and none begins with '*'
   std::vector<std::unique_ptr<qevars::TLugar>> Places;
   std::vector<TNotice> Notices;
-  bool Complete = false;  // every place fitted: at most Room places, each within its slides
+  bool Complete = false;  // nothing was left out: at most Room places, each within its slides
 };
-// The blocks of Lines up to the end or two separators in a row.
+// The blocks of Lines up to the end or two separators in a row; the places past Room are
+// left out.
 TParsedScript ParseScript(const std::vector<std::string>& Lines, int Room);
 
 // Block 1 shown in the general data form, the game's dates and version beside it; true when

@@ -61,6 +61,7 @@ constexpr std::array kMessages = std::to_array<TMessage>({
     {"QEERRARQ", "Erro ao ler o arquivo do jogo"_w},
     {"QELINHA", "O problema está na linha "_w},
     {"QECONTEU", "Conteúdo lido:"_w},
+    {"QETXTCOR", "... (texto cortado no caractere "_w},
     {"QELSLINV", "Lugar do slide inválido"_w},
     {"QEEDILOC", "Editando os lugares do jogo"_w},
     {"QEEDISET", "Escolha o lugar com as setas, depois tecle F9."_w},
@@ -99,6 +100,9 @@ constexpr std::array kMessages = std::to_array<TMessage>({
     {"QEINFMOV", "Informe o lugar para o qual vai mover"_w},
     {"QESLDMAX", "Excedido o máximo de slides do lugar"_w},
     {"QELUGMAX", "Excedido o máximo de lugares do jogo"_w},
+    {"QESLDFOR", "Slides deixados de fora: "_w},
+    {"QELUGFOR", "Lugares deixados de fora: "_w},
+    {"QEPRIFOR", "O primeiro deles: "_w},
     {"QECNFFIM", "Confirma fim? "_w},
     {"QECNFABN", "Confirma abandono sem gravar? "_w},
     {"QEAPTENT", "Aperte enter"_w},
@@ -209,6 +213,12 @@ std::string GetMessageText(std::string_view Key) {
   for (const TMessage& m : kMessages)
     if (m.Key == Key) return std::string(m.Text);
   return std::string(Key);
+}
+
+std::string ReportText(std::string_view Text) {
+  if (Text.size() <= ReportTextLength) return std::string(Text);
+  return std::string(Text.substr(0, ReportTextLength)) + GetMessageText("QETXTCOR") +
+         std::to_string(ReportTextLength) + ")";
 }
 
 std::string_view YesNoText(bool Flag) { return Flag ? "SIM"_w : "NÃO"_w; }

@@ -1,8 +1,10 @@
 #include "game/qeprog.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/KrCrt.h"
 #include "console/KrCrtKeyCodes.h"
@@ -63,11 +65,54 @@ std::string Literal(std::string_view Text) {
   return out + "\"";
 }
 
-// A jump to a place's label; the label form cannot hold a blank, the quoted one can.
-std::string JumpTo(std::string_view Target) {
+// A jump to a label; the label form cannot hold a blank, the quoted one can.
+std::string JumpTo(std::string_view Label) {
   const std::string target =
-      Target.find(' ') == std::string_view::npos ? "@" + std::string(Target) : Literal(Target);
+      Label.find(' ') == std::string_view::npos ? "@" + std::string(Label) : Literal(Label);
   return "        desvia " + target;
+}
+
+// The label of each place, as the loader of a program reads it back.
+struct TLabel {
+  std::string_view Name;
+  std::string Label;
+};
+using TLabels = std::vector<TLabel>;
+
+// The loader trims every line, so a label line keeps nothing at its end that trimming takes:
+// a name that ends in a blank (or is only blanks) keeps the name for its label with those
+// characters written as '_', and a number after it when another place already has that label.
+// Every other name is its own label.
+TLabels PlaceLabels() {
+  TLabels labels;
+  std::set<std::string> taken;  // labels compare as the interpreter finds them: without case
+  auto keeps = [](std::string_view name) { return text::TrimRight(name).size() == name.size(); };
+  for (int i = 1; i <= std::min<int32_t>(Game.PlaceCount, qevars::MaxPlaces); ++i) {
+    if (!Game.Places[i]) continue;
+    const std::string& name = Game.Places[i]->Name;
+    labels.push_back({name, name});
+    if (keeps(name)) taken.insert(text::UpperLatin1(name));
+  }
+  for (TLabel& label : labels) {
+    if (keeps(label.Name)) continue;
+    const std::size_t kept = text::TrimRight(label.Name).size();
+    const std::string base =
+        std::string(label.Name.substr(0, kept)) + std::string(label.Name.size() - kept, '_');
+    label.Label = base;
+    for (int n = 2; !taken.insert(text::UpperLatin1(label.Label)).second; ++n)
+      label.Label = base + std::to_string(n);
+  }
+  return labels;
+}
+
+// A branch target goes to the label of the place the player would find by that name (the first
+// one, names compared without case); a target that names no place is written as it stands.
+std::string_view LabelOf(const std::string& Target, const TLabels& Labels) {
+  const std::string wanted = text::UpperCp1252(Target);
+  for (const TLabel& label : Labels)
+    if (text::UpperCp1252(label.Name) == wanted)
+      return label.Label != label.Name ? std::string_view(label.Label) : std::string_view(Target);
+  return Target;
 }
 
 void AddLine(std::string& Out, std::string_view Line) {
@@ -76,10 +121,11 @@ void AddLine(std::string& Out, std::string_view Line) {
 }
 
 // After the player has shown the place: the author's Esc ends the program.
-void AddPlace(std::string& Out, const qevars::TLugar& Place, bool Branching) {
+void AddPlace(std::string& Out, const qevars::TLugar& Place, std::string_view Label,
+              const TLabels& Labels, bool Branching) {
   const std::string name = Literal(Place.Name);
   AddLine(Out, "");
-  AddLine(Out, "@" + Place.Name);
+  AddLine(Out, "@" + std::string(Label));
   AddLine(Out, "    seja $LUGAR = " + name);
   AddLine(Out, "    chama remoto " + name);
   AddLine(Out, "    se $STATUS = \"$ESC$\"");
@@ -93,15 +139,15 @@ void AddPlace(std::string& Out, const qevars::TLugar& Place, bool Branching) {
     AddLine(Out, "    termina mudo");
   } else if (!right.empty()) {
     AddLine(Out, "    se $RESPOSTA = " + answer);
-    AddLine(Out, JumpTo(right));
+    AddLine(Out, JumpTo(LabelOf(right, Labels)));
     if (!wrong.empty()) {
       AddLine(Out, "    senão"_w);
-      AddLine(Out, JumpTo(wrong));
+      AddLine(Out, JumpTo(LabelOf(wrong, Labels)));
     }
     AddLine(Out, "    fim se");
   } else if (!wrong.empty()) {
     AddLine(Out, "    se $RESPOSTA <> " + answer);
-    AddLine(Out, JumpTo(wrong));
+    AddLine(Out, JumpTo(LabelOf(wrong, Labels)));
     AddLine(Out, "    fim se");
   }
 }
@@ -109,8 +155,10 @@ void AddPlace(std::string& Out, const qevars::TLugar& Place, bool Branching) {
 std::string ProgramText(bool Branching) {
   std::string out;
   AddLine(out, std::string("* Programação do jogo "_w) + Game.GeneralData.GameName);
+  const TLabels labels = PlaceLabels();
+  std::size_t k = 0;
   for (int i = 1; i <= std::min<int32_t>(Game.PlaceCount, qevars::MaxPlaces); ++i)
-    if (Game.Places[i]) AddPlace(out, *Game.Places[i], Branching);
+    if (Game.Places[i]) AddPlace(out, *Game.Places[i], labels[k++].Label, labels, Branching);
   return out;
 }
 

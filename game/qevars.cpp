@@ -10,6 +10,7 @@ namespace {
 struct TState {
   TJogo Game;
   std::string GameFileName;
+  std::optional<files::TFileStamp> GameFileStamp;
   int32_t SelectedPlace = 0;
   int32_t SelectedSlide = 0;
   std::string GameFolder;
@@ -27,6 +28,7 @@ TState gState;
 
 TJogo& Game = gState.Game;
 std::string& GameFileName = gState.GameFileName;
+std::optional<files::TFileStamp>& GameFileStamp = gState.GameFileStamp;
 int32_t& SelectedPlace = gState.SelectedPlace;
 int32_t& SelectedSlide = gState.SelectedSlide;
 std::string& GameFolder = gState.GameFolder;

@@ -5,10 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace qevars {
 
@@ -98,6 +101,9 @@ struct TJogo {
 // The game-state globals of the game application.
 extern TJogo& Game;
 extern std::string& GameFileName;
+// The game file as this copy last read or wrote it: a save over a file that has changed since
+// asks first.
+extern std::optional<files::TFileStamp>& GameFileStamp;
 extern int32_t& SelectedPlace;
 extern int32_t& SelectedSlide;
 extern std::string& GameFolder;

@@ -118,6 +118,14 @@ TObject Hold(AtspiAccessible* a) {
   return id;
 }
 
+// Whether the program an object belongs to still runs. The library keeps what it has read of
+// an object after its program ended; only the bus knows that the program has gone.
+bool ProgramRuns(AtspiAccessible* a) {
+  GError* error = nullptr;
+  atspi_accessible_get_process_id(a, &error);
+  return Succeeded(error);
+}
+
 void OnEvent(AtspiEvent* event, void*) {
   uint32_t code = 0;
   const std::string_view type = event->type ? event->type : "";
@@ -302,7 +310,7 @@ TObject ObjectFromEvent(const TEvent& event) {
       event.Window >= gState.NextSerial)
     return 0;
   AtspiAccessible* source = gState.Sources[event.Window % kEventSources];
-  return source ? Hold(ATSPI_ACCESSIBLE(g_object_ref(source))) : 0;
+  return source && ProgramRuns(source) ? Hold(ATSPI_ACCESSIBLE(g_object_ref(source))) : 0;
 }
 
 bool ObjectAtPoint(int x, int y, TObject& object) {

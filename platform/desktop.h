@@ -4,7 +4,9 @@
 //
 // Keys are Windows virtual-key codes. The key of a character comes from the current keyboard
 // layout: its virtual key, and the shift state that reaches it (1 Shift, 2 Ctrl, 4 Alt; AltGr
-// is Ctrl and Alt together, as on Windows).
+// is Ctrl and Alt together, as on Windows, with AltGrBit telling that the layout's AltGr key
+// is what reaches it: VK_RMENU presses that key, while VK_CONTROL and VK_MENU press Control
+// and Alt, as a combination such as Ctrl+Alt+Del asks).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,7 @@
 namespace desktop {
 
 // Shift-state bits of a key code.
-inline constexpr uint16_t ShiftBit = 0x100, CtrlBit = 0x200, AltBit = 0x400;
+inline constexpr uint16_t ShiftBit = 0x100, CtrlBit = 0x200, AltBit = 0x400, AltGrBit = 0x800;
 // What KeyOfChar gives for a character no key of the layout types.
 inline constexpr uint16_t NoKey = 0xFFFF;
 
@@ -53,8 +55,12 @@ std::optional<TWindowInfo> ForegroundWindow();
 // The width of a window's sizing frame.
 int FrameWidth();
 
+// Close asks the window itself to close when it takes that request (WM_DELETE_WINDOW), else
+// the window manager; maximising and minimising are the window manager's. False when the
+// action could not be asked for: with no window manager, only a window that takes the close
+// request can be closed, and none can be maximised or minimised.
 enum class TWindowAction { Close, ShowNormal, Maximize, Minimize };
-void ActOnWindow(uint64_t Id, TWindowAction Action);
+bool ActOnWindow(uint64_t Id, TWindowAction Action);
 
 // ---- the fake, for tests ----
 

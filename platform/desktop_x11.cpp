@@ -28,11 +28,9 @@ struct TX11 {
   // Keys of the layout that have no virtual key of their own get one of the OEM codes.
   std::array<KeyCode, 256> OemKeys{};
   int NextOem = 0;
-  bool ShiftDown = false, CtrlDown = false, AltDown = false;
   // Spare key codes bound to characters the layout lacks. They stay bound until the desktop
   // is closed: a program reads a key press with the mapping of the moment it reads it.
   std::vector<std::pair<KeySym, KeyCode>> Bound;
-  KeyCode Level3Key = 0;  // the key pressed with AltGr standing in for Ctrl+Alt
 };
 TX11 gX;
 
@@ -93,9 +91,16 @@ KeySym DeadSymOf(uint8_t ch) {
   }
 }
 
-// The key code of a virtual key: named keys, letters, digits, numeric pad, function keys and
-// the OEM codes handed out by KeyOfChar.
+// The key that selects the third level of the layout (AltGr), 0 when the layout has none.
+KeyCode Level3ShiftKey() {
+  KeyCode level3 = XKeysymToKeycode(gX.Dpy, XK_ISO_Level3_Shift);
+  return level3 ? level3 : XKeysymToKeycode(gX.Dpy, XK_Mode_switch);
+}
+
+// The key code of a virtual key: named keys, letters, digits, numeric pad, function keys, the
+// right Alt as the layout's AltGr and the OEM codes handed out by KeyOfChar.
 KeyCode KeycodeOfVk(uint8_t vk) {
+  if (vk == keys::VK_RMENU) return Level3ShiftKey();
   KeySym sym = NoSymbol;
   if (vk >= 'A' && vk <= 'Z') sym = XK_a + (vk - 'A');
   else if (vk >= '0' && vk <= '9') sym = XK_0 + (vk - '0');
@@ -125,7 +130,7 @@ uint8_t VkOfKeycode(KeyCode kc) {
 
 uint16_t ShiftStateOfLevel(int level) {
   uint16_t state = (level & 1) ? ShiftBit : 0;
-  if (level & 2) state |= CtrlBit | AltBit;  // AltGr, as Windows reports it
+  if (level & 2) state |= CtrlBit | AltBit | AltGrBit;  // AltGr, as Windows reports it
   return state;
 }
 
@@ -143,33 +148,6 @@ uint16_t KeyOfSym(KeySym sym) {
 
 void FakeKey(KeyCode kc, bool down) {
   if (kc) XTestFakeKeyEvent(gX.Dpy, kc, down ? True : False, CurrentTime);
-}
-
-KeyCode ModifierKey(KeySym sym) { return XKeysymToKeycode(gX.Dpy, sym); }
-
-// The key that selects the third level of the layout (AltGr), 0 when the layout has none.
-KeyCode Level3ShiftKey() {
-  KeyCode level3 = ModifierKey(XK_ISO_Level3_Shift);
-  return level3 ? level3 : ModifierKey(XK_Mode_switch);
-}
-
-// With Ctrl and Alt held, Windows layouts give the AltGr level; X needs its own level-3 key.
-void PressWithAltGr(KeyCode kc) {
-  KeyCode level3 = Level3ShiftKey();
-  if (!level3) return FakeKey(kc, true);
-  FakeKey(ModifierKey(XK_Control_L), false);
-  FakeKey(ModifierKey(XK_Alt_L), false);
-  FakeKey(level3, true);
-  FakeKey(kc, true);
-  gX.Level3Key = kc;
-}
-
-void ReleaseAltGr(KeyCode kc) {
-  FakeKey(kc, false);
-  FakeKey(Level3ShiftKey(), false);
-  FakeKey(ModifierKey(XK_Control_L), true);
-  FakeKey(ModifierKey(XK_Alt_L), true);
-  gX.Level3Key = 0;
 }
 
 // A key code no keysym is bound to.
@@ -255,17 +233,64 @@ TWindowInfo InfoOf(Window w) {
   return info;
 }
 
-void SendWmMessage(Window w, const char* type, long a0, long a1 = 0, long a2 = 0) {
+// A window manager runs when the check window the root names names itself: the property may
+// outlive a window manager that ended.
+bool WindowManagerRuns() {
+  std::vector<unsigned long> check =
+      LongProperty(DefaultRootWindow(gX.Dpy), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (check.empty()) return false;
+  std::vector<unsigned long> self = LongProperty(check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  return !self.empty() && self[0] == check[0];
+}
+
+bool WindowManagerSupports(const char* hint) {
+  if (!WindowManagerRuns()) return false;
+  Atom wanted = AtomOf(hint);
+  for (unsigned long a : LongProperty(DefaultRootWindow(gX.Dpy), "_NET_SUPPORTED", XA_ATOM))
+    if (a == wanted) return true;
+  return false;
+}
+
+bool TakesDeleteWindow(Window w) {
+  Atom* protocols = nullptr;
+  int count = 0;
+  bool takes = false;
+  if (XGetWMProtocols(gX.Dpy, w, &protocols, &count) && protocols) {
+    Atom wanted = AtomOf("WM_DELETE_WINDOW");
+    takes = std::find(protocols, protocols + count, wanted) != protocols + count;
+  }
+  if (protocols) XFree(protocols);
+  return takes;
+}
+
+// A client message about window w, sent to `to` (the root for the window manager).
+void SendClientMessage(Window to, Window w, Atom type, long a0, long a1 = 0, long a2 = 0) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = w;
-  e.xclient.message_type = AtomOf(type);
+  e.xclient.message_type = type;
   e.xclient.format = 32;
   e.xclient.data.l[0] = a0;
   e.xclient.data.l[1] = a1;
   e.xclient.data.l[2] = a2;
-  XSendEvent(gX.Dpy, DefaultRootWindow(gX.Dpy), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  const long mask = to == w ? NoEventMask : SubstructureRedirectMask | SubstructureNotifyMask;
+  XSendEvent(gX.Dpy, to, False, mask, &e);
+}
+
+void SendWmMessage(Window w, const char* type, long a0, long a1 = 0, long a2 = 0) {
+  SendClientMessage(DefaultRootWindow(gX.Dpy), w, AtomOf(type), a0, a1, a2);
+}
+
+bool AskToClose(Window w) {
+  if (TakesDeleteWindow(w)) {
+    SendClientMessage(w, w, AtomOf("WM_PROTOCOLS"), static_cast<long>(AtomOf("WM_DELETE_WINDOW")),
+                      CurrentTime);
+    return true;
+  }
+  // The window manager then ends the program that will not be asked.
+  if (!WindowManagerSupports("_NET_CLOSE_WINDOW")) return false;
+  SendWmMessage(w, "_NET_CLOSE_WINDOW", CurrentTime, 1);
+  return true;
 }
 
 void SetMaximized(Window w, bool on) {
@@ -338,21 +363,7 @@ void TypeUnmappedChar(uint8_t ch) {
 }
 
 void SendKey(uint8_t vk, bool up) {
-  bool* held = vk == keys::VK_SHIFT     ? &gX.ShiftDown
-               : vk == keys::VK_CONTROL ? &gX.CtrlDown
-               : vk == keys::VK_MENU    ? &gX.AltDown
-                                        : nullptr;
-  KeyCode kc = KeycodeOfVk(vk);
-  if (held) {
-    *held = !up;
-    FakeKey(kc, !up);
-  } else if (!up && gX.CtrlDown && gX.AltDown) {
-    PressWithAltGr(kc);
-  } else if (up && kc && kc == gX.Level3Key) {
-    ReleaseAltGr(kc);
-  } else {
-    FakeKey(kc, !up);
-  }
+  FakeKey(KeycodeOfVk(vk), !up);
   XSync(gX.Dpy, False);
 }
 
@@ -386,7 +397,8 @@ std::optional<std::pair<int, int>> PointerPosition() {
 std::vector<TWindowInfo> TopLevelWindows() {
   // The window manager's list is bottom to top; without one, the root's children are.
   Window root = DefaultRootWindow(gX.Dpy);
-  std::vector<unsigned long> ids = LongProperty(root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+  std::vector<unsigned long> ids;
+  if (WindowManagerRuns()) ids = LongProperty(root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
   if (ids.empty()) {
     Window parent, *children = nullptr;
     unsigned int count = 0;
@@ -418,23 +430,30 @@ int FrameWidth() {
   return frame.size() == 4 ? static_cast<int>(frame[0]) : 0;
 }
 
-void ActOnWindow(uint64_t id, TWindowAction action) {
+bool ActOnWindow(uint64_t id, TWindowAction action) {
   Window w = static_cast<Window>(id);
+  bool asked = true;
   switch (action) {
-    case TWindowAction::Close: SendWmMessage(w, "_NET_CLOSE_WINDOW", CurrentTime, 1); break;
+    case TWindowAction::Close: asked = AskToClose(w); break;
     case TWindowAction::ShowNormal:
       SetMaximized(w, false);
       Activate(w);
       break;
     case TWindowAction::Maximize:
-      SetMaximized(w, true);
-      Activate(w);
+      asked = WindowManagerSupports("_NET_WM_STATE_MAXIMIZED_VERT") &&
+              WindowManagerSupports("_NET_WM_STATE_MAXIMIZED_HORZ");
+      if (asked) {
+        SetMaximized(w, true);
+        Activate(w);
+      }
       break;
     case TWindowAction::Minimize:
-      XIconifyWindow(gX.Dpy, w, DefaultScreen(gX.Dpy));
+      // Iconifying is a request to the window manager; with none nothing would take it.
+      asked = WindowManagerRuns() && XIconifyWindow(gX.Dpy, w, DefaultScreen(gX.Dpy)) != 0;
       break;
   }
   XSync(gX.Dpy, False);
+  return asked;
 }
 
 }  // namespace desktop::x11

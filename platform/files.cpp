@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/testmode.h"
 #include "platform/text.h"
 
 namespace files {
@@ -161,23 +164,27 @@ std::string HostPath(std::string_view windowsPath) {
   std::string_view rest = windowsPath;
   bool hasDrive = rest.size() >= 2 && rest[1] == ':' &&
                   ((rest[0] >= 'a' && rest[0] <= 'z') || (rest[0] >= 'A' && rest[0] <= 'Z'));
+  char drive = CurrentDrive();
   if (hasDrive) {
     char letter = rest[0];
     rest.remove_prefix(2);
     bool sameDrive = text::UpperAsciiChar(static_cast<unsigned char>(letter)) ==
-                     static_cast<unsigned char>(CurrentDrive());
+                     static_cast<unsigned char>(drive);
     base = (!rest.empty() && IsSeparator(rest[0])) || !sameDrive ? DriveHostRoot(letter)
                                                                   : HostCwd();
+    drive = letter;
   } else if (!rest.empty() && IsSeparator(rest[0])) {
-    base = DriveHostRoot(CurrentDrive());
+    base = DriveHostRoot(drive);
   } else {
     base = HostCwd();
   }
+  // ".." at the drive's root stays there, as on the system this replaces.
+  const std::string root = DriveHostRoot(drive);
   std::string path = base == "/" ? "" : base;
   for (const auto& component : SplitComponents(rest)) {
     if (component == ".") continue;
     if (component == "..") {
-      path = Normalise(path + "/..");
+      if (path.size() > root.size()) path = Normalise(path + "/..");
       if (path == "/") path.clear();
       continue;
     }
@@ -378,16 +385,87 @@ std::string LinkedFile(std::string path) {
   return path;
 }
 
+// Temporary files of a safe replace: this prefix, then the six characters mkstemp chooses.
+constexpr std::string_view kTempPrefix = ".brelvin-";
+constexpr std::size_t kTempRandom = 6;
+constexpr int kTempAttempts = 5;
+
+bool IsTempName(std::string_view name) {
+  if (name.size() != kTempPrefix.size() + kTempRandom || !name.starts_with(kTempPrefix))
+    return false;
+  return std::all_of(name.begin() + kTempPrefix.size(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+// A writer holds a lock on its temporary file from its creation until it has its new name. The
+// system drops the lock when the writer ends, however it ends (a kill included), so a temporary
+// file that can be locked was left behind by a writer that is gone. Files that cannot be
+// opened, or locked, are left alone.
+void RemoveLeftovers(const std::string& dir) {
+  for (const std::string& name : ListHostDir(dir)) {
+    if (!IsTempName(name)) continue;
+    std::string path = (dir == "/" ? "" : dir) + "/" + name;
+    int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held, named;
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+}
+
+// Locks a new temporary file as a live writer's; false when another save in the folder took it
+// for a leftover first (it locked the file before this one could, or removed it already).
+// Where the file system has no locks, the file goes unlocked and no save removes it.
+bool LockAsLive(TSafeReplace& replace) {
+  if (::flock(replace.Fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+  struct stat st;
+  if (::fstat(replace.Fd, &st) != 0 || st.st_nlink == 0) return false;
+  // A second descriptor keeps the lock while the first is closed before the rename.
+  replace.LockFd = ::fcntl(replace.Fd, F_DUPFD_CLOEXEC, 0);
+  return true;
+}
+
+// Lets go of the lock once the temporary file has its new name or is gone.
+struct TLockRelease {
+  int& Fd;
+  ~TLockRelease() {
+    if (Fd >= 0) ::close(Fd);
+    Fd = -1;
+  }
+};
+
 }  // namespace
 
 bool BeginSafeReplace(std::string_view windowsPath, TSafeReplace& replace) {
   replace = TSafeReplace{};
   if (gState.FailWrites) return false;
   replace.Target = LinkedFile(HostPath(windowsPath));
+  // Only a regular file is written over: a device, a folder or a pipe behind the name (a link
+  // to /dev/null, say) is never replaced by a file.
+  struct stat st;
+  if (::lstat(replace.Target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    testmode::Diag("write " + std::string(windowsPath), "not a regular file");
+    return false;
+  }
   std::size_t slash = replace.Target.find_last_of('/');
   std::string dir = slash == 0 ? "/" : replace.Target.substr(0, slash);
-  replace.Temp = dir + "/.brelvin-XXXXXX";
-  replace.Fd = ::mkstemp(replace.Temp.data());
+  RemoveLeftovers(dir);
+  for (int attempt = 0; attempt < kTempAttempts && replace.Fd < 0; ++attempt) {
+    replace.Temp = dir + "/" + std::string(kTempPrefix) + "XXXXXX";
+    replace.Fd = ::mkostemp(replace.Temp.data(), O_CLOEXEC);
+    if (replace.Fd < 0) {
+      testmode::Diag("temporary file in " + text::Utf8ToCp1252(dir), std::strerror(errno));
+      return false;
+    }
+    if (!LockAsLive(replace)) {
+      ::close(replace.Fd);
+      replace.Fd = -1;
+    }
+  }
   return replace.Fd >= 0;
 }
 
@@ -398,6 +476,7 @@ bool WriteSafeReplace(TSafeReplace& replace, std::string_view content) {
 
 bool FinishSafeReplace(TSafeReplace& replace) {
   if (replace.Fd < 0) return false;
+  TLockRelease release{replace.LockFd};
   struct stat st;
   mode_t mode =
       ::stat(replace.Target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666 & ~0022;
@@ -408,6 +487,28 @@ bool FinishSafeReplace(TSafeReplace& replace) {
   if (ok && ::rename(replace.Temp.c_str(), replace.Target.c_str()) == 0) return true;
   ::unlink(replace.Temp.c_str());
   return false;
+}
+
+namespace {
+
+TFileStamp StampOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+std::optional<TFileStamp> FileStamp(std::string_view windowsPath) {
+  struct stat st;
+  if (::stat(HostPath(windowsPath).c_str(), &st) != 0) return std::nullopt;
+  return StampOf(st);
+}
+
+std::optional<TFileStamp> SafeReplaceStamp(const TSafeReplace& replace) {
+  struct stat st;
+  if (replace.Fd < 0 || ::fstat(replace.Fd, &st) != 0) return std::nullopt;
+  return StampOf(st);
 }
 
 bool SafeReplace(std::string_view windowsPath, std::string_view content) {
@@ -424,14 +525,46 @@ bool SameFile(std::string_view aWindowsPath, std::string_view bWindowsPath) {
          a.st_ino == b.st_ino;
 }
 
-bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
-              bool failIfExists) {
-  struct stat a;
-  if (::stat(HostPath(fromWindowsPath).c_str(), &a) != 0 || !S_ISREG(a.st_mode)) return false;
-  if (SameFile(fromWindowsPath, toWindowsPath)) return false;
-  if (failIfExists && ::access(HostPath(toWindowsPath).c_str(), F_OK) == 0) return false;
-  auto content = ReadFile(fromWindowsPath);
-  return content && SafeReplace(toWindowsPath, *content);
+TCopyResult CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
+                     bool failIfExists) {
+  const std::string source = HostPath(fromWindowsPath), target = HostPath(toWindowsPath);
+  if (!HostIsFile(source) || ::access(source.c_str(), R_OK) != 0) return TCopyResult::NoSource;
+  if (SameFile(fromWindowsPath, toWindowsPath)) return TCopyResult::SameFile;
+  struct stat t;
+  const bool exists = ::stat(target.c_str(), &t) == 0;
+  if (exists && (S_ISDIR(t.st_mode) || failIfExists)) return TCopyResult::NoTarget;
+  TSafeReplace replace;
+  if (!BeginSafeReplace(toWindowsPath, replace)) return TCopyResult::NoTarget;
+  const std::optional<std::string> content = ReadFile(fromWindowsPath);
+  if (content) WriteSafeReplace(replace, *content);
+  else replace.Ok = false;  // the temporary file goes
+  const bool written = FinishSafeReplace(replace);
+  if (!content) return TCopyResult::ReadError;
+  return written ? TCopyResult::Copied : TCopyResult::WriteError;
+}
+
+std::FILE* OpenChannelStream(std::string_view windowsPath, bool append) {
+  const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                    (append ? O_WRONLY | O_APPEND | O_CREAT : O_RDONLY);
+  int fd = ::open(HostPath(windowsPath).c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
+  if (refusal == 0 && S_ISREG(st.st_mode)) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  } else if (refusal == 0 && S_ISCHR(st.st_mode)) {
+    pollfd ready{fd, POLLIN, 0};
+    if (!append && ::poll(&ready, 1, 0) != 1) refusal = EAGAIN;  // nothing to read at once
+  } else if (refusal == 0) {
+    refusal = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+  }
+  std::FILE* stream = refusal == 0 ? ::fdopen(fd, append ? "ab" : "rb") : nullptr;
+  if (!stream) {
+    if (refusal == 0) refusal = errno;
+    ::close(fd);
+    errno = refusal;
+  }
+  return stream;
 }
 
 std::string MakeTempFile(std::string_view prefix) {

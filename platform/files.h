@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,7 +79,10 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPa
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 
 // Writes through a temporary file in the same folder and a rename, so that a failure leaves
-// the old file whole. False on any failure (nothing changed then).
+// the old file whole. False on any failure (nothing changed then). Only a regular file is
+// written over (a name that leads to a device, a folder or a pipe is refused, with a diag
+// line), or a new one made. Temporary files that earlier writers left in the folder when they
+// were killed are removed first.
 bool SafeReplace(std::string_view windowsPath, std::string_view content);
 // The same in pieces, for a text too large to build whole: Begin, Write as often as needed,
 // then Finish, which renames only when every piece was written (false otherwise, and the
@@ -86,16 +90,39 @@ bool SafeReplace(std::string_view windowsPath, std::string_view content);
 struct TSafeReplace {
   std::string Target, Temp;  // Linux paths
   int Fd = -1;
+  int LockFd = -1;  // holds the lock that marks Temp as a live writer's, until Finish
   bool Ok = true;
 };
 bool BeginSafeReplace(std::string_view windowsPath, TSafeReplace& replace);
 bool WriteSafeReplace(TSafeReplace& replace, std::string_view content);
 bool FinishSafeReplace(TSafeReplace& replace);
+
+// What tells one state of a file from another: which file it is, its size and the time of its
+// last change.
+struct TFileStamp {
+  uint64_t Device = 0, Inode = 0;
+  int64_t Size = 0, ModifiedSeconds = 0, ModifiedNanoseconds = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+// The stamp of what a name leads to (links followed); nothing when there is nothing.
+std::optional<TFileStamp> FileStamp(std::string_view windowsPath);
+// The stamp that the file being written will have under its name, once Finish has renamed it:
+// taken after the last piece was written.
+std::optional<TFileStamp> SafeReplaceStamp(const TSafeReplace& replace);
 // True when both paths name one existing file (the same inode, links included).
 bool SameFile(std::string_view aWindowsPath, std::string_view bWindowsPath);
-// Copies a file; refuses (false) to copy a file onto itself.
-bool CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
-              bool failIfExists);
+// Copies a file through a safe replace, and tells why when it did not: NoSource, the source is
+// not a file that can be opened; SameFile, both name one file (refused); NoTarget, the target
+// cannot be created (its folder is missing, it is a folder, or it exists with failIfExists);
+// ReadError and WriteError, the copy broke off (the old target stays whole).
+enum class TCopyResult { Copied, NoSource, SameFile, NoTarget, ReadError, WriteError };
+TCopyResult CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
+                     bool failIfExists);
+// Opens a file as a stream without ever blocking: for reading, a regular file or a character
+// device with data at hand; for appending, a regular file (created when missing, never
+// truncated) or a character device. A folder, a FIFO or anything else is refused. A character
+// device stays non-blocking. nullptr on failure, with errno telling why.
+std::FILE* OpenChannelStream(std::string_view windowsPath, bool append);
 // A new empty temporary file (mkstemp); its Linux path, or empty on failure.
 std::string MakeTempFile(std::string_view prefix);
 

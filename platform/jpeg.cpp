@@ -1,5 +1,7 @@
 #include "platform/jpeg.h"
 
+#include <sys/stat.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <new>
@@ -14,26 +16,49 @@ namespace jpeg {
 
 namespace {
 
+// A picture of the largest size allowed is a few tens of megabytes even at the highest quality.
+constexpr off_t kLargestFile = off_t{64} << 20;
+
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
 // the decoder with the message kept.
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf back;
   char message[JMSG_LENGTH_MAX];
-  bool cutOff = false;
 };
 
 void OnFatal(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  cinfo->err->format_message(cinfo, err->message);
+  int code = cinfo->err->msg_code;
+  if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY)
+    std::snprintf(err->message, sizeof err->message,
+                  "the picture needs more than %ld MB of memory to decode",
+                  MaxWorkingMemory >> 20);
+  else
+    cinfo->err->format_message(cinfo, err->message);
   std::longjmp(err->back, 1);
 }
 
-// Warnings are mostly harmless (extra bytes between markers), but data that ends early would
-// be filled with grey: such a picture counts as damaged.
+// Warnings are mostly harmless (extra bytes between markers), but data that ends early (the
+// file, or the picture's data before the next marker) would be filled with grey: such a
+// picture counts as damaged, and decoding stops there rather than making up the rest of it.
 void OnMessage(j_common_ptr cinfo, int level) {
-  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) err->cutOff = true;
+  int code = cinfo->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "the picture's data ends early");
+    std::longjmp(err->back, 1);
+  }
+}
+
+// The largest reduction that still covers the area: 8, 4, 2 or 1.
+unsigned ScaleDenominator(const jpeg_decompress_struct& cinfo, TFitArea fit) {
+  if (fit.Width <= 0 || fit.Height <= 0) return 1;
+  for (unsigned d : {8u, 4u, 2u})
+    if ((cinfo.image_width + d - 1) / d >= static_cast<unsigned>(fit.Width) &&
+        (cinfo.image_height + d - 1) / d >= static_cast<unsigned>(fit.Height))
+      return d;
+  return 1;
 }
 
 uint32_t Rgb(unsigned r, unsigned g, unsigned b) { return (r << 16) | (g << 8) | b; }
@@ -56,19 +81,30 @@ void StoreRow(const j_decompress_ptr cinfo, const JSAMPLE* row, uint32_t* out) {
 // Decodes into Picture; false with err->message set. Every C++ object it touches lives in the
 // caller's frame, so the jump back from libjpeg skips no destructor.
 bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorManager& err, std::string_view bytes,
-                window::Image& picture) {
+                window::Image& picture, TFitArea fit) {
   if (setjmp(err.back)) return false;
   jpeg_create_decompress(&cinfo);
+  cinfo.mem->max_memory_to_use = MaxWorkingMemory;
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&cinfo, TRUE);
   if (cinfo.image_width > MaxSide || cinfo.image_height > MaxSide) {
-    std::snprintf(err.message, sizeof err.message, "picture of %ux%u pixels is too large",
-                  cinfo.image_width, cinfo.image_height);
+    std::snprintf(err.message, sizeof err.message,
+                  "picture of %ux%u pixels is larger than %d pixels a side", cinfo.image_width,
+                  cinfo.image_height, MaxSide);
     return false;
   }
   bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = ScaleDenominator(cinfo, fit);
+  jpeg_calc_output_dimensions(&cinfo);
+  if (static_cast<int64_t>(cinfo.output_width) * cinfo.output_height > MaxPixels) {
+    std::snprintf(err.message, sizeof err.message,
+                  "picture of %ux%u pixels is larger than %lld pixels in all",
+                  cinfo.output_width, cinfo.output_height, static_cast<long long>(MaxPixels));
+    return false;
+  }
   jpeg_start_decompress(&cinfo);
   picture.width = static_cast<int>(cinfo.output_width);
   picture.height = static_cast<int>(cinfo.output_height);
@@ -82,16 +118,12 @@ bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorManager& err, std::string_vi
     StoreRow(&cinfo, row[0], picture.pixels.data() + y * static_cast<std::size_t>(picture.width));
   }
   jpeg_finish_decompress(&cinfo);
-  if (err.cutOff) {
-    std::snprintf(err.message, sizeof err.message, "the picture's data ends early");
-    return false;
-  }
   return true;
 }
 
 }  // namespace
 
-bool Decode(std::string_view bytes, window::Image& picture, std::string& why) {
+bool Decode(std::string_view bytes, window::Image& picture, std::string& why, TFitArea fit) {
   picture = window::Image{};
   jpeg_decompress_struct cinfo{};
   ErrorManager err{};
@@ -100,7 +132,7 @@ bool Decode(std::string_view bytes, window::Image& picture, std::string& why) {
   err.base.emit_message = OnMessage;
   bool ok = false;
   try {
-    ok = DecodeInto(cinfo, err, bytes, picture);
+    ok = DecodeInto(cinfo, err, bytes, picture, fit);
   } catch (const std::bad_alloc&) {
     std::snprintf(err.message, sizeof err.message, "not enough memory for the picture");
   }
@@ -112,14 +144,23 @@ bool Decode(std::string_view bytes, window::Image& picture, std::string& why) {
   return ok;
 }
 
-bool DecodeFile(std::string_view windowsPath, window::Image& picture, std::string& why) {
+bool DecodeFile(std::string_view windowsPath, window::Image& picture, std::string& why,
+                TFitArea fit) {
+  // Read, not mapped: a picture that another program shortens while it is decoded (a game
+  // folder may be shared) then only comes out cut short and is refused; a mapping would take
+  // the program down.
+  picture = window::Image{};
+  struct stat st;
+  if (::stat(files::HostPath(windowsPath).c_str(), &st) == 0 && st.st_size > kLargestFile) {
+    why = "the file is larger than 64 MB";
+    return false;
+  }
   std::optional<std::string> bytes = files::ReadFile(windowsPath);
   if (!bytes) {
-    picture = window::Image{};
     why = "cannot be read";
     return false;
   }
-  return Decode(*bytes, picture, why);
+  return Decode(*bytes, picture, why, fit);
 }
 
 }  // namespace jpeg

@@ -40,6 +40,7 @@ enum : uint32_t {
   VK_F1 = 0x70,  // F1..F12 are 0x70..0x7B
   VK_F12 = 0x7B,
   VK_NUMLOCK = 0x90,
+  VK_RMENU = 0xA5,  // right Alt: AltGr on layouts that have one
 };
 
 }  // namespace keys

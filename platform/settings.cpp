@@ -1,5 +1,12 @@
 #include "platform/settings.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -14,6 +21,102 @@ struct Found {
   std::string value;
 };
 
+// No setting needs more of a line: names and values are a few hundred characters at most.
+constexpr std::size_t kMaxLineLength = 4096;
+constexpr std::size_t kReadChunk = 64 * 1024;
+// Settings files kept parsed at once (the family file, the start-up folder's, a test's).
+constexpr std::size_t kCachedFiles = 4;
+
+// A settings file as last read: what identifies its content on disk, its lines each cut to
+// kMaxLineLength and ended by '\n', and what was already looked up in it.
+struct TParsedFile {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{};
+  std::string Lines;
+  // Keyed by the upper-cased section: where its first section's lines begin and end.
+  std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> Sections;
+  // Keyed by the upper-cased section, '\0' and the upper-cased trimmed key.
+  std::unordered_map<std::string, Found> Keys;
+};
+
+struct TState {
+  std::unordered_map<std::string, TParsedFile> Files;  // by Linux path
+};
+TState State;
+
+bool SameContent(const TParsedFile& parsed, const struct stat& st) {
+  return parsed.Device == st.st_dev && parsed.Inode == st.st_ino && parsed.Size == st.st_size &&
+         parsed.Modified.tv_sec == st.st_mtim.tv_sec &&
+         parsed.Modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+// Reads the lines of an open file, each cut to kMaxLineLength, so that a huge line costs no
+// more than a short one. A cut line keeps a ']' that it lost, so that a section header still
+// ends the section before it.
+bool ReadCutLines(std::FILE* f, std::string& lines) {
+  std::string chunk(kReadChunk, '\0');
+  std::size_t lineLength = 0, n;
+  bool closeCut = false;  // a ']' was in the part cut off
+  auto endLine = [&] {
+    if (closeCut) lines += ']';
+    lines += '\n';
+    lineLength = 0;
+    closeCut = false;
+  };
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
+    for (std::size_t at = 0; at < n;) {
+      const char* lf = static_cast<const char*>(std::memchr(chunk.data() + at, '\n', n - at));
+      std::size_t end = lf ? static_cast<std::size_t>(lf - chunk.data()) : n;
+      std::size_t take = std::min(end - at, kMaxLineLength - lineLength);
+      lines.append(chunk, at, take);
+      lineLength += take;
+      closeCut = closeCut || std::memchr(chunk.data() + at + take, ']', end - at - take);
+      if (lf) endLine();
+      at = end + (lf ? 1 : 0);
+    }
+  }
+  if (lineLength > 0) endLine();
+  return !std::ferror(f);
+}
+
+// The file as parsed, read afresh only when it changed on disk; nullptr when it is missing or
+// cannot be read.
+TParsedFile* ParsedFile(std::string_view windowsPath) {
+  const std::string host = files::HostPath(windowsPath);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  if (auto known = State.Files.find(host);
+      known != State.Files.end() && SameContent(known->second, st))
+    return &known->second;
+  State.Files.erase(host);
+  std::FILE* f = std::fopen(host.c_str(), "rbe");
+  if (!f) return nullptr;
+  TParsedFile parsed;
+  bool ok = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && ReadCutLines(f, parsed.Lines);
+  std::fclose(f);
+  if (!ok) return nullptr;
+  parsed.Device = st.st_dev;
+  parsed.Inode = st.st_ino;
+  parsed.Size = st.st_size;
+  parsed.Modified = st.st_mtim;
+  if (State.Files.size() >= kCachedFiles) State.Files.clear();
+  return &State.Files.emplace(host, std::move(parsed)).first->second;
+}
+
+// Calls each(line, start) for the lines from offset `from` to `to`, until it returns false.
+template <typename Each>
+void ForEachLine(const std::string& lines, std::size_t from, std::size_t to, Each each) {
+  while (from < to) {
+    std::size_t lf = lines.find('\n', from);
+    std::string_view line(lines.data() + from, lf - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!each(line, from)) return;
+    from = lf + 1;
+  }
+}
+
 // The section name of a "[name]" line, or nothing for any other line.
 std::optional<std::string_view> SectionOf(std::string_view line) {
   line = text::Trim(line);
@@ -23,33 +126,65 @@ std::optional<std::string_view> SectionOf(std::string_view line) {
   return text::Trim(line.substr(1, close - 1));
 }
 
+// Whether the line may be the header of a section of that name: a quick look that rules out
+// most lines without taking them apart, since a file may hold a million headers.
+bool MayBeHeaderOf(std::string_view line, std::string_view section) {
+  std::size_t open = 0;
+  while (open < line.size() && static_cast<unsigned char>(line[open]) <= ' ') ++open;
+  if (open == line.size() || line[open] != '[') return false;
+  if (section.empty()) return true;
+  std::size_t close = line.find(']', open);
+  if (close == std::string_view::npos) return false;
+  std::size_t first = open + 1;
+  while (first < close && static_cast<unsigned char>(line[first]) <= ' ') ++first;
+  return close - first >= section.size() &&
+         text::UpperCp1252Char(static_cast<unsigned char>(line[first])) ==
+             text::UpperCp1252Char(static_cast<unsigned char>(section[0]));
+}
+
+// Where the lines of the first section of that name lie; empty when there is none.
+std::pair<std::size_t, std::size_t> SectionLines(TParsedFile& parsed, std::string_view section) {
+  std::string upper = text::UpperCp1252(section);
+  if (auto known = parsed.Sections.find(upper); known != parsed.Sections.end())
+    return known->second;
+  std::pair<std::size_t, std::size_t> range{0, 0};
+  bool inSection = false;
+  ForEachLine(parsed.Lines, 0, parsed.Lines.size(), [&](std::string_view line, std::size_t at) {
+    if (!inSection && !MayBeHeaderOf(line, section)) return true;
+    auto name = SectionOf(line);
+    if (!name) return true;
+    if (inSection) {  // only the first section of that name counts
+      range.second = at;
+      return false;
+    }
+    inSection = text::EqualNoCase(*name, section);
+    if (inSection) range = {parsed.Lines.find('\n', at) + 1, parsed.Lines.size()};
+    return true;
+  });
+  return parsed.Sections[upper] = range;
+}
+
 Found FindProfileKey(std::string_view windowsPath, std::string_view section,
                      std::string_view key) {
+  TParsedFile* parsed = ParsedFile(windowsPath);
+  if (!parsed) return Found{};
+  std::string memo = text::UpperCp1252(section) + '\0' + text::UpperCp1252(text::Trim(key));
+  if (auto known = parsed->Keys.find(memo); known != parsed->Keys.end()) return known->second;
   Found found;
-  auto content = files::ReadFile(windowsPath);
-  if (!content) return found;
-  bool inSection = false, sectionSeen = false;
-  for (const auto& raw : files::SplitLines(*content)) {
-    if (auto name = SectionOf(raw)) {
-      if (inSection) break;  // only the first section of that name counts
-      inSection = !sectionSeen && text::EqualNoCase(*name, section);
-      sectionSeen = sectionSeen || inSection;
-      continue;
-    }
-    if (!inSection) continue;
-    std::string_view line = raw;
+  auto [from, to] = SectionLines(*parsed, section);
+  ForEachLine(parsed->Lines, from, to, [&](std::string_view line, std::size_t) {
     std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    if (!text::EqualNoCase(text::Trim(line.substr(0, eq)), text::Trim(key))) continue;
+    if (eq == std::string_view::npos) return true;
+    if (!text::EqualNoCase(text::Trim(line.substr(0, eq)), text::Trim(key))) return true;
     std::string_view value = text::Trim(line.substr(eq + 1));
     if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') ||
                               (value.front() == '\'' && value.back() == '\'')))
       value = value.substr(1, value.size() - 2);
     found.present = true;
     found.value = std::string(value);
-    return found;
-  }
-  return found;
+    return false;
+  });
+  return parsed->Keys[memo] = found;
 }
 
 std::string Cut(std::string s, std::size_t bufferSize) {
@@ -141,6 +276,8 @@ bool ProfileKeyPresent(std::string_view windowsPath, std::string_view section,
                        std::string_view key) {
   return FindProfileKey(windowsPath, section, key).present;
 }
+
+void ResetForTests() { State = TState{}; }
 
 std::string FamilySettingsPath() { return std::string(kWindowsFolder) + "\\HALVUM.INI"; }
 

@@ -11,8 +11,10 @@ namespace settings {
 // Reads a key of an INI file with the Windows private-profile rules: section and key match
 // without case, blanks around key and value are trimmed, one pair of surrounding quotes is
 // removed, the first section and the first key win, a key present with an empty value gives
-// "", the value is cut to bufferSize - 1 characters. The file is read afresh on every call;
-// a missing file, section or key gives the default (also cut to bufferSize - 1).
+// "", the value is cut to bufferSize - 1 characters. Every call sees the file as it is on
+// disk: it is parsed again whenever its inode, size or modification time changed, and a line
+// is cut at 4096 bytes, more than any setting uses. A missing file, section or key gives the
+// default (also cut to bufferSize - 1).
 std::string ReadProfileString(std::string_view windowsPath, std::string_view section,
                               std::string_view key, std::string_view defaultValue,
                               std::size_t bufferSize);
@@ -30,5 +32,9 @@ std::string FamilySettingsPath();
 // key or value, or a value of the other type, fails.
 std::optional<std::string> RegistryReadString(std::string_view keyPath, std::string_view name);
 std::optional<uint32_t> RegistryReadDword(std::string_view keyPath, std::string_view name);
+
+// Forgets every file kept parsed (a test that rewrites a file within one tick of the clock
+// that stamps it).
+void ResetForTests();
 
 }  // namespace settings

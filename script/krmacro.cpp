@@ -91,16 +91,20 @@ void PressKey(uint8_t Vk, int Count, bool WithKeyUp) {
 
 void ReleaseKey(uint8_t Vk) { SendKeyEvent(Vk, true); }
 
+// A character of the layout's AltGr level is typed with AltGr itself: Control and Alt would
+// reach the key's plain level, as a named combination does.
 void PressKeyCode(uint16_t Code, int Count, bool WithKeyUp) {
-  const bool shift = Code & desktop::ShiftBit, ctrl = Code & desktop::CtrlBit,
-             alt = Code & desktop::AltBit;
+  const bool altGr = Code & desktop::AltGrBit, shift = Code & desktop::ShiftBit,
+             ctrl = !altGr && (Code & desktop::CtrlBit), alt = !altGr && (Code & desktop::AltBit);
   if (shift) SendKeyEvent(keys::VK_SHIFT, false);
   if (ctrl) SendKeyEvent(keys::VK_CONTROL, false);
   if (alt) SendKeyEvent(keys::VK_MENU, false);
+  if (altGr) SendKeyEvent(keys::VK_RMENU, false);
   PressKey(static_cast<uint8_t>(Code & kLowByte), Count, WithKeyUp);
   if (shift) ReleaseKey(keys::VK_SHIFT);
   if (ctrl) ReleaseKey(keys::VK_CONTROL);
   if (alt) ReleaseKey(keys::VK_MENU);
+  if (altGr) ReleaseKey(keys::VK_RMENU);
 }
 
 void PressKeyCombo(uint8_t Vk, bool Ctrl, bool Shift, bool Alt, uint16_t DelayMs) {

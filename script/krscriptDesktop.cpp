@@ -241,8 +241,7 @@ bool CmdJanela(std::string_view Args) {
       continue;
     std::optional<desktop::TWindowAction> act = WindowActionOf(action);
     if (!act) return false;
-    desktop::ActOnWindow(w.Id, *act);
-    return true;
+    return desktop::ActOnWindow(w.Id, *act);
   }
   ScriptIoStatus = 1;
   return true;

@@ -159,9 +159,17 @@ bool ReadChannelLine(TScriptChannel& Channel, std::string& Line) {
     std::clearerr(Channel.TextFile);
     return true;
   }
-  for (; c != EOF && c != '\n'; c = std::fgetc(Channel.TextFile)) Line += static_cast<char>(c);
-  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-  ScriptIoStatus = std::ferror(Channel.TextFile) ? FileErrorNumber() : 0;
+  // A line is cut where a received one is; the rest is read by the next LE.
+  bool whole = true;
+  for (; c != EOF && c != '\n'; c = std::fgetc(Channel.TextFile)) {
+    Line += static_cast<char>(c);
+    if (Line.size() >= krinet::MaxLineLength) {
+      whole = false;
+      break;
+    }
+  }
+  if (whole && !Line.empty() && Line.back() == '\r') Line.pop_back();
+  ScriptIoStatus = std::ferror(Channel.TextFile) ? FileErrorNumber() : whole ? 0 : 1;
   std::clearerr(Channel.TextFile);
   return true;
 }
@@ -174,7 +182,7 @@ bool CmdOpenFile(std::string_view Args) {
     return Fail("Erro na abertura do arquivo " + name);
   CloseChannel(*channel);
   // Appending never truncates: a missing file is created, an existing one grows.
-  channel->TextFile = std::fopen(files::HostPath(name).c_str(), append ? "abe" : "rbe");
+  channel->TextFile = files::OpenChannelStream(name, append);
   if (!channel->TextFile) {
     testmode::Diag("script file " + name, std::strerror(errno));
     return Fail("Erro na abertura do arquivo " + name);
@@ -311,10 +319,18 @@ bool CmdCopyFile(std::string_view Args) {
   const bool silent = TakeTrailingAmpersand(Args);
   std::string from, to;
   if (!ReadTwoNames(Args, from, to)) return false;
-  // A source or a target folder that cannot be opened fails quietly; a copy that cannot be
-  // written (onto the source itself included) is said.
-  if (!files::FileExists(from)) return silent;
-  return Outcome(files::CopyFile(from, to, false), silent, "Erro na escrita de arquivo ", to);
+  switch (files::CopyFile(from, to, false)) {
+    case files::TCopyResult::Copied: return true;
+    // A source or a target that cannot be opened fails quietly.
+    case files::TCopyResult::NoSource:
+    case files::TCopyResult::NoTarget: return silent;
+    case files::TCopyResult::ReadError:
+      return Outcome(false, silent, "Erro no processamento de arquivo ", from);
+    // A copy onto the source itself is refused as a copy that cannot be written.
+    case files::TCopyResult::SameFile:
+    case files::TCopyResult::WriteError: break;
+  }
+  return Outcome(false, silent, "Erro na escrita de arquivo ", to);
 }
 
 bool CmdDirectory(std::string_view Args) {

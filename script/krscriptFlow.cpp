@@ -283,10 +283,11 @@ bool CmdJump(std::string_view Args) {
     Args.remove_prefix(6);
     std::string file;
     if (Args.empty() || Args[0] != ' ' || !ParseOperand(Args, file)) return false;
+    // A failed load leaves the running script in place: a label after the name is then
+    // looked for in it.
     result = LoadScript(file);
     CurrentScriptLine = 0;  // the new script runs from its first line
-    // A script that could not be loaded is never continued at a label of the old one.
-    if (!result || Args.empty()) return result;
+    if (Args.empty()) return result;
   }
   if (Args[0] == '@') {
     const std::string_view label = Args.substr(1);

@@ -1,5 +1,6 @@
 // The language itself: script lines and labels, the variable table, the readers of variable
 // references, operands, channel references and integer expressions, and DEBUG and RANDOMIZA.
+#include <algorithm>
 #include <optional>
 
 #include "platform/files.h"
@@ -365,9 +366,20 @@ bool TakeTrailingAmpersand(std::string_view& Args) {
 
 // ---- integer texts and arithmetic ----
 
+// The settings' parse, narrowed to the language's rule: no "0X" prefix, and a hexadecimal
+// value must fit in 32 bits signed (the parse gives $FFFFFFFF as -1).
 bool IsIntegerText(std::string_view Text, int32_t& Value) {
+  std::string_view digits = Text.substr(std::min(Text.find_first_not_of(' '), Text.size()));
+  const bool negative = digits.starts_with('-');
+  if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+  if (digits.starts_with("0X")) return false;
+  const bool hex = digits.starts_with('$') || digits.starts_with('x') ||
+                   digits.starts_with('X') || digits.starts_with("0x");
   text::ParsedInt parsed = text::ParseInt(Text);
   if (!parsed.complete) return false;
+  // A magnitude up to $FFFFFFFF comes back as its 32 bits, negated for a "-": it fits exactly
+  // when the sign of the result is the one written (or the value is 0).
+  if (hex && (negative ? parsed.value > 0 : parsed.value < 0)) return false;
   Value = parsed.value;
   return true;
 }

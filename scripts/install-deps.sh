@@ -18,6 +18,8 @@ packages=(
   xdg-utils
   # speech engines and the voice data generated from them
   libespeak-ng-dev espeak-ng-data
+  # the Brazilian Portuguese word list the built-in voice is measured on
+  wbrazilian
   # driving the desktop for scripts: simulated input and the window manager's window list
   libx11-dev libxtst-dev
   # the desktop's accessible objects and events for scripts, over the accessibility bus

@@ -58,6 +58,7 @@ done
 for game in "$build"/data/jogos/*/; do                     # the sample games, a folder each
   if [ -d "$game" ]; then add_all "${game%/}" "c/tarquo/brelvin/$(basename "$game")"; fi
 done
+if [ -f "$build/data/manual.txt" ]; then add "$build/data/manual.txt" c/tarquo/brelvin; fi  # the guide
 
 # ---- Compare with the manifest of the last install ----
 

@@ -41,7 +41,7 @@ MBR_EXPORT int init_rename_MBR(const char* databasePath, const char* renameList,
                                const char* cloneList);
 MBR_EXPORT int write_MBR(const char* lines);
 MBR_EXPORT int flush_MBR(void);
-/* The samples stored, 0 when none are ready (also with no database open: see lastError_MBR). */
+/* The samples stored, 0 when none are ready; MBR_ERROR_NOT_OPEN with no database open. */
 MBR_EXPORT int read_MBR(short* buffer, int wanted);
 MBR_EXPORT int readtype_MBR(void* buffer, int wanted, int sampleType);
 MBR_EXPORT void close_MBR(void);

@@ -17,9 +17,10 @@ constexpr int kBankRate = 16000;
 constexpr double kLowestHz = 40.0;
 constexpr double kHighestHz = 800.0;
 constexpr double kLongestPhoneMs = 60000;  // a longer phone is a mistake, not speech
-// Phones wait for their pitch until a point or the flush comes, so an utterance is bounded:
-// a phone that would make it longer is refused (a caller that resets goes on with the next).
-constexpr double kLongestUtteranceMs = 2 * kLongestPhoneMs;
+// Phones wait for their pitch until a point or the flush comes, but no longer than this: then
+// they are rendered with the pitch known so far. Rendering stops while this much waits to be
+// read and goes on as it is read. So an utterance of any length holds little at once.
+constexpr double kLongestWaitMs = 10000;
 constexpr const char* kVersion = "ivora synth 1.0";
 
 struct PitchPoint {
@@ -39,6 +40,7 @@ struct State {
   std::vector<PhoneSpan> phones;
   std::vector<PitchPoint> points;
   double elapsedMs = 0;
+  bool flushed = false;       // every phone is known: the utterance renders to its end
   std::size_t markPhone = 0;  // the phone holding the next mark
   double nextMark = 0;
   OverlapBuffer building;
@@ -59,6 +61,7 @@ void ClearUtterance() {
   g.phones.clear();
   g.points.clear();
   g.elapsedMs = 0;
+  g.flushed = false;
   g.markPhone = 0;
   g.nextMark = 0;
   g.building = {};
@@ -134,10 +137,6 @@ void TakeLine(std::string_view line) {
   if (line.empty() || line.front() == ';') return;
   ParsedLine parsed;
   if (!ParseLine(line, parsed)) return;
-  if (g.elapsedMs + parsed.ms > kLongestUtteranceMs) {
-    SetError(MBR_ERROR_SYNTAX, "utterance too long: " + std::string(line));
-    return;
-  }
   int id = PhoneId(parsed.name);
   if (id < 0) {
     if (!g.noError) {
@@ -190,22 +189,58 @@ void PlaceMarks(int64_t limit) {
   }
 }
 
-// Renders what is known well enough: a phone needs its successor and the pitch up to where the
-// marks go. After a flush everything is known.
-void Render(bool flushing) {
-  if (g.phones.empty()) return;
-  if (flushing) {
-    int64_t end = g.phones.back().end;
+// Forgets what the marks have passed: the phones before the one that holds the next mark and
+// the points before the last one at or before it.
+void ForgetPast() {
+  g.phones.erase(g.phones.begin(), g.phones.begin() + std::ptrdiff_t(g.markPhone));
+  g.markPhone = 0;
+  auto after = std::upper_bound(g.points.begin(), g.points.end(), g.nextMark,
+                                [](double v, const PitchPoint& q) { return v < q.time; });
+  if (after - g.points.begin() > 1) g.points.erase(g.points.begin(), after - 1);
+}
+
+// Renders the next stretch of what is known well enough: a phone needs its successor and the
+// pitch up to where the marks go, unless it has waited too long; after a flush everything is
+// known. A stretch is at most the longest wait. False when nothing could be rendered.
+bool RenderStretch() {
+  if (g.phones.empty() || (!g.flushed && g.phones.size() < 2)) return false;
+  const int64_t end = g.phones.back().end;
+  int64_t limit = g.flushed ? end : g.phones.back().start;
+  if (!g.flushed && limit - g.building.first <= SampleAt(kLongestWaitMs)) {
+    if (g.points.empty()) return false;
+    limit = std::min<int64_t>(limit, int64_t(g.points.back().time));
+  }
+  limit = std::min(limit, g.building.first + SampleAt(kLongestWaitMs));
+  if (limit == end && g.flushed) {
     PlaceMarks(end);
     Commit(end);
     ClearUtterance();
-    return;
+    return true;
   }
-  if (g.phones.size() < 2 || g.points.empty()) return;
-  int64_t limit = std::min<int64_t>(g.phones.back().start, int64_t(g.points.back().time));
-  if (limit <= 0) return;
+  const int64_t before = g.building.first;
+  if (limit <= 0) return false;
   PlaceMarks(limit);
   Commit(limit - GrainReach());
+  ForgetPast();
+  return g.building.first > before;
+}
+
+std::size_t Unread() { return g.ready.size() - g.readPos; }
+
+// Renders while little waits to be read; what was read goes once it is half of what is held.
+void Render() {
+  if (g.readPos > g.ready.size() / 2) {
+    g.ready.erase(g.ready.begin(), g.ready.begin() + std::ptrdiff_t(g.readPos));
+    g.readPos = 0;
+  }
+  while (Unread() < std::size_t(SampleAt(kLongestWaitMs)) && RenderStretch()) {
+  }
+}
+
+// A flushed utterance renders to its end before the next one starts its timeline.
+void FinishFlushed() {
+  while (g.flushed && RenderStretch()) {
+  }
 }
 
 int CopyText(const std::string& text, char* buffer, int size) {
@@ -230,14 +265,12 @@ int NotOpen() {
   return MBR_ERROR_NOT_OPEN;
 }
 
-// With no database open nothing is ready: 0 samples, and the error says why.
+// With no database open (before init_MBR, after close_MBR) the read is refused, as a write is.
 template <typename Sample, typename Convert>
 int ReadInto(Sample* buffer, int wanted, Convert convert) {
-  if (!VoiceOpen()) {
-    NotOpen();
-    return 0;
-  }
+  if (!VoiceOpen()) return NotOpen();
   if (!buffer || wanted <= 0) return 0;
+  Render();
   std::size_t available = g.ready.size() - g.readPos;
   auto n = std::min<std::size_t>(available, std::size_t(wanted));
   for (std::size_t i = 0; i < n; ++i) buffer[i] = convert(g.ready[g.readPos + i]);
@@ -300,12 +333,13 @@ int write_MBR(const char* lines) {
   return synth::Guarded<int>(MBR_ERROR_RESOURCES, [&] {
     if (!synth::VoiceOpen()) return synth::NotOpen();
     if (!lines) return int(MBR_ERROR_NONE);
+    synth::FinishFlushed();
     std::string text = g.partialLine + lines;
     g.partialLine.clear();
     std::size_t start = 0;
     for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
       synth::TakeLine(std::string_view(text).substr(start, nl - start));
-      synth::Render(false);
+      synth::Render();
     }
     g.partialLine = text.substr(start);
     return g.error;
@@ -315,10 +349,12 @@ int write_MBR(const char* lines) {
 int flush_MBR(void) {
   return synth::Guarded<int>(MBR_ERROR_RESOURCES, [] {
     if (!synth::VoiceOpen()) return synth::NotOpen();
+    synth::FinishFlushed();
     std::string rest = std::move(g.partialLine);
     g.partialLine.clear();
     synth::TakeLine(rest);
-    synth::Render(true);
+    g.flushed = !g.phones.empty();
+    synth::Render();
     return g.error;
   });
 }

@@ -2,7 +2,10 @@
 
 #include "console/KrCrt.h"
 #include "platform/messages.h"
+#include "speech/KRSAPI54.h"
+#include "speech/krSapi5.h"
 #include "speech/krsapi.h"
+#include "speech/krsapi4.h"
 #include "speech/krwin.h"
 #include "tts/minireg.h"
 #include "tts/uttsIvora.h"
@@ -99,6 +102,14 @@ void RegisterEngine() {
   e.IsSpeaking = BuiltinVoiceIsSpeaking;
   e.Stop = BuiltinVoiceStop;
   krsapi::RegisterSpeechEngine(krsapi::EngineBuiltin, e);
+}
+
+void RegisterAllEngines() {
+  LoadBuiltinVoiceSettings();
+  RegisterEngine();
+  krsapi4::RegisterEngine();
+  krSapi5::RegisterEngine();
+  KRSAPI54::RegisterEngine();
 }
 
 void ResetForTests() { S = TState{}; }

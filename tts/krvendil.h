@@ -30,6 +30,10 @@ void BuiltinVoiceStop();
 
 // Offers the five operations to the dispatcher for engine type 3.
 void RegisterEngine();
+// Reads the voice's settings and offers every engine to the dispatcher: this voice and the
+// three system voices. The program and the speak tool start speech through it, after the
+// front end has recorded its start-up folder.
+void RegisterAllEngines();
 void ResetForTests();
 
 }  // namespace krvendil

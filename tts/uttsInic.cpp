@@ -21,7 +21,8 @@ struct TParsed {
   bool closed = true;  // ")" and "=" were both found
 };
 
-// Takes the text up to `separator` from `rest` into a field of `width` characters.
+// Takes the text up to `separator` from `rest` into a field of `width` characters; without the
+// separator the field takes the rest of the line and the later fields are left empty.
 bool TakeField(std::string_view& rest, char separator, std::size_t width, std::string& field) {
   std::size_t end = rest.find(separator);
   bool found = end != std::string_view::npos;
@@ -59,10 +60,9 @@ bool LoadNrlRulesText(std::string_view content, std::string_view fileName) {
     if (!line.empty() && line[0] == ';') continue;
     TParsed p = Parse(line);
     if (p.rule.Centre.empty()) continue;
-    if (!p.closed) {
-      ttsdata::ReportDataError(fileName, number, "rule without \")\" or \"=\"");
-      continue;
-    }
+    // Taken as it was read: a rule with a field missing is a fault of the file, not of the
+    // load, and its author is told.
+    if (!p.closed) ttsdata::ReportDataError(fileName, number, "rule without \")\" or \"=\"");
     S.lists[static_cast<unsigned char>(p.rule.Centre[0])].push_back(std::move(p.rule));
   }
   return true;

@@ -23,8 +23,6 @@ TState S;
 
 constexpr std::size_t kMaxExpansion = 999;
 constexpr int kMaxDigits = 15;
-constexpr unsigned char kMasculineOrdinal = 186;  // º
-constexpr unsigned char kFeminineOrdinal = 170;   // ª
 
 // ---- character classes ----
 
@@ -177,8 +175,104 @@ struct TWalk {
   std::size_t i = 0;
   bool At(std::size_t k, char c) const { return k < s.size() && s[k] == c; }
   bool DigitAt(std::size_t k) const { return k < s.size() && IsDigit(static_cast<unsigned char>(s[k])); }
-  bool Follows(std::string_view what) const { return s.substr(i, what.size()) == what; }
+  bool Follows(std::string_view what) const { return Follows(what, i); }
+  bool Follows(std::string_view what, std::size_t k) const {
+    return k <= s.size() && s.substr(k, what.size()) == what;
+  }
 };
+
+// Reads the value of the digits at w.i (at most 15, with "." between groups of three) and
+// advances past them.
+int64_t ReadValue(TWalk& w) {
+  int64_t value = 0;
+  int digits = 0;
+  while (digits < kMaxDigits) {
+    if (w.DigitAt(w.i)) {
+      value = value * 10 + (w.s[w.i++] - '0');
+      ++digits;
+    } else if (w.At(w.i, '.') && w.DigitAt(w.i + 1) && w.DigitAt(w.i + 2) && w.DigitAt(w.i + 3) &&
+               !w.DigitAt(w.i + 4)) {
+      ++w.i;  // a thousands separator
+    } else {
+      break;
+    }
+  }
+  return value;
+}
+
+// The value of the two digits at k, -1 when two digits do not stand there alone.
+int TwoDigitsAt(const TWalk& w, std::size_t k) {
+  if (!w.DigitAt(k) || !w.DigitAt(k + 1) || w.DigitAt(k + 2)) return -1;
+  return (w.s[k] - '0') * 10 + (w.s[k + 1] - '0');
+}
+
+// Cardinal words of a count of feminine things (uma hora, duas horas, vinte e uma horas).
+std::string FeminineCount(int64_t value) {
+  std::string words(text::Trim(TtsNumberToWords(value)));
+  auto last = words.rfind(' ');
+  std::string_view tail = std::string_view(words).substr(last == std::string::npos ? 0 : last + 1);
+  if (tail == "um") words.replace(words.size() - 2, 2, "uma");
+  if (tail == "dois") words.replace(words.size() - 4, 4, "duas");
+  return words;
+}
+
+// A time of day at w.i (a digit): "10:30", "17h30", "8h" read as a reader says them (dez e
+// trinta, dezessete e trinta, oito horas). Empty, w unchanged, when no time stands there.
+std::string ReadTime(TWalk& w) {
+  std::size_t k = w.i;
+  int hour = 0;
+  for (int n = 0; n < 2 && w.DigitAt(k); ++n) hour = hour * 10 + (w.s[k++] - '0');
+  const bool colon = w.At(k, ':');
+  if (hour > 23 || !(colon || w.At(k, 'h'))) return "";
+  int minutes = TwoDigitsAt(w, k + 1);
+  if (minutes > 59 || (colon && minutes < 0)) return "";
+  std::size_t end = minutes < 0 ? k + 1 : k + 3;
+  if (colon && w.At(end, 'h')) ++end;  // 10:30h
+  if (minutes >= 0 && w.Follows("min", end)) end += 3;  // 22h45min
+  // Not the start of a longer word or number ("10horas", "10:30:15").
+  auto next = static_cast<unsigned char>(end < w.s.size() ? w.s[end] : ' ');
+  if (kLetterSet[next] || IsDigit(next) || (next == ':' && w.DigitAt(end + 1))) return "";
+  w.i = end;
+  std::string out = FeminineCount(hour);
+  if (minutes > 0) return out + " e " + TtsNumberToWords(minutes);
+  return out + (hour == 1 ? " hora" : " horas");
+}
+
+// The currencies written before their amount, with their one and many names.
+struct TCurrency {
+  std::string_view sign, one, many;
+};
+constexpr TCurrency kCurrencies[] = {{"R$", "real", "reais"}, {"US$", "dólar"_w, "dólares"_w}};
+
+// An amount of money at w.i ("R$ 25,90", "US$10"), read with its currency and its cents.
+// Empty, w unchanged, when no amount stands there.
+std::string ReadMoney(TWalk& w) {
+  for (const TCurrency& c : kCurrencies) {
+    if (!w.Follows(c.sign)) continue;
+    TWalk amount = w;
+    amount.i += c.sign.size();
+    if (amount.At(amount.i, ' ')) ++amount.i;
+    if (!amount.DigitAt(amount.i)) return "";
+    int64_t units = ReadValue(amount);
+    int cents = amount.At(amount.i, ',') ? TwoDigitsAt(amount, amount.i + 1) : -1;
+    if (cents >= 0) amount.i += 3;
+    w = amount;
+    std::string out;
+    if (units > 0 || cents <= 0) {
+      out = TtsNumberToWords(units);
+      // um milhão de reais, dois bilhões de reais
+      bool scale = out.ends_with("ão "_w) || out.ends_with("ões "_w);
+      out = std::string(text::Trim(out)) + (scale ? " de " : " ");
+      out += std::string(units == 1 ? c.one : c.many);
+    }
+    if (cents > 0) {
+      if (!out.empty()) out += " e ";
+      out += TtsNumberToWords(cents) + (cents == 1 ? " centavo" : " centavos");
+    }
+    return out;
+  }
+  return "";
+}
 
 // Reads the number that starts at w.i (a digit) and advances past it and its suffix.
 std::string ReadNumberToken(TWalk& w) {
@@ -199,19 +293,7 @@ std::string ReadNumberToken(TWalk& w) {
     zeros += "zero ";
     ++w.i;
   }
-  int64_t value = 0;
-  int digits = 0;
-  while (digits < kMaxDigits) {
-    if (w.DigitAt(w.i)) {
-      value = value * 10 + (w.s[w.i++] - '0');
-      ++digits;
-    } else if (w.At(w.i, '.') && w.DigitAt(w.i + 1) && w.DigitAt(w.i + 2) && w.DigitAt(w.i + 3) &&
-               !w.DigitAt(w.i + 4)) {
-      ++w.i;  // a thousands separator
-    } else {
-      break;
-    }
-  }
+  int64_t value = ReadValue(w);
   if (w.i >= w.s.size() || w.s[w.i] == ' ') return zeros + TtsNumberToWords(value);
   auto suffix = [&](std::string_view text) {
     if (!w.Follows(text)) return false;
@@ -351,6 +433,10 @@ std::string PreprocessText(std::string_view input) {
     } else if (c == '-' && w.i + 1 < s.size() && w.DigitAt(w.i + 1)) {
       out += "menos ";
       ++w.i;
+    } else if (std::string money = ReadMoney(w); !money.empty()) {
+      out += money + " ";
+    } else if (std::string time = IsDigit(c) ? ReadTime(w) : ""; !time.empty()) {
+      out += time + " ";
     } else if (IsDigit(c)) {
       out += ReadNumberToken(w) + " ";
       while (w.i + 1 < s.size() && (s[w.i] == ',' || s[w.i] == '.') && w.DigitAt(w.i + 1)) {
@@ -374,6 +460,11 @@ std::string PreprocessText(std::string_view input) {
     } else if (c == '.' && w.i + 1 < s.size() && s[w.i + 1] != ' ') {
       out += " " + std::string(kNames['.']) + " ";
       ++w.i;
+    } else if (c == '!' || c == '?') {
+      // A run of marks is one mark, a question when any of them asks (Oi!!!, Sério?!).
+      bool question = false;
+      for (; w.At(w.i, '!') || w.At(w.i, '?'); ++w.i) question = question || w.At(w.i, '?');
+      out += question ? '?' : '!';
     } else if (IsKeptPunctuation(c)) {
       out += char(c);
       ++w.i;

@@ -257,8 +257,25 @@ std::string LookupProsodyKeyword(std::string_view word) {
 
 int ProsodyBaseHertz() { return S.baseHertz; }
 
+// The keys the prosody file gives question words and words without stress of their own, and
+// the key of the mark that ends a question opened by a question word.
+constexpr std::string_view kQuestionWordKey = "QU";
+constexpr std::string_view kUnstressedKey = "FN";
+constexpr std::string_view kWhQuestionKey = "?Q";
+
+// The clause of items [first, end) opens with a question word, after unstressed words (Onde
+// fica?, E onde fica?, O que é?).
+bool OpensWithQuestionWord(const std::vector<std::string>& items, std::size_t first) {
+  for (std::size_t i = first; i < items.size(); ++i) {
+    std::string_view key = std::string_view(items[i]).substr(1, 2);
+    if (key != kUnstressedKey) return key == kQuestionWordKey;
+  }
+  return false;
+}
+
 std::vector<std::string> SplitIntoKeyedWords(std::string_view text) {
   std::vector<std::string> items = {"[--]"};
+  std::size_t phrase = 1, clause = 1;  // the first items of the phrase and of its last clause
   std::size_t pos = 0;
   bool punctuation = false;
   for (std::string token = NextProsodyToken(text, pos, punctuation); !token.empty();
@@ -267,12 +284,19 @@ std::vector<std::string> SplitIntoKeyedWords(std::string_view text) {
     if (punctuation) {
       key = token;
       token = token.substr(0, 1);
+      // A question opened by a question word falls at its end, where a yes/no question rises.
+      if (token == "?" && (OpensWithQuestionWord(items, phrase) || OpensWithQuestionWord(items, clause)))
+        key = kWhQuestionKey;
     } else {
       key = LookupProsodyKeyword(token);
       if (key.empty()) key = "XX";
     }
     items.push_back("[" + key + "]" + token);
-    if (token[0] == '!' || token[0] == '.' || token[0] == '?') items.push_back("[--]");
+    if (token[0] == ',') clause = items.size();
+    if (token[0] == '!' || token[0] == '.' || token[0] == '?') {
+      items.push_back("[--]");
+      phrase = clause = items.size();
+    }
   }
   return items;
 }

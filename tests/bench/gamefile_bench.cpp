@@ -45,7 +45,8 @@ const std::string& MaximumGameFile() {
     std::string host = files::MakeTempFile("gamefile-bench-");
     qevars::GameFileName = files::WindowsPath(host);
     gametest::BuildMaximumGame();
-    if (!qearq::SaveGameFile().Ok) std::fprintf(stderr, "cannot write %s\n", host.c_str());
+    // Over the empty file the bench made itself.
+    if (!qearq::SaveGameFile(true).Ok) std::fprintf(stderr, "cannot write %s\n", host.c_str());
     std::atexit([] { files::RemoveFile(qevars::GameFileName); });
     return qevars::GameFileName;
   }();

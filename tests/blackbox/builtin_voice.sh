@@ -25,6 +25,14 @@ has "say Jogar"
 has "say Fim do Brelvin"
 has "exit 0"
 
+scenario="the speak tool speaks with the configured built-in voice"
+rm -f "$work"/loader.*
+out=$(cd "$work" && BRELVIN_TEST_TRACE="$work/trace.txt" "${launcher[@]}" timeout 60 \
+  "$build/tools/speak/speak" "Olá, tudo bem?") || fail "$scenario: status $?"
+[ "$out" = "speaking with the engine" ] || fail "$scenario: $out"
+loaded || fail "$scenario: the synthesizer library was not loaded"
+! grep -q '^diag built-in voice\|^msgbox' "$work/trace.txt" || fail "$scenario: the voice did not start"
+
 scenario="data files that are not there: the recorded voice speaks"
 rm -f "$work"/loader.*
 sed -i 's/^DIR=.*/DIR=c:\\nao\\existe\r/' "$settings"

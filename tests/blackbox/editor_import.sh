@@ -51,4 +51,26 @@ has "say Importando Mídias para o jogo"
 has "say Ok, copiado"
 has "say Este arquivo já está na pasta do jogo"
 cmp "$BRELVIN_ROOT/c/fotos/gato.jpg" "$games/mapa/gato.jpg" || fail "$scenario: not copied"
+scenario="a script past both limits brings what fits and says what was left out"
+game_of_size 999
+{
+  printf '%s\n' "Grande jogo" "Bia" "----" "Grande"
+  for ((j = 1; j <= 52; j++)); do printf '*\nslide %d\n' $j; done
+  printf '%s\n' "----" "Fora" "*" "----" "Fora também" "*"
+} > "$games/mapa/grande.txt"
+run_ok "${open[@]}" "text:r" "text:grande.txt" "key:Enter" "key:PgDn" "text:s" "key:Esc" \
+  "text:s" "key:Esc"
+events_from "say Excedido o máximo de slides do lugar" 10 | sed 's/^say //' > "$work/notice.txt"
+printf '%s\n' "Excedido o máximo de slides do lugar" "Grande" "Slides deixados de fora: " "2" \
+  "Excedido o máximo de lugares do jogo" "Lugares deixados de fora: " "2" "O primeiro deles: " \
+  "Fora" "Roteiro carregado." | diff - "$work/notice.txt" ||
+  fail "$scenario: the notices"
+# The game as text once: a grep that stops at its first match would cut the pipe of so large a file.
+brl "$game_file" > "$work/game.txt"
+for line in "NOME DO JOGO=Grande jogo" "AUTOR=Bia" "LUGARES=1000" "0=slide 50"; do
+  grep -qxF "$line" "$work/game.txt" || fail "$scenario: no line '$line'"
+done
+sed -n '/^\[LUGAR 1000\]$/,/^\[SLIDE/p' "$work/game.txt" | grep -xF "NÚMERO DE SLIDES=50" >/dev/null ||
+  fail "$scenario: place 1000 does not hold 50 slides"
+! grep -qxF "0=slide 51" "$work/game.txt" || fail "$scenario: slide 51 came in"
 echo "ok"

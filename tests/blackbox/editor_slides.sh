@@ -32,15 +32,27 @@ has "|1 - A 1"
 [ "$(slide_titles)" = "A 1" ] || fail "$scenario: titles $(slide_titles)"
 slide_section 1 1 | grep -qxF "0=cat A" || fail "$scenario: $(slide_section 1 1)"
 
+# Every key but I does nothing on the last entry "Último slide"; then I inserts a slide there.
+last_entry_keys=("key:Right" "text:v" "text:e" "key:Enter" "text:r" "key:F7" "text:d" "text:m"
+                 "key:F1" "key:F2" "text:i" "text:Primeiro" "key:Enter" "text:a")
+# last_entry_did_nothing TITLES: only the insertion and the save on leaving happened.
+last_entry_did_nothing() {
+  hasnt "say Opção inválida" "say As opções são:" "say Aperte enter" \
+        "say Editore o slide, ESC termina" "say Confirma a remoção? " \
+        "say Informe o lugar para o qual vai mover"
+  [ "$(grep -c '^say Arquivo gravado$' "$work/trace.txt")" -eq 1 ] || fail "$scenario: F2 saved"
+  [ "$(slide_titles)" = "$1" ] || fail "$scenario: titles $(slide_titles)"
+}
+
 scenario="no slides and no first slide: only I and F9 act on the last entry"
 game A
-run_ok "${edit_slides[@]}" "text:n" \
-  "key:Right" "text:v" "text:e" "key:Enter" "text:r" "text:d" "text:m" "key:F1" "key:F2" \
-  "text:i" "text:Primeiro" "key:Enter" "text:a" "${save_and_leave[@]}"
-hasnt "say Opção inválida" "say As opções são:" "say Aperte enter" \
-      "say Editore o slide, ESC termina" "say Confirma a remoção? "
-[ "$(grep -c '^say Arquivo gravado$' "$work/trace.txt")" -eq 1 ] || fail "$scenario: F2 saved"
-[ "$(slide_titles)" = "Primeiro" ] || fail "$scenario: titles $(slide_titles)"
+run_ok "${edit_slides[@]}" "text:n" "${last_entry_keys[@]}" "${save_and_leave[@]}"
+last_entry_did_nothing "Primeiro"
+
+scenario="after the slides: only I and F9 act on the last entry"
+game A:2
+run_ok "${edit_slides[@]}" "key:Down" "key:Down" "${last_entry_keys[@]}" "${save_and_leave[@]}"
+last_entry_did_nothing "A 1|A 2|Primeiro"
 
 scenario="the slide form: flags, ten text lines, stepping ends at the last slide"
 game A:1

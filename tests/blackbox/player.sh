@@ -100,4 +100,17 @@ has "say Fim do Jogo"
 scenario="the geography quiz given up at once goes to its result"
 play 2 "key:Enter" "key:Enter" "answer:não" "key:Enter" "key:Enter"
 said "Você fez 0 pontos de 50 possíveis."
+
+scenario="the geography quiz's cover explains an answer it does not take"
+play 2 "key:Enter" "key:Enter" "answer:talvez" "key:Enter" "key:Enter" "answer:não" \
+  "key:Enter" "key:Enter"
+in_order "Regiões do Brasil" "Regiões do Brasil" "Não entendi a resposta." "Regiões do Brasil"
+said "Você fez 0 pontos de 50 possíveis."
+
+scenario="the forest story explains an answer it does not take"
+play 1 "key:Enter" "key:Enter" "key:Enter" "answer:mar" "key:Enter" "answer:rio" "answer:não" \
+  "answer:azul" "key:Enter" "key:Enter"
+in_order "Não entendi a resposta." "Escreva trilha para ir pela trilha, ou rio para ir pela beira do rio."
+said "O caminho se divide em dois."
+said "Você fez 0 pontos. Tente outra vez!"
 echo "ok"

@@ -36,10 +36,19 @@ has "say Erro de execução no programa "
 cp "$work/samples.ini" "$ini"
 
 scenario="the multiplication game played to its end"
-keys=("key:Enter" "key:Enter")
-for round in 1 2 3 4 5; do keys+=("answer:0" "key:Enter"); done
-play 3 "${keys[@]}" "key:Enter"
-[ "$(grep -c '^say  *Não. .* vezes .* é .*\.$' "$work/trace.txt")" -eq 5 ] ||
-  fail "$scenario: five wrong answers were not corrected"
+sums=()
+for i in 1 2 3 4 5; do sums+=("answer:0" "key:Enter"); done
+play 3 "key:Enter" "key:Enter" "${sums[@]}" "key:Enter"
+has "say Tabuada sorteada"
+[ "$(grep -c '^say  *Quanto é [2-9] vezes [2-9]?$' "$work/trace.txt")" -eq 5 ] ||
+  fail "$scenario: not five questions"
+[ "$(grep -c '^say  *Ainda não\. [2-9] vezes [2-9] é [0-9]*\.$' "$work/trace.txt")" -eq 5 ] ||
+  fail "$scenario: not five corrections"
 said "Você fez 0 pontos."
+
+scenario="the multiplication game asks before Esc ends it"
+play 3 "key:Enter" "key:Esc" "text:n" "key:Esc" "text:s"
+[ "$(grep -c '^say  Tabuada sorteada$' "$work/trace.txt")" -eq 2 ] || fail "$scenario: the cover not shown again"
+[ "$(grep -c '^say Confirma fim? $' "$work/trace.txt")" -eq 2 ] || fail "$scenario: not asked twice"
+unsaid "Quanto é .*"
 echo "ok"

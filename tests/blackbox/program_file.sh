@@ -73,4 +73,26 @@ has "say Programa não está selecionado."
 has "say Use as setas para escolher o programa"
 has "launch $editor aprog.pro"
 key_is "$f" "SCRIPT=aprog.pro"
+
+# The folder brancos: places named with blanks at their ends, " Capa" (the answer sim leads to
+# "Sala  ", any other back to " Capa"), "Sala  " (sim leads to "Fim ") and the terminal "Fim ".
+mkdir -p "$games/brancos"
+b="$games/brancos/brancos.brl"
+printf '%s\n' "[DADOS GERAIS]" "NOME DO JOGO=Brancos" "" "[MODELO]" "FUNDO=" \
+  "FONTE DO TEXTO=Arial,24,NÃO" "LUGARES=3" "" "[LUGAR 1]" "NOME= Capa" \
+  "RESPOSTA ESPERADA=sim" "LUGAR OK=Sala  " "LUGAR ERRO= Capa" "NÚMERO DE SLIDES=1" "" \
+  "[SLIDE 1 1]" "0=Na capa" "" "[LUGAR 2]" "NOME=Sala  " "RESPOSTA ESPERADA=sim" \
+  "LUGAR OK=Fim " "LUGAR ERRO=Sala  " "NÚMERO DE SLIDES=1" "" "[SLIDE 2 1]" "0=Na sala" "" \
+  "[LUGAR 3]" "NOME=Fim " "TERMINADOR=SIM" "NÚMERO DE SLIDES=1" "" "[SLIDE 3 1]" "0=No fim" |
+  sed 's/$/\r/' | iconv -f UTF-8 -t WINDOWS-1252 > "$b"
+
+scenario="a program generated from names with blanks at their ends, played to its end"
+run_ok "key:e" "text:b" "key:Enter" "text:p" "key:Enter" "key:Enter" "text:s" "key:Esc" \
+  "text:s" "key:Esc"
+has "launch $editor brancos.pro"
+run_ok "text:j" "text:b" "key:Enter" "key:Enter" "text:n" "text:ao" "key:Enter" "text:s" \
+  "text:im" "key:Enter" "text:s" "text:im" "key:Enter" "key:Enter" "key:Esc"
+[ "$(grep -oxE 'say +(Na capa|Na sala|No fim)' "$work/trace.txt" | sed 's/^say  *//' | paste -sd,)" = \
+  "Na capa,Na capa,Na sala,No fim" ] || fail "$scenario: the places were not played in turn"
+hasnt "say Erro de execução no programa "
 echo "ok"

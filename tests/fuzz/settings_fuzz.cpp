@@ -6,6 +6,8 @@
 #include "speech/krwin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  // Each input is a new file, even when it has the size and time of the one before.
+  settings::ResetForTests();
   fuzzsupport::WriteInput("windows/HALVUM.INI", data, size);
   std::string_view text = fuzzsupport::AsText(data, size);
   std::string section = "VIDEO";

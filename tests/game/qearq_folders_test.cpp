@@ -2,6 +2,8 @@
 // is said is read back from the trace, the folders are a temporary drive tree.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -77,7 +79,7 @@ class GameFolders : public krformtest::WidgetTest {
 const std::vector<std::string> kDialogueKeys = {
     "QEESCPAS", "QEDESIST", "QEERCRIA", "QEDIRACR", "QEDIREXI", "QEERACED", "QENOMJOG",
     "QENAOTEM", "QENAOEXI", "QEQUERCR", "QEERRCRI", "QENOMNOV", "QEARQOK",  "QEERRARQ",
-    "QELINHA",  "QECONTEU", "QEAPTENT", "QELSLINV"};
+    "QELINHA",  "QECONTEU", "QEAPTENT", "QELSLINV", "QEARQJAX"};
 
 // ---- Listing ----
 
@@ -301,6 +303,41 @@ TEST_F(GameFiles, FileThatCannotBeCreatedIsReported) {
             (std::vector<std::string>{"QENOMJOG", "QENAOEXI", "QEQUERCR", "QEERRCRI"}));
 }
 
+// A game file that changed on disk since it was read is written over only after a yes.
+TEST_F(GameFiles, SavingOverAGameThatChangedOnDiskAsksFirst) {
+  Files({"jogo.brl"});
+  qevars::GameFileName = "jogo.brl";
+  ASSERT_TRUE(qearq::LoadGameFile(qevars::GameFileName).Ok);
+  root.Write("c/jogos/jogo/jogo.brl", "[DADOS GERAIS]\r\nNOME DO JOGO=Outra cópia\r\n");
+  for (const std::string answer : {"text:n", "key:Esc"}) {
+    Keys({answer});
+    EXPECT_FALSE(qearq::SaveGameFileSpoken()) << answer;
+    EXPECT_EQ(Said(kDialogueKeys), (std::vector<std::string>{"QEARQJAX", "QEERRCRI"})) << answer;
+    EXPECT_EQ(root.Read("c/jogos/jogo/jogo.brl"),
+              "[DADOS GERAIS]\r\nNOME DO JOGO=Outra cópia\r\n");
+  }
+  Keys({"text:s"});
+  EXPECT_TRUE(qearq::SaveGameFileSpoken());
+  EXPECT_EQ(Said(kDialogueKeys), (std::vector<std::string>{"QEARQJAX", "QEARQOK"}));
+  EXPECT_NE(root.Read("c/jogos/jogo/jogo.brl").find("NOME DO JOGO=Jogo experimental"),
+            std::string::npos);
+  Keys({});
+  EXPECT_TRUE(qearq::SaveGameFileSpoken());
+  EXPECT_EQ(Said(kDialogueKeys), std::vector<std::string>{"QEARQOK"});
+}
+
+// A name that leads to a device is never made a game file: the creation is refused.
+TEST_F(GameFiles, GameFileThatIsALinkToADeviceIsNotCreated) {
+  ASSERT_EQ(::symlink("/dev/null", (root.path() + "/c/jogos/jogo/nulo.brl").c_str()), 0);
+  Keys({"text:s"});  // the folder's only name that ends in .brl is taken
+  std::string name;
+  EXPECT_FALSE(qearq::ChooseGameFile(name));
+  EXPECT_EQ(name, "nulo.brl");
+  EXPECT_EQ(Said(kDialogueKeys), (std::vector<std::string>{"QENAOEXI", "QEQUERCR", "QEERRCRI"}));
+  EXPECT_TRUE(fs::is_symlink(root.path() + "/c/jogos/jogo/nulo.brl"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 // Esc or Enter on an empty prompt is giving up; a list with nothing to pick says so.
 TEST_F(GameFiles, NoNameTellsGivingUpFromAnEmptyFolder) {
   struct Case {
@@ -347,11 +384,12 @@ TEST_F(GameFiles, FailedSaveIsToldAndKeepsTheOldFile) {
   Files({"jogo.brl"});
   qevars::NewGame();
   files::SimulateWriteFailure(true);
-  Keys({"text:jogo.BRL", "key:Enter"});
+  // Another game under the new name is written over only after a yes.
+  Keys({"text:jogo.BRL", "key:Enter", "text:s"});
   EXPECT_FALSE(qearq::SaveGameFileAs());
   EXPECT_EQ(qevars::GameFileName, "jogo.BRL");
   EXPECT_EQ(root.Read("c/jogos/jogo/jogo.brl"), "[DADOS GERAIS]\r\n");
-  EXPECT_EQ(Said(kDialogueKeys), (std::vector<std::string>{"QENOMNOV", "QEERRCRI"}));
+  EXPECT_EQ(Said(kDialogueKeys), (std::vector<std::string>{"QENOMNOV", "QEARQJAX", "QEERRCRI"}));
 }
 
 TEST_F(GameFiles, FailedLoadIsReportedAndWaitsForEnter) {

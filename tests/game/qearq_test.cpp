@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 
 #include <gtest/gtest.h>
 
+#include "game/qemsg.h"
 #include "game/qevars.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -42,7 +44,9 @@ class GameFile : public ::testing::Test {
     root.Write("c/t.brl", content);
     return LoadGameFile("t.brl");
   }
+  // The game as a new file out.brl holds it.
   std::string Save() {
+    std::filesystem::remove(root.path() + "/c/out.brl");
     GameFileName = "out.brl";
     qearq::TSaveResult r = SaveGameFile();
     EXPECT_TRUE(r.Ok);
@@ -170,6 +174,7 @@ TEST_F(GameFile, FailedSaveKeepsTheOldFile) {
   root.Write("c/out.brl", "velho");
   NewGame();
   GameFileName = "out.brl";
+  GameFileStamp = files::FileStamp(GameFileName);  // as this copy read it
   files::SimulateWriteFailure(true);
   qearq::TSaveResult r = SaveGameFile();
   files::SimulateWriteFailure(false);
@@ -184,6 +189,7 @@ TEST_F(GameFile, SaveIntoReadOnlyFolderKeepsTheOldFile) {
   ASSERT_EQ(::chmod((root.path() + "/c/jogo").c_str(), 0555), 0);
   NewGame();
   GameFileName = "jogo\\out.brl";
+  GameFileStamp = files::FileStamp(GameFileName);
   qearq::TSaveResult r = SaveGameFile();
   EXPECT_FALSE(r.Ok);
   EXPECT_EQ(r.MessageKey, "QEERRCRI");
@@ -235,11 +241,49 @@ TEST_F(GameFile, SavingThroughASymbolicLinkReplacesTheGameItNames) {
   SetFixedDates();
   std::string saved = Save();  // written to out.brl
   GameFileName = "link.brl";
+  GameFileStamp = files::FileStamp(GameFileName);
   ASSERT_TRUE(SaveGameFile().Ok);
   EXPECT_EQ(root.Read("c/jogos/real.brl"), saved);
   struct stat st;
   ASSERT_EQ(::lstat((root.path() + "/c/link.brl").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// Another copy of the program saves the game between this copy's reading and its save: the
+// save refuses, keeps the other copy's file and leaves nothing behind, unless told to replace
+// it; after its own save the next one goes through. A file changed in place, and a file under
+// a name this copy never read (saving under a new name), are refused alike; a file removed
+// meanwhile is simply written.
+TEST_F(GameFile, ASaveNeverOverwritesAFileChangedSinceThisCopyReadIt) {
+  root.Write("c/t.brl", Crlf({"[DADOS GERAIS]", "NOME DO JOGO=Lido"}));
+  ASSERT_TRUE(LoadGameFile("t.brl").Ok);
+  GameFileName = "t.brl";
+  Game.GeneralData.GameName = "Meu";
+  const std::string theirs = Crlf({"[DADOS GERAIS]", "NOME DO JOGO=Deles"});
+  ASSERT_TRUE(files::SafeReplace("t.brl", theirs));
+  qearq::TSaveResult r = SaveGameFile();
+  EXPECT_FALSE(r.Ok);
+  EXPECT_TRUE(r.ChangedOnDisk);
+  EXPECT_EQ(r.MessageKey, "QEERRCRI");
+  EXPECT_EQ(root.Read("c/t.brl"), theirs);
+  r = SaveGameFile(true);
+  EXPECT_TRUE(r.Ok);
+  EXPECT_FALSE(r.ChangedOnDisk);
+  const std::string mine = root.Read("c/t.brl");
+  EXPECT_NE(mine.find("NOME DO JOGO=Meu\r\n"), std::string::npos);
+  EXPECT_TRUE(SaveGameFile().Ok);
+
+  root.Write("c/t.brl", mine + "; mais uma linha\r\n");  // the same file, written in place
+  EXPECT_TRUE(SaveGameFile().ChangedOnDisk);
+  GameFileName = "u.brl";
+  root.Write("c/u.brl", theirs);
+  EXPECT_TRUE(SaveGameFile().ChangedOnDisk);
+  EXPECT_EQ(root.Read("c/u.brl"), theirs);
+  std::filesystem::remove(root.path() + "/c/u.brl");
+  EXPECT_TRUE(SaveGameFile().Ok);
+  EXPECT_EQ(root.Read("c/u.brl"), mine);
+  for (const auto& entry : std::filesystem::directory_iterator(root.path() + "/c"))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".brelvin-")) << entry.path();
 }
 
 TEST_F(GameFile, EarlierFormatLoadsWithEmptyNewFields) {
@@ -465,6 +509,12 @@ TEST_F(GameFile, ErrorReport) {
   EXPECT_EQ(kinds(qearq::LoadErrorReport(Load(Crlf({"[SLIDE 2 1]"})))),
             "say:QELSLINV/1 say:QEERRARQ/1 say:QELINHA/0 write:1 say:QECONTEU/1 "
             "write:[SLIDE 2 1] flush say:QEAPTENT/1 enter ");
+  // A line longer than the screen shows is cut in the report, which says where.
+  const std::string huge(1 << 20, 'a');
+  EXPECT_EQ(kinds(qearq::LoadErrorReport(Load("[DADOS GERAIS]\r\n" + huge))),
+            "say:QEERRARQ/1 say:QELINHA/0 write:2 say:QECONTEU/1 write:" +
+                huge.substr(0, qemsg::ReportTextLength) +
+                "... (texto cortado no caractere 640) flush say:QEAPTENT/1 enter ");
 }
 
 TEST_F(GameFile, StrToIntOrZero) {

@@ -277,9 +277,11 @@ TEST_F(SlideComposition, BrokenPicturesAreLeftOut) {
   root.Write("c/cortada.jpg", good.substr(0, good.size() / 2));
   root.Write("c/texto.jpg", "isto nao e uma figura");
   root.Write("c/vazia.jpg", "");
+  root.Write("c/enorme.jpg", testsupport::ClaimSize(good, 16000, 16000));
   place.BackgroundColor = "azul";
   Slide().Text = {"MMMM"};
-  for (const char* name : {"nao_existe.jpg", "cortada.jpg", "texto.jpg", "vazia.jpg"}) {
+  for (const char* name :
+       {"nao_existe.jpg", "cortada.jpg", "texto.jpg", "vazia.jpg", "enorme.jpg"}) {
     Game.BackgroundPicture = name;
     Slide().Picture = name;
     window::Image slide = Compose();
@@ -287,6 +289,25 @@ TEST_F(SlideComposition, BrokenPicturesAreLeftOut) {
     EXPECT_EQ(Extent(slide, kGreen).w, 0) << name;
     EXPECT_GT(Extent(slide, kWhite).w, 0) << name;  // the text is still drawn
   }
+}
+
+// While a place is presented its background is decoded once; a change of picture or colour,
+// or the end of the presentation, lets it be decoded again.
+TEST_F(SlideComposition, TheBackgroundIsKeptWhileThePlaceIsPresented) {
+  Picture("fundo.jpg", 2 * W, 2 * H, kRed);
+  Picture("outro.jpg", 16, 16, kYellow);
+  Game.BackgroundPicture = "fundo.jpg";
+  qeexibe::KeepPlaceBackground(true);
+  EXPECT_TRUE(NearColour(At(Compose(), W / 2, H / 2), kRed));
+  Picture("fundo.jpg", 2 * W, 2 * H, kGreen);
+  EXPECT_TRUE(NearColour(At(Compose(), W / 2, H / 2), kRed));
+  place.BackgroundPicture = "outro.jpg";
+  EXPECT_TRUE(NearColour(At(Compose(), W / 2, H / 2), kYellow));
+  place.BackgroundPicture.clear();
+  EXPECT_TRUE(NearColour(At(Compose(), W / 2, H / 2), kGreen));
+  Picture("fundo.jpg", 2 * W, 2 * H, kBlue);
+  qeexibe::KeepPlaceBackground(false);
+  EXPECT_TRUE(NearColour(At(Compose(), W / 2, H / 2), kBlue));
 }
 
 TEST_F(SlideComposition, AnEmptySlotShowsThePlaceBackgroundOnly) {

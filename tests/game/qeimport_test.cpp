@@ -79,7 +79,7 @@ class ScriptImport : public krformtest::WidgetTest {
     static const std::vector<std::string> keys = {
         "QEINFROT", "QEDESIST", "QENAOEXI", "QEARNACE", "QENAOROT", "QECONMAN",
         "QEGERALT", "QEDGNALT", "QEDADIGN", "QEROTCRG", "QEROTEXI", "QEROTCRI",
-        "QECONFAL", "QESLDMAX", "QELUGMAX", "QEERRCRI", "QEIMPORT", "QEDIRIMP",
+        "QECONFAL", "QESLDMAX", "QESLDFOR", "QELUGMAX", "QELUGFOR", "QEPRIFOR", "QEERRCRI", "QEIMPORT", "QEDIRIMP",
         "QENEXIST", "QEUSESTA", "QEOKCOP",  "QEJAPAST", "QEERRCOP"};
     std::vector<std::string> said;
     for (const auto& line : Heard())
@@ -106,6 +106,20 @@ TEST_F(ScriptImport, FixtureScriptGivesTheGoldenGame) {
   EXPECT_FALSE(HeardLine("[SOM] ignorado em silêncio"));
   EXPECT_EQ(qevars::CommentCount, 2);
   EXPECT_EQ(Saved(), Fixture("roteiro_imported.brl"));
+}
+
+// The notice of a tag not taken writes and speaks the place's name and the line cut to what
+// the screen shows, saying where they were cut.
+TEST_F(ScriptImport, NoticesOfHugeLinesAreCut) {
+  const std::string name(1 << 20, 'n'), line = "[ZZZ] " + std::string(1 << 20, 'z');
+  root.Write("c/jogo/longo.txt", Cp1252Lines({"Jogo", "Autor", "----", name, line, "*", "x"}));
+  Import("longo.txt");
+  EXPECT_EQ(Said(), (std::vector<std::string>{"QEINFROT", "QEGERALT", "QECONFAL", "QEDADIGN",
+                                              "QEROTCRG"}));
+  const std::string cut = "... (texto cortado no caractere 640)";
+  EXPECT_TRUE(HeardLine(name.substr(0, qemsg::ReportTextLength) + cut));
+  EXPECT_TRUE(HeardLine(line.substr(0, qemsg::ReportTextLength) + cut));
+  EXPECT_EQ(Game.Places[1]->Name, name);
 }
 
 TEST_F(ScriptImport, Utf8ScriptReadsAsTheWindows1252One) {
@@ -146,38 +160,60 @@ TEST_F(ScriptImport, FilesThatAreNoGameScriptsAreRefusedAndChangeNothing) {
   EXPECT_EQ(Saved(), before);
 }
 
-// A place past the last slot, or a slide past the last slot of a place, ends the import: the
-// notice is said and the game keeps everything it had, the general data included.
-TEST_F(ScriptImport, ScriptThatDoesNotFitHalfwayLeavesTheGameUnchanged) {
-  std::vector<std::string> tooManySlides = {"Outro jogo", "Outro autor", "----",  "Cabe",
-                                            "*",          "----",        "Grande"};
-  for (int j = 0; j <= qevars::MaxSlides; ++j) tooManySlides.push_back("*");
+// A script over the limits brings what fits: the slides up to the last slot of a place (the
+// place's own tags in the others still count), the places up to the last slot of the game, and
+// the general data the author confirmed; the notices say what was left out.
+TEST_F(ScriptImport, ScriptOverTheLimitsBringsWhatFits) {
+  std::vector<std::string> tooManySlides = {"Outro jogo", "Outro autor", "----", "Grande"};
+  for (int j = 1; j <= qevars::MaxSlides + 2; ++j) {
+    tooManySlides.push_back("*");
+    tooManySlides.push_back("slide " + std::to_string(j));
+  }
+  tooManySlides.push_back("[RESPOSTA] sim");
+  tooManySlides.insert(tooManySlides.end(), {"----", "Depois", "*"});
   root.Write("c/jogo/slides.txt", Cp1252Lines(tooManySlides));
-  std::string before = Saved();
   Import("slides.txt");
-  EXPECT_EQ(Said(), (std::vector<std::string>{"QEINFROT", "QEGERALT", "QECONFAL", "QESLDMAX"}));
+  EXPECT_EQ(Said(), (std::vector<std::string>{"QEINFROT", "QEGERALT", "QECONFAL", "QESLDMAX",
+                                              "QESLDFOR", "QEROTCRG"}));
   EXPECT_TRUE(HeardLine("Grande"));
-  EXPECT_EQ(Saved(), before);
+  EXPECT_TRUE(HeardLine("2"));
+  ASSERT_EQ(Game.PlaceCount, 2);
+  const qevars::TLugar& big = *Game.Places[1];
+  ASSERT_EQ(big.SlideCount, qevars::MaxSlides);
+  EXPECT_EQ(big.Slides[qevars::MaxSlides]->Text, std::vector<std::string>{"slide 50"});
+  EXPECT_EQ(big.ExpectedAnswer, "sim");
+  EXPECT_EQ(Game.Places[2]->Name, "Depois");
+  EXPECT_EQ(Game.GeneralData.GameName, "Outro jogo");
+  EXPECT_EQ(Game.GeneralData.Author, "Outro autor");
 
-  // 999 places and a script of two: the second does not fit.
-  for (int i = 2; i < qevars::MaxPlaces; ++i) {
+  // 998 places and a script of four: two come in, the two after them are left out.
+  for (int i = 3; i < qevars::MaxPlaces - 1; ++i) {
     Game.Places[i] = std::make_unique<qevars::TLugar>();
     Game.Places[i]->Name = "p" + std::to_string(i);
   }
-  Game.PlaceCount = qevars::MaxPlaces - 1;
-  root.Write("c/jogo/places.txt", Cp1252Lines({"Jogo", "----", "a", "*", "----", "b", "*"}));
-  before = Saved();
+  Game.PlaceCount = qevars::MaxPlaces - 2;
+  root.Write("c/jogo/places.txt", Cp1252Lines({"Jogo", "Autor", "----", "a", "*", "----", "b",
+                                               "*", "----", "", "c", "*", "----", "d", "*"}));
   Import("places.txt");
-  EXPECT_EQ(Said(), (std::vector<std::string>{"QEINFROT", "QEGERALT", "QECONFAL", "QELUGMAX"}));
-  EXPECT_EQ(Saved(), before);
-  // One place still fits, after the others.
-  root.Write("c/jogo/one.txt", Cp1252Lines({"Jogo", "----", "a", "*"}));
-  Import("one.txt", "text:n");
-  EXPECT_EQ(Said(),
-            (std::vector<std::string>{"QEINFROT", "QEGERALT", "QECONFAL", "QEDGNALT", "QEROTCRG"}));
+  EXPECT_EQ(Said(), (std::vector<std::string>{"QEINFROT", "QEGERALT", "QECONFAL", "QELUGMAX",
+                                              "QELUGFOR", "QEPRIFOR", "QEROTCRG"}));
+  EXPECT_TRUE(HeardLine("2"));
+  EXPECT_TRUE(HeardLine("c"));
   ASSERT_EQ(Game.PlaceCount, qevars::MaxPlaces);
-  EXPECT_EQ(Game.Places[qevars::MaxPlaces]->Name, "a");
-  EXPECT_EQ(Game.GeneralData.GameName, "Jogo experimental");
+  EXPECT_EQ(Game.Places[qevars::MaxPlaces - 1]->Name, "a");
+  EXPECT_EQ(Game.Places[qevars::MaxPlaces]->Name, "b");
+  EXPECT_EQ(Game.GeneralData.GameName, "Jogo");
+
+  // A full game takes no place; the general data confirmed still come in.
+  root.Write("c/jogo/one.txt", Cp1252Lines({"Novo nome", "----", "e", "*"}));
+  Import("one.txt");
+  EXPECT_EQ(Said(), (std::vector<std::string>{"QEINFROT", "QEGERALT", "QECONFAL", "QELUGMAX",
+                                              "QELUGFOR", "QEPRIFOR", "QEROTCRG"}));
+  EXPECT_TRUE(HeardLine("1"));
+  EXPECT_TRUE(HeardLine("e"));
+  EXPECT_EQ(Game.PlaceCount, qevars::MaxPlaces);
+  EXPECT_EQ(Game.Places[qevars::MaxPlaces]->Name, "b");
+  EXPECT_EQ(Game.GeneralData.GameName, "Novo nome");
 }
 
 TEST_F(ScriptImport, PlacesReplaceANewGamesPlaceholderAndFollowOtherPlaces) {

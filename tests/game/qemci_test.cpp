@@ -61,6 +61,11 @@ TEST_F(SlideMediaTest, ASlideItemOpensWithoutQuotesPlaysWithANoticeAndStops) {
   Trace();
   qemci::PlaySlideMedia("c:\\outra\\som.wav");
   EXPECT_EQ(Trace().rfind("media open c:\\outra\\som.wav alias midiaSlide\n", 0), 0u);
+  qemci::StopSlideMedia();
+  Trace();
+  // A name written with '/' is a path already: no folder is put in front.
+  qemci::PlaySlideMedia("sons/som.wav");
+  EXPECT_EQ(Trace().rfind("media open sons/som.wav alias midiaSlide\n", 0), 0u);
 }
 
 TEST_F(SlideMediaTest, AVideoIsShownInTheConsoleWindowASoundIsNot) {

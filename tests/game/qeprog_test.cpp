@@ -159,6 +159,28 @@ TEST_F(ProgramTest, TheGeneratedProgramFollowsTheBranchesAlsoWhenSavedAsUtf8) {
     }
 }
 
+// Names the place form takes with blanks at either end, or of blanks only, and a name that is
+// what a trailing blank would become in a label: every jump reaches its place, to the end.
+TEST_F(ProgramTest, GeneratedLabelsAndJumpsAgreeForNamesWithBlanksAtTheirEnds) {
+  Game.GeneralData.GameName = "Teste";
+  AddPlace(1, "Capa", "x", "Fim ", "Sala ");
+  AddPlace(2, "Sala ", "", "sala_", "");
+  AddPlace(3, "Sala_", "", " Sala", "");
+  AddPlace(4, " Sala", "", "", "   ");
+  AddPlace(5, "   ", "", "Sala", "");
+  AddPlace(6, "Sala", "", "Fim ", "");
+  AddPlace(7, "Fim ", "", "", "", true);
+  Keys({"key:Enter", "text:s"});
+  qeprog::GenerateProgram();
+  krscript::ResetScriptInterpreter();
+  gPlay = TPlay{{"", "", "", "", "", "", ""}, {}};
+  int last = 0;
+  EXPECT_EQ(krscript::RunScriptWithHost("teste.pro", PlayingHost, last), krscript::ScriptRunOk)
+      << "line " << last;
+  EXPECT_EQ(gPlay.Visited, (std::vector<std::string>{"Capa", "Sala ", "Sala_", " Sala", "   ",
+                                                      "Sala", "Fim "}));
+}
+
 // ---- creating, attaching, detaching ----
 
 TEST_F(ProgramTest, DefaultNameReplacesTheGameEnding) {

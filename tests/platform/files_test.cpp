@@ -1,10 +1,17 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 
 #include "platform/text.h"
 #include "support/temp_root.h"
@@ -22,6 +29,31 @@ TEST(Files, DriveLettersMapIntoTheRoot) {
   EXPECT_EQ(files::HostPath("C:\\a\\..\\b\\.\\c"), r + "/c/b/c");
   EXPECT_EQ(files::HostPath("\\windows"), r + "/c/windows");  // current drive is C:
   EXPECT_EQ(files::HostPath("windows\\x"), r + "/c/windows/x");
+}
+
+// ".." at a drive's root stays at that root, whatever the path is resolved for.
+TEST(Files, DotDotStaysAtTheDriveRoot) {
+  TempRoot root;
+  const std::string& r = root.path();
+  ASSERT_TRUE(files::SetCurrentFolder("c:\\WINDOWS"));
+  struct Case {
+    const char* path;
+    std::string host;
+  };
+  for (const Case& c : {Case{"c:\\..\\esc1", r + "/c/esc1"},
+                        Case{"C:\\..\\..", r + "/c"},
+                        Case{"c:/a/../../../b", r + "/c/b"},
+                        Case{"\\..\\x", r + "/c/x"},
+                        Case{"..\\..\\..\\x", r + "/c/x"},
+                        Case{"c:..\\..\\y", r + "/c/y"},
+                        Case{"d:\\..\\e", r + "/d/e"},
+                        Case{"z:\\..\\usr", "/usr"}})
+    EXPECT_EQ(files::HostPath(c.path), c.host) << c.path;
+  ASSERT_TRUE(files::CreateFolder("c:\\..\\esc1"));
+  EXPECT_TRUE(files::FolderExists("c:\\esc1"));
+  EXPECT_FALSE(files::FolderExists("z:" + r + "/esc1"));
+  ASSERT_TRUE(files::SetCurrentFolder("c:\\..\\.."));
+  EXPECT_EQ(files::CurrentFolder(), "C:\\");
 }
 
 TEST(Files, WindowsFormOfHostPaths) {
@@ -164,15 +196,160 @@ TEST(Files, SafeReplaceInPiecesRenamesOnlyWhenEveryPieceIsOut) {
 TEST(Files, CopyRefusesSameFile) {
   TempRoot root;
   root.Write("c/a.wav", "RIFF");
-  EXPECT_FALSE(files::CopyFile("c:\\a.wav", "C:\\A.WAV", false));
-  EXPECT_TRUE(files::CopyFile("c:\\a.wav", "c:\\b.wav", false));
+  root.Write("c/pasta/x", "");
+  using files::TCopyResult;
+  EXPECT_EQ(files::CopyFile("c:\\a.wav", "C:\\A.WAV", false), TCopyResult::SameFile);
+  EXPECT_EQ(files::CopyFile("c:\\a.wav", "c:\\b.wav", false), TCopyResult::Copied);
   EXPECT_EQ(root.Read("c/b.wav"), "RIFF");
-  EXPECT_FALSE(files::CopyFile("c:\\a.wav", "c:\\b.wav", true));
-  EXPECT_FALSE(files::CopyFile("c:\\none.wav", "c:\\c.wav", false));
+  EXPECT_EQ(files::CopyFile("c:\\a.wav", "c:\\b.wav", true), TCopyResult::NoTarget);
+  EXPECT_EQ(files::CopyFile("c:\\none.wav", "c:\\c.wav", false), TCopyResult::NoSource);
+  EXPECT_EQ(files::CopyFile("c:\\pasta", "c:\\c.wav", false), TCopyResult::NoSource);
+  EXPECT_EQ(files::CopyFile("c:\\a.wav", "c:\\semdir\\c.wav", false), TCopyResult::NoTarget);
+  EXPECT_EQ(files::CopyFile("c:\\a.wav", "c:\\pasta", false), TCopyResult::NoTarget);
+  EXPECT_FALSE(std::filesystem::exists(root.path() + "/c/c.wav"));
   std::string tmp = files::MakeTempFile("brelvin");
   ASSERT_FALSE(tmp.empty());
   EXPECT_EQ(::access(tmp.c_str(), F_OK), 0);
   ::unlink(tmp.c_str());
+}
+
+// What tells a device node apart from any other: kind, mode, owner, numbers and inode.
+std::string DeviceState(const char* path) {
+  struct stat st;
+  if (::stat(path, &st) != 0) return "missing";
+  return std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" +
+         std::to_string(st.st_gid) + " " + std::to_string(st.st_rdev) + " " +
+         std::to_string(st.st_ino);
+}
+
+// Names that lead to a device, a folder or a pipe are never written over (the device stays
+// what it was, the link stays a link) and each refusal leaves a diag line; a link to a file
+// that does not exist yet makes that file.
+TEST(Files, OnlyRegularFilesAreWrittenOver) {
+  TempRoot root;
+  const std::string c = root.path() + "/c/";
+  const std::string trace = c + "trace.txt";
+  ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+  root.Write("c/a.wav", "RIFF");
+  auto refused = [](const char* name) {
+    EXPECT_FALSE(files::SafeReplace(name, "x")) << name;
+    files::TSafeReplace file;
+    EXPECT_FALSE(files::BeginSafeReplace(name, file)) << name;
+    EXPECT_EQ(files::CopyFile("c:\\a.wav", name, false), files::TCopyResult::NoTarget) << name;
+  };
+  // A pipe and a folder of this test's own first: only when they are refused is a link to the
+  // machine's /dev/null tried.
+  struct stat st;
+  ASSERT_EQ(::mkfifo((c + "fila").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("fila", (c + "fila.brl").c_str()), 0);
+  ASSERT_EQ(::mkdir((c + "pasta.brl").c_str(), 0700), 0);
+  for (const char* name : {"c:\\fila", "c:\\fila.brl", "c:\\pasta.brl"}) refused(name);
+  ASSERT_EQ(::lstat((c + "fila").c_str(), &st), 0);
+  ASSERT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::lstat((c + "fila.brl").c_str(), &st), 0);
+  ASSERT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_TRUE(std::filesystem::is_empty(c + "pasta.brl"));
+
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  ASSERT_TRUE(S_ISCHR(st.st_mode));
+  const std::string before = DeviceState("/dev/null");
+  ASSERT_EQ(::symlink("/dev/null", (c + "nulo.brl").c_str()), 0);
+  ASSERT_EQ(::symlink("nulo.brl", (c + "elo.brl").c_str()), 0);  // a chain of links
+  for (const char* name : {"c:\\nulo.brl", "c:\\elo.brl"}) refused(name);
+  ::unsetenv("BRELVIN_TEST_TRACE");
+  EXPECT_EQ(DeviceState("/dev/null"), before);
+  ASSERT_EQ(::lstat((c + "nulo.brl").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  const std::string diag = root.Read("c/trace.txt");
+  EXPECT_NE(diag.find("diag write c:\\nulo.brl: not a regular file\n"), std::string::npos) << diag;
+  EXPECT_NE(diag.find("diag write c:\\fila.brl: not a regular file\n"), std::string::npos);
+
+  ASSERT_EQ(::symlink("novo.brl", (c + "ainda.brl").c_str()), 0);
+  EXPECT_TRUE(files::SafeReplace("c:\\ainda.brl", "novo"));
+  EXPECT_EQ(root.Read("c/novo.brl"), "novo");
+  ASSERT_EQ(::lstat((c + "ainda.brl").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A process that stands still until it is killed, holding what it was handed.
+pid_t StandStill() {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    for (;;) ::pause();
+  }
+  return pid;
+}
+
+void KillAndWait(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The temporary file of a save whose writer was killed stays behind; the next save of that
+// folder removes it, and only it: the temporary file of a writer that still lives, files that
+// only look alike and leftovers of other folders stay.
+TEST(Files, LeftoversOfKilledSavesGoAtTheNextSaveOfTheirFolder) {
+  TempRoot root;
+  const std::string c = root.path() + "/c/";
+  root.Write("c/jogo.brl", "old");
+  root.Write("c/outra/jogo.brl", "old");
+  // Each writer is a process of its own, killed in the middle of its save or left running.
+  auto writer = [](const char* game, std::string& temp) {
+    files::TSafeReplace file;
+    EXPECT_TRUE(files::BeginSafeReplace(game, file));
+    EXPECT_TRUE(files::WriteSafeReplace(file, "half of a game"));
+    temp = std::filesystem::path(file.Temp).filename().string();
+    pid_t pid = StandStill();
+    ::close(file.Fd);  // from here on only the writer process holds the file
+    ::close(file.LockFd);
+    return pid;
+  };
+  std::string killed, live, otherFolder;
+  pid_t alive = writer("c:\\jogo.brl", live);
+  KillAndWait(writer("c:\\jogo.brl", killed));
+  KillAndWait(writer("c:\\outra\\jogo.brl", otherFolder));
+  root.Write("c/.brelvin-abc", "x");
+  root.Write("c/.brelvin-abcdefg", "x");
+  root.Write("c/keep.txt", "kept");
+  ASSERT_EQ(::symlink("keep.txt", (c + ".brelvin-Elo123").c_str()), 0);
+  ASSERT_EQ(::mkdir((c + ".brelvin-Dir123").c_str(), 0700), 0);
+  EXPECT_TRUE(Names(c).count(killed));
+
+  ASSERT_TRUE(files::SafeReplace("c:\\jogo.brl", "new"));
+  EXPECT_EQ(root.Read("c/jogo.brl"), "new");
+  EXPECT_EQ(Names(c), (std::set<std::string>{"jogo.brl", "outra", "windows", live, ".brelvin-abc",
+                                             ".brelvin-abcdefg", "keep.txt", ".brelvin-Elo123",
+                                             ".brelvin-Dir123"}));
+  EXPECT_EQ(root.Read("c/keep.txt"), "kept");
+  EXPECT_TRUE(Names(c + "outra").count(otherFolder));
+
+  KillAndWait(alive);
+  ASSERT_TRUE(files::SafeReplace("c:\\jogo.brl", "newer"));
+  EXPECT_FALSE(Names(c).count(live));
+}
+
+// A stamp tells the file as written from the same name after another writer replaced it.
+TEST(Files, StampsTellAFileFromItsReplacement) {
+  TempRoot root;
+  EXPECT_FALSE(files::FileStamp("c:\\jogo.brl"));
+  files::TSafeReplace file;
+  ASSERT_TRUE(files::BeginSafeReplace("c:\\jogo.brl", file));
+  files::WriteSafeReplace(file, "mine");
+  std::optional<files::TFileStamp> written = files::SafeReplaceStamp(file);
+  ASSERT_TRUE(files::FinishSafeReplace(file));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(files::FileStamp("c:\\jogo.brl"), written);
+  EXPECT_EQ(files::FileStamp("C:\\JOGO.BRL"), written);
+  ASSERT_TRUE(files::SafeReplace("c:\\jogo.brl", "mine"));  // the same bytes, another file
+  EXPECT_NE(files::FileStamp("c:\\jogo.brl"), written);
 }
 
 }  // namespace

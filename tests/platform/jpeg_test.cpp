@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/jpeg.h"
@@ -71,6 +73,51 @@ TEST(Jpeg, RefusesWhatIsNotAWholePictureWithAReason) {
   EXPECT_TRUE(jpeg::Decode(EncodeJpeg(SolidImage(jpeg::MaxSide, 1, 0)), picture, why)) << why;
 }
 
+// A picture stretched over an area is decoded scaled down as far as it still covers it.
+TEST(Jpeg, DecodesScaledToTheAreaItCovers) {
+  const std::string bytes = EncodeJpeg(SolidImage(64, 48, 0x00FF00));
+  struct Case {
+    jpeg::TFitArea fit;
+    int width, height;
+  };
+  for (const Case& c : {Case{{}, 64, 48}, Case{{8, 6}, 8, 6}, Case{{9, 6}, 16, 12},
+                        Case{{32, 24}, 32, 24}, Case{{33, 10}, 64, 48}, Case{{100, 100}, 64, 48}}) {
+    window::Image picture;
+    std::string why;
+    ASSERT_TRUE(jpeg::Decode(bytes, picture, why, c.fit)) << why;
+    EXPECT_EQ(picture.width, c.width) << c.fit.Width << "x" << c.fit.Height;
+    EXPECT_EQ(picture.height, c.height) << c.fit.Width << "x" << c.fit.Height;
+    EXPECT_TRUE(NearColour(picture.pixels[0], 0x00FF00));
+  }
+}
+
+// A small file whose header claims a huge picture is refused at once, saying which bound it
+// meets: the pixels decoded, the decoder's memory, or the data that ends early.
+TEST(Jpeg, HugeClaimsAreRefusedByTheirBound) {
+  const std::string baseline = EncodeJpeg(SolidImage(16, 16, 0));
+  const std::string progressive = EncodeJpeg(SolidImage(16, 16, 0), JpegKind::Progressive);
+  struct Case {
+    std::string bytes;
+    jpeg::TFitArea fit;
+    std::string why;
+  };
+  for (const Case& c : {
+           Case{testsupport::ClaimSize(baseline, 5000, 5000), {},
+                "picture of 5000x5000 pixels is larger than 16777216 pixels in all"},
+           Case{testsupport::ClaimSize(baseline, 16000, 16000), {800, 600},
+                "the picture's data ends early"},
+           Case{testsupport::ClaimSize(progressive, 16000, 16000), {800, 600},
+                "the picture needs more than 64 MB of memory to decode"},
+           Case{testsupport::ClaimSize(baseline, 16385, 16), {800, 600},
+                "picture of 16385x16 pixels is larger than 16384 pixels a side"}}) {
+    window::Image picture;
+    std::string why;
+    EXPECT_FALSE(jpeg::Decode(c.bytes, picture, why, c.fit)) << c.why;
+    EXPECT_EQ(why, c.why);
+    EXPECT_TRUE(picture.pixels.empty()) << c.why;
+  }
+}
+
 TEST(Jpeg, DecodesFilesByTheirWindowsName) {
   testsupport::TempRoot root;
   root.Write("c/jogo/Foto.jpg", EncodeJpeg(SolidImage(8, 8, 0x00FF00)));
@@ -80,6 +127,11 @@ TEST(Jpeg, DecodesFilesByTheirWindowsName) {
   EXPECT_TRUE(NearColour(picture.pixels[0], 0x00FF00));
   EXPECT_FALSE(jpeg::DecodeFile("c:\\jogo\\nada.jpg", picture, why));
   EXPECT_FALSE(why.empty());
+
+  // A file beyond any picture allowed is refused before it is read (sparse: it takes no room).
+  ASSERT_EQ(::truncate((root.path() + "/c/jogo/Foto.jpg").c_str(), (off_t{64} << 20) + 1), 0);
+  EXPECT_FALSE(jpeg::DecodeFile("c:\\jogo\\Foto.jpg", picture, why));
+  EXPECT_EQ(why, "the file is larger than 64 MB");
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "platform/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "platform/text.h"
@@ -50,14 +55,63 @@ TEST(Settings, PrivateProfileRules) {
   EXPECT_FALSE(settings::ProfileKeyPresent(ini, "VIDEO", "AUSENTE"));
 }
 
+// Gives a file of the tree a modification time of its own, since two writes close together
+// may share one.
+void SetModified(const TempRoot& root, const std::string& relative, time_t seconds) {
+  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (root.path() + "/" + relative).c_str(), times, 0), 0);
+}
+
 TEST(Settings, MissingFileAndFreshReads) {
   TempRoot root;
   std::string ini = settings::FamilySettingsPath();
+  const std::string file = "c/windows/HALVUM.INI";
   EXPECT_EQ(settings::ReadProfileString(ini, "A", "B", "x", 80), "x");
-  root.Write("c/windows/HALVUM.INI", "[A]\nB=1\n");
+  root.Write(file, "[A]\nB=1\n");
+  SetModified(root, file, 1000);
   EXPECT_EQ(settings::ReadProfileString(ini, "A", "B", "x", 80), "1");
-  root.Write("c/windows/HALVUM.INI", "[A]\nB=2\n");
+  root.Write(file, "[A]\nB=2\n");
+  SetModified(root, file, 2000);
   EXPECT_EQ(settings::ReadProfileString(ini, "A", "B", "x", 80), "2");
+  // The same inode, size and modification time: the file is taken as unchanged.
+  root.Write(file, "[A]\nB=3\n");
+  SetModified(root, file, 2000);
+  EXPECT_EQ(settings::ReadProfileString(ini, "A", "B", "x", 80), "2");
+  // Another file put in its place is read, whatever its size and time.
+  root.Write("c/windows/novo.ini", "[A]\nB=4\n");
+  SetModified(root, "c/windows/novo.ini", 2000);
+  ASSERT_EQ(std::rename((root.path() + "/c/windows/novo.ini").c_str(),
+                        (root.path() + "/" + file).c_str()), 0);
+  EXPECT_EQ(settings::ReadProfileString(ini, "A", "B", "x", 80), "4");
+  std::remove((root.path() + "/" + file).c_str());
+  EXPECT_EQ(settings::ReadProfileString(ini, "A", "B", "x", 80), "x");
+}
+
+// Section names are trimmed, within the brackets and around them.
+TEST(Settings, SectionHeadersWithBlanks) {
+  TempRoot root;
+  root.Write("c/windows/HALVUM.INI",
+             "K=0\r\n[ A ]\r\nK=1\r\n  [  b  ] x\r\nK=2\r\n[ab]\r\nK=3\r\n[]\r\nK=4\r\n[ B\r\nK=5\r\n");
+  std::string ini = settings::FamilySettingsPath();
+  struct Case {
+    const char* section;
+    const char* expected;
+  } cases[] = {{"a", "1"}, {"B", "2"}, {"AB", "3"}, {"", "4"}, {" A", "d"}, {"X", "d"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(settings::ReadProfileString(ini, c.section, "K", "d", 80), c.expected) << c.section;
+}
+
+// A line longer than any setting uses is cut where it is read: what it holds past the cut is
+// lost, and the lines after it read as usual.
+TEST(Settings, HugeLinesAreCut) {
+  TempRoot root;
+  std::string ini = settings::FamilySettingsPath();
+  const std::string huge(3 * 1024 * 1024, 'v');
+  root.Write("c/windows/HALVUM.INI", "[A]\r\nLONGA=" + huge + "\r\n" + huge + "\r\nB=  \"" +
+                                         std::string(3000, ' ') + "1\"\r\n[" + huge + "]\r\nC=3\r\n");
+  EXPECT_EQ(settings::ReadProfileString(ini, "A", "LONGA", "", 255), std::string(254, 'v'));
+  EXPECT_EQ(settings::ReadProfileString(ini, "A", "B", "", 4000), std::string(3000, ' ') + "1");
+  EXPECT_EQ(settings::ReadProfileString(ini, "A", "C", "d", 255), "d");
 }
 
 TEST(Registry, ValuesAndTypes) {

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -75,6 +76,23 @@ TEST_F(FilesTest, ReadingLinesOfAFile) {
   EXPECT_EQ(Said(), std::vector<std::string>{"Erro no processamento de arquivo"});
 }
 
+// A line longer than a received one may be is cut at the same length with status 1; the rest
+// comes with the next LE. A device that never ends gives such pieces, never more.
+TEST_F(FilesTest, LongLinesAreCutAsReceivedOnesAre) {
+  const std::string longLine(krinet::MaxLineLength + 10, 'x');
+  root.Write("c/longo.txt", longLine + "\r\nfim\r\n");
+  ASSERT_TRUE(Ok({"ABRE #1 \"c:\\longo.txt\"", "LE #1 A", "CHECA S", "LE #1 B", "CHECA T",
+                  "LE #1 C", "ABRE #2 \"z:\\dev\\zero\"", "LE #2 D", "CHECA U", "LE #2 E"}));
+  EXPECT_EQ(Var('A'), longLine.substr(0, krinet::MaxLineLength));
+  EXPECT_EQ(Var('S'), "1");
+  EXPECT_EQ(Var('B'), "xxxxxxxxxx");
+  EXPECT_EQ(Var('T'), "0");
+  EXPECT_EQ(Var('C'), "fim");
+  EXPECT_EQ(Var('D'), std::string(krinet::MaxLineLength, '\0'));
+  EXPECT_EQ(Var('U'), "1");
+  EXPECT_EQ(Var('E').size(), krinet::MaxLineLength);
+}
+
 TEST_F(FilesTest, ResetFlushesAndClosesChannels) {
   ASSERT_TRUE(Ok({"ABRE #4 \"c:\\log.txt\" &", "ESCREVE #4 \"linha\" &"}));
   ResetScriptInterpreter();
@@ -95,6 +113,11 @@ TEST_F(FilesTest, ChannelErrors) {
       {"ABRE #1 \"\"", "Erro na abertura do arquivo "},
       {"ABRE #12 \"c:\\x\"", "Erro na abertura do arquivo "},
       {"ABRE #1 \"c:\\sem\\pasta.txt\" &", "Erro na abertura do arquivo c:\\sem\\pasta.txt"},
+      // Opening never blocks: a folder and a FIFO nothing writes to are refused at once.
+      {"ABRE #1 \"c:\\pasta\"", "Erro na abertura do arquivo c:\\pasta"},
+      {"ABRE #1 \"c:\\pasta\" &", "Erro na abertura do arquivo c:\\pasta"},
+      {"ABRE #1 \"c:\\fila\"", "Erro na abertura do arquivo c:\\fila"},
+      {"ABRE #1 \"c:\\fila\" &", "Erro na abertura do arquivo c:\\fila"},
       {"FECHA x", "Erro no fechamento do arquivo"},
       {"FECHA", "Erro no fechamento do arquivo"},
       {"CHECA", ""},
@@ -104,6 +127,8 @@ TEST_F(FilesTest, ChannelErrors) {
       {"INTERNET LIGA", ""},
       {"ESCREVE \"a\" !", ""},
   };
+  std::filesystem::create_directory(root.path() + "/c/pasta");
+  ASSERT_EQ(::mkfifo((root.path() + "/c/fila").c_str(), 0600), 0);
   for (const Case& c : cases) {
     root.Write("trace.txt", "");
     int last;
@@ -141,6 +166,7 @@ TEST_F(FilesTest, ObserveTheKeyboardAndFileChannels) {
 TEST_F(FilesTest, RemoveRenameAndCopy) {
   root.Write("c/a.txt", "AAA");
   root.Write("c/b.txt", "BBB");
+  root.Write("c/pasta/x", "");
   struct Case {
     const char* line;
     bool ok;
@@ -158,6 +184,10 @@ TEST_F(FilesTest, RemoveRenameAndCopy) {
       {"REPLICA \"c:\\nada.txt\" \"c:\\d.txt\"", false, ""},
       {"REPLICA \"c:\\nada.txt\" \"c:\\d.txt\" &", true, ""},
       {"REPLICA \"c:\\a.txt\"", false, ""},
+      // A target that cannot be created fails without a word, as a missing source does.
+      {"REPLICA \"c:\\a.txt\" \"c:\\semdir\\d.txt\"", false, ""},
+      {"REPLICA \"c:\\a.txt\" \"c:\\semdir\\d.txt\" &", true, ""},
+      {"REPLICA \"c:\\a.txt\" \"c:\\pasta\"", false, ""},
   };
   for (const Case& c : cases) {
     root.Write("trace.txt", "");
@@ -190,6 +220,7 @@ TEST_F(FilesTest, Folders) {
       {"DIR CRIA", false, ""},
       {"DIR CRIA \"c:\\x\" \"y\"", false, ""},
       {"DIR TROCA \"c:\\nova\"", true, ""},
+      {"DIR CRIA \"c:\\..\\..\\esc1\"", true, ""},  // ".." at the root stays there
   };
   for (const Case& c : cases) {
     root.Write("trace.txt", "");
@@ -201,6 +232,10 @@ TEST_F(FilesTest, Folders) {
   EXPECT_EQ(Var('A'), "C:\\nova");
   EXPECT_EQ(Var('B'), "C:\\");
   EXPECT_FALSE(std::filesystem::exists(root.path() + "/c/nova"));
+  EXPECT_TRUE(std::filesystem::is_directory(root.path() + "/c/esc1"));
+  EXPECT_FALSE(std::filesystem::exists(root.path() + "/esc1"));
+  ASSERT_TRUE(Ok({"DIR TROCA \"c:\\esc1\\..\\..\\..\"", "BUSCA C DIR"}));
+  EXPECT_EQ(Var('C'), "C:\\");
 }
 
 TEST_F(FilesTest, SearchingASmallTree) {

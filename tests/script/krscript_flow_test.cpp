@@ -209,7 +209,7 @@ TEST_F(FlowTest, DesviaScriptRunsAnotherFile) {
     int lastLine;
   } failing[] = {
       {{"DESVIA SCRIPT \"c:\\nada.pro\""}, 0},
-      {{"DESVIA SCRIPT \"c:\\nada.pro\" @s", "@s"}, 0},
+      {{"DESVIA SCRIPT \"c:\\nada.pro\" @s"}, 0},
       {{"DESVIA SCRIPTc:\\outro.pro"}, 1},
       {{"DESVIA SCRIPT"}, 1},
   };
@@ -220,6 +220,16 @@ TEST_F(FlowTest, DesviaScriptRunsAnotherFile) {
   }
   // A label the new script lacks fails after the load.
   ASSERT_EQ(Run({"DESVIA SCRIPT \"c:\\outro.pro\" @nada"}, last), ScriptCommandFailed);
+  // A script that cannot be loaded leaves the running one, whose label is then taken.
+  for (std::string_view jump : {"desvia script \"naoha.pro\" @alvo",
+                                "DESVIA SCRIPT \"c:\\nada.pro\" \"alvo\""}) {
+    ResetScriptInterpreter();
+    ASSERT_EQ(Run({"SEJA A = 1", jump, "SEJA X = 1", "@alvo", "SEJA C = 1"}, last),
+              ScriptRunOk)
+        << jump;
+    EXPECT_EQ(Var("A") + Var("X") + Var("C"), "11") << jump;
+    EXPECT_EQ(last, 6) << jump;
+  }
 }
 
 std::string gLastRequest;

@@ -190,11 +190,13 @@ TEST_F(ValueTest, ClockWords) {
   const TClock now = TClock::Now();
   detail::ScriptClockBase = {(now.weekday + 6) % 7, 23 * 3600 * 100};
   ASSERT_EQ(Run({"SEJA T = TEMPO"}, last), ScriptRunOk);
+  const TClock later = TClock::Now();  // a loaded machine may take long over the run
   ASSERT_TRUE(detail::IsIntegerText(Var("T"), elapsed));
-  const int32_t expected =
-      ((now.hour + 1) * 3600 + now.minute * 60 + now.second) * 100 + now.hundredths;
-  EXPECT_GE(elapsed, expected);
-  EXPECT_LT(elapsed, expected + 100);
+  auto sinceBase = [](const TClock& c) {
+    return ((c.hour + 1) * 3600 + c.minute * 60 + c.second) * 100 + c.hundredths;
+  };
+  EXPECT_GE(elapsed, sinceBase(now));
+  EXPECT_LE(elapsed, sinceBase(later));
 }
 
 }  // namespace

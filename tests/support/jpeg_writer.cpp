@@ -24,6 +24,7 @@ std::string EncodeJpeg(const window::Image& picture, JpegKind kind) {
                                                        : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 100, TRUE);
+  if (kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.width) * 4);
   for (int y = 0; y < picture.height; ++y) {
@@ -52,6 +53,22 @@ std::string EncodeJpeg(const window::Image& picture, JpegKind kind) {
   std::string bytes(reinterpret_cast<const char*>(out), size);
   std::free(out);
   return bytes;
+}
+
+std::string ClaimSize(std::string jpeg, int width, int height) {
+  // The frame header: FF C0 (baseline) or FF C2 (progressive), length, precision, then the
+  // height and the width, big-endian.
+  for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+    if (static_cast<unsigned char>(jpeg[i]) != 0xFF) continue;
+    unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
+    if (marker != 0xC0 && marker != 0xC2) continue;
+    jpeg[i + 5] = static_cast<char>(height >> 8);
+    jpeg[i + 6] = static_cast<char>(height & 0xFF);
+    jpeg[i + 7] = static_cast<char>(width >> 8);
+    jpeg[i + 8] = static_cast<char>(width & 0xFF);
+    break;
+  }
+  return jpeg;
 }
 
 bool NearColour(uint32_t got, uint32_t want) {

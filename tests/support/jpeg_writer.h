@@ -7,13 +7,16 @@
 
 namespace testsupport {
 
-enum class JpegKind { Rgb, Gray, AdobeCmyk };
+enum class JpegKind { Rgb, Gray, AdobeCmyk, Progressive };
 
 // The picture as a JPEG file image at quality 100; Gray keeps the green channel, AdobeCmyk
-// writes inverted CMYK with the Adobe marker, as Photoshop does.
+// writes inverted CMYK with the Adobe marker, as Photoshop does; Progressive is RGB in
+// successive scans.
 std::string EncodeJpeg(const window::Image& picture, JpegKind kind = JpegKind::Rgb);
 // JPEG is lossy: true when got is want within a few steps per channel.
 bool NearColour(uint32_t got, uint32_t want);
+// The file image with the size its header claims changed (the data stays as it was).
+std::string ClaimSize(std::string jpeg, int width, int height);
 // A picture of one colour.
 window::Image SolidImage(int width, int height, uint32_t rgb);
 

@@ -13,6 +13,7 @@
 #include "platform/media.h"
 #include "platform/messages.h"
 #include "platform/parport.h"
+#include "platform/settings.h"
 #include "platform/testmode.h"
 #include "platform/ttsengine4.h"
 #include "platform/window.h"
@@ -30,6 +31,7 @@ inline void ResetPlatform() {
   window::ResetForTests();
   audio::ResetForTests();
   files::ResetFilesForTests();
+  settings::ResetForTests();
   testmode::ResetForTests();
   messages::ResetForTests();
 }

@@ -31,8 +31,8 @@ const std::string kFakeLibrary = BRELVIN_BINARY_DIR "/testlibs/fake/libmbrola.so
 
 // The lines the real data give "Sol." with both factors 1.
 const std::vector<std::string> kSolLines = {
-    ";", "_ 120 50 120", ";Sol", "s 90 50 120", "oh 137 80 114", "w 79 50 93", ";.",
-    "_ 420 50 93", ";", "_ 120 50 120", "_ 120"};
+    ";", "_ 120 50 120", ";Sol", "s 90 50 120", "oh 137 80 112", "w 79 50 91", ";.",
+    "_ 420 50 91", ";", "_ 120 50 120", "_ 120"};
 
 uint32_t Le32(const std::string& s, std::size_t at) {
   return uint8_t(s[at]) | uint8_t(s[at + 1]) << 8 | uint8_t(s[at + 2]) << 16 |
@@ -123,8 +123,8 @@ TEST_F(Ivora, AnErrorResetsTheSynthesizerAndTheOtherLinesAreStillSent) {
     std::string errorMarker, throwMarker;
     std::vector<std::string> after;  // the calls after the line "oh ..."
   } cases[] = {
-      {"oh 137", "", {"error -3", "reset", "read 0", "write w 79 50 93\r\n"}},
-      {"", "oh 137", {"read throws", "error -2", "reset", "write w 79 50 93\r\n"}},
+      {"oh 137", "", {"error -3", "reset", "read 0", "write w 79 50 91\r\n"}},
+      {"", "oh 137", {"read throws", "error -2", "reset", "write w 79 50 91\r\n"}},
   };
   for (const auto& c : cases) {
     testsupport::ResetTts();
@@ -135,7 +135,7 @@ TEST_F(Ivora, AnErrorResetsTheSynthesizerAndTheOtherLinesAreStillSent) {
     fake_->calls.clear();
     EXPECT_FALSE(uttsIvora::TtsSpeak("Sol.")) << c.errorMarker << c.throwMarker;
     EXPECT_EQ(Writes(), WithCrLf(kSolLines));
-    auto at = std::find(fake_->calls.begin(), fake_->calls.end(), "write oh 137 80 114\r\n");
+    auto at = std::find(fake_->calls.begin(), fake_->calls.end(), "write oh 137 80 112\r\n");
     ASSERT_NE(at, fake_->calls.end());
     EXPECT_EQ(std::vector<std::string>(at + 1, at + 1 + long(c.after.size())), c.after);
     // The next utterance starts clean.
@@ -411,11 +411,16 @@ TEST_F(Ivora, TheAdapterWakesWaitersAndAKeyStopsItsSpeech) {
   EXPECT_EQ(mbrola::MbrolaLibrary, nullptr);
 }
 
-// The real synthesizer: each phone lasts exactly its duration.
-TEST(IvoraReal, ASentenceInAWaveFileLastsAsLongAsItsPhones) {
+// The real synthesizer: each phone lasts exactly its duration, in a sentence and in a text
+// that speaks for minutes.
+class IvoraReal : public ::testing::TestWithParam<int> {};
+
+TEST_P(IvoraReal, ATextInAWaveFileLastsAsLongAsItsPhones) {
   testsupport::ResetTts();
   testsupport::TempRoot root;
-  const std::string sentence = std::string("Bom dia! Hoje é 25 de dezembro, e o jogo começa às 10 horas."_w);
+  std::string sentence;
+  for (int i = 0; i < GetParam(); ++i)
+    sentence += std::string("Bom dia! Hoje é 25 de dezembro, e o jogo começa às 10 horas. "_w);
   mbrola::SetLibraryPathForTests(synthtest::LibraryPath());
   uttsIvora::TtsSetOutputFile("c:\\frase.wav");
   ASSERT_TRUE(uttsIvora::TtsInit("Z:" + synthtest::DatabasePath(), voicedata::File("portug.nrl"),
@@ -441,7 +446,7 @@ TEST(IvoraReal, ASentenceInAWaveFileLastsAsLongAsItsPhones) {
     if (!numbers.empty()) ms += numbers[0];
   testsupport::ResetTts();
 
-  ASSERT_GT(ms, 3000);
+  ASSERT_GT(ms, 3000 * GetParam());
   ASSERT_GE(file.size(), 44u);
   EXPECT_EQ(Le32(file, 40), file.size() - 44);
   EXPECT_EQ(file.size() - 44, std::size_t(std::lround(ms * 16)) * 2);
@@ -451,5 +456,7 @@ TEST(IvoraReal, ASentenceInAWaveFileLastsAsLongAsItsPhones) {
   for (std::size_t i = 0; i < data.size() / 2; ++i) energy += std::abs(double(Sample(data, i)));
   EXPECT_GT(energy / double(data.size() / 2), 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(SentenceAndLongText, IvoraReal, ::testing::Values(1, 50));
 
 }  // namespace

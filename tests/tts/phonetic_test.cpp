@@ -29,13 +29,16 @@ TEST(NrlRules, ParseTakesTheFieldsApartAndCutsThem) {
       {"(A)=a| comment (B)=b|", "|A||a"},
       {"(A)=a", "|A||a"},
       {"(A)B", "|A|B|"},
+      {"(AB=x|", "|AB=x|||"},
+      {"(ABCDEFG", "|ABCDE||"},
+      {"L(A)B", "L|A|B|"},
       {"AB", "AB|||"},
       {"", "|||"},
   };
   for (const auto& c : cases) EXPECT_EQ(Fields(uttsInic::ParseNrlRuleLine(c.line)), c.fields) << c.line;
 }
 
-TEST(NrlRules, LoadKeepsFileOrderPerLetterAndSkipsWhatIsNoRule) {
+TEST(NrlRules, LoadKeepsFileOrderPerLetterAndTakesMalformedLinesAsTheyRead) {
   testsupport::ResetTts();
   ASSERT_TRUE(uttsInic::LoadNrlRulesText(
       "; a comment (A)=no|\r\n"
@@ -47,10 +50,13 @@ TEST(NrlRules, LoadKeepsFileOrderPerLetterAndSkipsWhatIsNoRule) {
       "(A)B no equals sign\r\n"
       "(A)=second|\r\n"
       "(B)=b|\r\n"));
+  // A line without ")" or "=" is a rule all the same, its missing fields empty.
   const auto& a = uttsInic::NrlRuleList('A');
-  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(a.size(), 4u);
   EXPECT_EQ(a[0].Output, "first");
-  EXPECT_EQ(a[1].Output, "second");
+  EXPECT_EQ(Fields(a[1]), "|AB=un||");
+  EXPECT_EQ(Fields(a[2]), "|A|B no |");
+  EXPECT_EQ(a[3].Output, "second");
   EXPECT_EQ(uttsInic::NrlRuleList('B').size(), 1u);
   EXPECT_TRUE(uttsInic::NrlRuleList(10).empty());
   uttsInic::FreeNrlRules();
@@ -117,7 +123,16 @@ TEST(Stress, FindStressedVowel) {
       {"aqui", 4},    {"rua", 2},      {"café", 4},    {"lâmpada", 2}, {"pássaros", 2},
       {"água", 1},    {"quente", 3},   {"guerra", 3},  {"tatu", 4},    {"aguei", 4},
       {"cantam", 2},  {"jardim", 5},   {"sol", 2},     {"dia", 2},     {"BRASIL", 5},
-      {"prq", 0},     {"", 0},         {"ímã", 3},     {"equinos", 4}, {"qui", 3},
+      {"prq", 0},     {"", 0},         {"equinos", 4}, {"qui", 3},
+      // An acute or a circumflex beats a tilde; a grave is no stress.
+      {"ímã", 1},     {"órgão", 1},    {"bênção", 2},  {"irmã", 4},    {"àquele", 4},
+      // -ens as -em; a final diphthong after a vowel; an i that closes its syllable or
+      // stands before nh after a vowel; an i between vowels is the glide of the first.
+      {"homens", 2},  {"jovens", 2},   {"parabéns", 6}, {"bombons", 5}, {"jardins", 5},
+      {"reais", 3},   {"doai", 3},     {"preceituei", 9}, {"pai", 2},   {"Uruguai", 6},
+      {"ainda", 2},   {"incluindo", 6}, {"rainha", 3},  {"sairmos", 3}, {"muito", 2},
+      {"praia", 3},   {"meio", 2},     {"joia", 2},    {"saiam", 2},   {"guia", 3},
+      {"uivo", 1},    {"mãezinha", 5}, {"cafezinho", 6}, {"Tarawa", 4}, {"Ulysses", 3},
   };
   for (const auto& c : cases)
     EXPECT_EQ(uttsTonica::FindStressedVowel(text::Utf8ToCp1252(c.word)), c.pos) << c.word;

@@ -110,6 +110,31 @@ TEST_F(Preproc, AbbreviationsAndSpelling) {
   });
 }
 
+TEST_F(Preproc, TimesMoneyAndRepeatedMarksAsAReaderSaysThem) {
+  Check({
+      {"10:30", "dez e trinta"},
+      {"às 17h30.", "às dezessete e trinta ."},
+      {"8h", "oito horas"},
+      {"1:00", "uma hora"},
+      {"22h45min", "vinte e duas e quarenta e cinco"},
+      {"21:01h", "vinte e uma e um"},
+      {"10horas", "dez horas"},
+      {"25:30", "vinte e cinco :trinta"},  // no hour of the day: a number and a colon
+      {"10:30:15", "dez :trinta :quinze"},
+      {"2:1", "dois :um"},
+      {"R$ 25,90", "vinte e cinco reais e noventa centavos"},
+      {"R$1,00", "um real"},
+      {"R$ 0,05", "cinco centavos"},
+      {"R$ 1.500", "mil e quinhentos reais"},
+      {"R$ 2.000.000,00", "dois milhões de reais"},
+      {"US$ 3", "três dólares"},
+      {"R$", "érre cifrão"},
+      {"Oi!!!", "Oi!"},
+      {"Sério?!", "Sério?"},
+      {"Não!! Sim?", "Não! Sim?"},
+  });
+}
+
 TEST_F(Preproc, SymbolsAndSingleCharacters) {
   Check({
       {"à", "A grave"},
@@ -154,6 +179,11 @@ TEST(PreprocData, TheAbbreviationFileLoadsWithoutDuplicates) {
   EXPECT_EQ(text::Cp1252ToUtf8(uttsPreproc::LookupAbbreviation("SP")), "São Paulo");
   EXPECT_EQ(text::Cp1252ToUtf8(Words(PreprocessText(text::Utf8ToCp1252("A Dra. Ana mora no RJ. Ok")))),
             "A doutora Ana mora no Rio de Janeiro Ok");
+  // A letter alone is never an abbreviation: games that teach the alphabet write them so.
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    EXPECT_EQ(uttsPreproc::LookupAbbreviation(std::string(1, letter)), "") << letter;
+  EXPECT_EQ(text::Cp1252ToUtf8(Words(PreprocessText(text::Utf8ToCp1252("A letra é R. Agora digite S.")))),
+            "A letra é érre. Agora digite ésse.");
   testsupport::ResetTts();
 }
 

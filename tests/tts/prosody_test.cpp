@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -205,17 +207,127 @@ TEST(ProsodyChain, ExactLinesOfSmallTexts) {
     auto patterned = AssignPitchPatterns(SplitIntoKeyedWords(text), true);
     return text::Cp1252ToUtf8(Join(MakeMbrolaLines(uttsPortug::WordsToPhones(patterned), 1.0, 1.0), "\n"));
   };
-  // A statement falls at its end, a question rises, a comma keeps the voice up.
+  // A statement falls at its end, a question rises unless a question word opens it, a comma
+  // keeps the voice up.
   EXPECT_EQ(lines("Sol."),
-            ";\n_ 120 50 120\n\n;Sol\ns 90 50 120\noh 137 80 114\nw 79 50 93\n\n;.\n_ 420 50 93\n"
+            ";\n_ 120 50 120\n\n;Sol\ns 90 50 120\noh 137 80 112\nw 79 50 91\n\n;.\n_ 420 50 91\n"
+            ";\n_ 120 50 120\n\n_ 120\n");
+  EXPECT_EQ(lines("Sol?"),
+            ";\n_ 120 50 120\n\n;Sol\ns 90 50 120\noh 137 80 112\nw 79 50 160\n\n;?\n_ 420 50 160\n"
             ";\n_ 120 50 120\n\n_ 120\n");
   EXPECT_EQ(lines("Quem?"),
-            ";\n_ 120 50 120\n\n;Quem\nk 75 50 120\nen 145 80 134\ny 79 50 156\n\n;?\n_ 420 50 156\n"
+            ";\n_ 120 50 120\n\n;Quem\nk 75 50 120\nen 145 80 112\ny 79 50 91\n\n;?\n_ 420 50 91\n"
             ";\n_ 120 50 120\n\n_ 120\n");
   EXPECT_EQ(lines("2, 3"),
-            ";\n_ 120 50 120\n\n;dois\nd 60 50 120\no 130 80 120\ny 79\ns2 137 50 134\n\n;,\n"
-            "_ 220 50 134\n;três\nt 70 50 120\nr 40\ne 130 80 127\ns2 137 50 120\n\n_ 120 50 120\n");
+            ";\n_ 120 50 120\n\n;dois\nd 60 50 120\no 130 80 120\ny 79\ns2 137 50 135\n\n;,\n"
+            "_ 220 50 135\n;três\nt 70 50 120\nr 40\ne 130 80 128\ns2 137 50 120\n\n_ 120 50 120\n");
   testsupport::ResetTts();
+}
+
+// The real prosody: the MBROLA lines of a text.
+class RealProsody : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::ResetTts();
+    ASSERT_TRUE(uttsInic::LoadPhoneticData(voicedata::File("portug.nrl"), voicedata::File("portug.exc")));
+    ASSERT_TRUE(uttsProsodia::LoadProsody(voicedata::File("portug.pro")));
+    ASSERT_TRUE(uttsProsodia::LoadDiphoneList(voicedata::File("portug.dfn")));
+    ASSERT_TRUE(uttsPreproc::LoadAbbreviations(voicedata::File("portug.abr")));
+  }
+  void TearDown() override { testsupport::ResetTts(); }
+
+  static std::vector<std::string> Lines(const char* utf8) {
+    std::string text = uttsPreproc::PreprocessText(text::Utf8ToCp1252(utf8));
+    auto patterned = AssignPitchPatterns(SplitIntoKeyedWords(text), true);
+    return MakeMbrolaLines(uttsPortug::WordsToPhones(patterned), 1.0, 1.0);
+  }
+  struct Point {
+    double ms, hz;
+  };
+  // The phones of a line and its pitch points at their times; false for a comment or an
+  // empty line.
+  static bool Phone(const std::string& line, double start, double& ms, std::string& name,
+                    std::vector<Point>& points) {
+    std::istringstream in(line);
+    double position, hz;
+    if (line.empty() || line[0] == ';' || !(in >> name >> ms)) return false;
+    while (in >> position >> hz) points.push_back({start + ms * position / 100, hz});
+    return true;
+  }
+  // The pitch the synthesizer follows (linear between the points), every 10 ms of the
+  // phones that are not pauses.
+  static std::vector<double> Contour(const char* utf8) {
+    std::vector<Point> points;
+    std::vector<std::pair<double, double>> voiced;
+    double t = 0, ms;
+    std::string name;
+    for (const auto& line : Lines(utf8)) {
+      if (!Phone(line, t, ms, name, points)) continue;
+      if (name != "_") voiced.emplace_back(t, t + ms);
+      t += ms;
+    }
+    std::vector<double> out;
+    for (auto [from, to] : voiced)
+      for (double at = from; at < to; at += 10) {
+        auto after = std::find_if(points.begin(), points.end(), [&](const Point& p) { return p.ms > at; });
+        if (after == points.begin()) out.push_back(after->hz);
+        else if (after == points.end()) out.push_back(points.back().hz);
+        else {
+          auto before = after - 1;
+          out.push_back(before->hz + (after->hz - before->hz) * (at - before->ms) / (after->ms - before->ms));
+        }
+      }
+    return out;
+  }
+  // The last pitch point of the word before the question mark against the word's first one:
+  // above 1 the question rises.
+  static double EndRatio(const char* utf8) {
+    std::vector<Point> word;
+    double ms;
+    std::string name;
+    for (const auto& line : Lines(utf8)) {
+      if (line == ";?") return word.size() < 2 ? 0 : word.back().hz / word.front().hz;
+      if (!line.empty() && line[0] == ';') word.clear();
+      else Phone(line, 0, ms, name, word);
+    }
+    return 0;
+  }
+  static std::string Dump(const char* utf8) { return "\n" + text::Cp1252ToUtf8(Join(Lines(utf8))); }
+};
+
+TEST_F(RealProsody, QuestionsWithAQuestionWordFallAndTheOthersRise) {
+  for (const char* q : {"Onde fica a escola?", "Qual é a capital do Brasil?", "Quantos anos você tem?",
+                        "O que você vai fazer amanhã?", "Por que o céu é azul?", "E quando começa a aula?",
+                        "Maria, onde você está?", "Quem?"})
+    EXPECT_LT(EndRatio(q), 0.95) << q << Dump(q);
+  for (const char* q : {"Você quer continuar?", "Bom dia, vamos jogar?", "Você gosta de música?",
+                        "Acabou?", "Eu acho que ele vem?"})
+    EXPECT_GT(EndRatio(q), 1.1) << q << Dump(q);
+}
+
+// Between the 5th and the 95th percentile of the pitch points of everyday sentences, the voice
+// spans about five semitones, as a lively reader does.
+TEST_F(RealProsody, ThePitchSpansAboutFiveSemitones) {
+  std::vector<double> all;
+  for (const char* s :
+       {"Bom dia, vamos jogar?", "Onde fica a escola?", "A resposta está certa.",
+        "Qual é a capital do Brasil?", "Você quer continuar?", "Parabéns, você acertou!",
+        "Escolha uma opção e aperte enter.", "Quantos anos você tem?", "O gato subiu no telhado.",
+        "Como se escreve esta palavra?", "Tente outra vez.", "Quem descobriu o Brasil?",
+        "A letra é R. Agora digite S.", "Você gosta de música?", "O jogo acabou, obrigado por jogar.",
+        "Quando começa a aula?", "Muito bem, vamos para a próxima fase.", "Por que o céu é azul?",
+        "Hoje é segunda-feira e está chovendo.", "O que você vai fazer amanhã?"}) {
+    auto p = Contour(s);
+    all.insert(all.end(), p.begin(), p.end());
+  }
+  ASSERT_GT(all.size(), 1000u);
+  std::sort(all.begin(), all.end());
+  auto at = [&](double share) { return all[std::size_t(share * double(all.size() - 1))]; };
+  double semitones = 12 * std::log2(at(0.95) / at(0.05));
+  RecordProperty("semitones", std::to_string(semitones));
+  std::printf("pitch span: %.2f semitones\n", semitones);
+  EXPECT_GE(semitones, 4.9);
+  EXPECT_LE(semitones, 9.0);
 }
 
 // The real data files agree with each other and with the synthesizer's diphone list.

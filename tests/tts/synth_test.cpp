@@ -259,7 +259,7 @@ TEST(SynthInit, MissingOrForeignDatabaseFails) {
   EXPECT_EQ(mbrola::write_MBR("a 100\n"), MBR_ERROR_NOT_OPEN);
   short buffer[10];
   mbrola::reset_MBR();
-  EXPECT_EQ(mbrola::read_MBR(buffer, 10), 0);
+  EXPECT_EQ(mbrola::read_MBR(buffer, 10), MBR_ERROR_NOT_OPEN);
   EXPECT_EQ(mbrola::lastError_MBR(), MBR_ERROR_NOT_OPEN);
   EXPECT_EQ(mbrola::init_MBR(DatabasePath().c_str()), 0);
   char info[200];
@@ -267,17 +267,60 @@ TEST(SynthInit, MissingOrForeignDatabaseFails) {
   CloseAndUnload();
 }
 
-TEST_F(Synth, AnUtteranceLastsAtMostTwoMinutes) {
-  // Without pitch points every phone waits for the flush: the third is refused, not held.
-  EXPECT_EQ(mbrola::write_MBR("a 60000\na 60000\n"), 0);
-  EXPECT_EQ(mbrola::write_MBR("a 60000\n"), MBR_ERROR_SYNTAX);
-  EXPECT_EQ(mbrola::write_MBR("a 1\n"), MBR_ERROR_SYNTAX);
+TEST(SynthInit, ReadsWithNoDatabaseOpenAreRefused) {
+  mbrola::SetLibraryPathForTests(LibraryPath());
+  ASSERT_TRUE(mbrola::LoadMbrolaLibrary());
+  short samples[10];
+  unsigned char bytes[10];
+  // Each read is refused before the database is opened and again once it is closed, with
+  // samples waiting when it was closed.
+  const auto refused = [&](const char* when) {
+    EXPECT_EQ(mbrola::read_MBR(samples, 10), MBR_ERROR_NOT_OPEN) << when;
+    EXPECT_EQ(mbrola::readtype_MBR(samples, 10, MBR_LIN16), MBR_ERROR_NOT_OPEN) << when;
+    EXPECT_EQ(mbrola::readtype_MBR(bytes, 10, MBR_LIN8), MBR_ERROR_NOT_OPEN) << when;
+    EXPECT_EQ(mbrola::lastError_MBR(), MBR_ERROR_NOT_OPEN) << when;
+  };
+  refused("before init_MBR");
+  ASSERT_EQ(mbrola::init_MBR(DatabasePath().c_str()), 0);
+  ASSERT_EQ(mbrola::write_MBR("a 100 50 120\n"), 0);
+  ASSERT_EQ(mbrola::flush_MBR(), 0);
+  mbrola::close_MBR();
+  refused("after close_MBR");
+  CloseAndUnload();
+}
+
+TEST_F(Synth, AnUtteranceOfAnyLengthIsSpokenWholeAndLittleOfItWaits) {
+  // Ten minutes, one line at a time, read after each as the engine does: nothing is refused,
+  // every sample comes out, and only the last phones wait for what follows them.
+  constexpr int kPhones = 1200;
+  std::size_t read = 0, written = 0;
+  for (int i = 0; i < kPhones; ++i) {
+    // A stretch without any pitch point waits at most ten seconds for one.
+    std::string line = i % 2 ? "a 500" : "e 500";
+    if (i < 600 || i > 700) line += i % 10 == 0 ? " 50 110" : "";
+    ASSERT_EQ(mbrola::write_MBR((line + "\r\n").c_str()), 0) << i;
+    written += 500 * 16;
+    read += ReadAll().size();
+    ASSERT_LE(written - read, 16u * 12000) << i;
+  }
   mbrola::flush_MBR();
-  EXPECT_EQ(ReadAll().size(), 2u * 60000 * 16);
-  // After a reset the next utterance is taken again.
-  mbrola::reset_MBR();
-  EXPECT_EQ(Synthesize("a 100 50 120\n").size(), 1600u);
+  read += ReadAll().size();
+  EXPECT_EQ(read, std::size_t(kPhones) * 500 * 16);
   EXPECT_EQ(mbrola::lastError_MBR(), 0);
+
+  // Written at once and flushed before any read, the same ten minutes are rendered as they are
+  // read: a read as large as the whole never brings more than a few seconds.
+  std::string all;
+  for (int i = 0; i < kPhones; ++i) all += i % 10 == 0 ? "a 500 50 110\n" : "e 500\n";
+  ASSERT_EQ(mbrola::write_MBR(all.c_str()), 0);
+  ASSERT_EQ(mbrola::flush_MBR(), 0);
+  std::vector<short> whole(std::size_t(kPhones) * 500 * 16);
+  std::size_t total = 0;
+  while (int n = mbrola::read_MBR(whole.data(), int(whole.size()))) {
+    ASSERT_LE(n, 16 * 21000);
+    total += std::size_t(n);
+  }
+  EXPECT_EQ(total, whole.size());
 }
 
 // A bank of two phones ("_" and "a"), each diphone a few periods of a tone, in the bank's

@@ -18,129 +18,12 @@
 #include "support/temp_root.h"
 
 // Last: the X headers define macros (None, Bool, Status) that clash with other headers.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
+#include "xvfb/target_window.h"
 
 namespace {
 
-// Another program's window: it records the keysyms and clicks that reach it.
-class TargetWindow {
- public:
-  explicit TargetWindow(const std::string& utf8Title) {
-    dpy_ = XOpenDisplay(nullptr);
-    win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 100, 100, 300, 200, 0, 0, 0);
-    XSelectInput(dpy_, win_, KeyPressMask | ButtonPressMask | StructureNotifyMask);
-    XChangeProperty(dpy_, win_, XInternAtom(dpy_, "_NET_WM_NAME", False),
-                    XInternAtom(dpy_, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(utf8Title.data()),
-                    static_cast<int>(utf8Title.size()));
-    XMapWindow(dpy_, win_);
-    bool mapped = false;
-    Collect([&](XEvent& e) { mapped = mapped || e.type == MapNotify; }, [&] { return mapped; });
-    Settle();  // the window manager places it
-  }
-  ~TargetWindow() {
-    XDestroyWindow(dpy_, win_);
-    XCloseDisplay(dpy_);
-  }
-  uint64_t Id() const { return win_; }
-
-  void Focus() {
-    XRaiseWindow(dpy_, win_);
-    XSetInputFocus(dpy_, win_, RevertToParent, CurrentTime);
-    XSync(dpy_, False);
-    Settle();
-    Drain();
-  }
-
-  // The keysyms of the key presses that arrived (waiting for `expected` of them, at most a
-  // few seconds), modifiers left out.
-  std::vector<KeySym> Keys(std::size_t expected) {
-    std::vector<KeySym> keys;
-    Collect([&](XEvent& e) {
-      if (e.type == MappingNotify) XRefreshKeyboardMapping(&e.xmapping);
-      if (e.type != KeyPress) return;
-      KeySym sym = NoSymbol;
-      char buf[8];
-      XLookupString(&e.xkey, buf, sizeof buf, &sym, nullptr);
-      if (!IsModifierKey(sym) && sym != XK_ISO_Level3_Shift) keys.push_back(sym);
-    }, [&] { return keys.size() >= expected; });
-    return keys;
-  }
-
-  // A point inside the window, on the screen.
-  std::pair<int, int> Inside() {
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(dpy_, win_, DefaultRootWindow(dpy_), 50, 50, &x, &y, &child);
-    return {x, y};
-  }
-
-  int Clicks(int expected) {
-    int clicks = 0;
-    Collect([&](XEvent& e) { clicks += e.type == ButtonPress; },
-            [&] { return clicks >= expected; });
-    return clicks;
-  }
-
-  // Whether the window manager shows the state, waiting a few seconds for it to be `wanted`.
-  bool StateBecomes(const char* state, bool wanted) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    bool has = HasState(state);
-    while (has != wanted && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      has = HasState(state);
-    }
-    return has == wanted;
-  }
-
- private:
-  bool HasState(const char* state) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(dpy_, win_, XInternAtom(dpy_, "_NET_WM_STATE", False), 0, 64, False,
-                           XA_ATOM, &type, &format, &count, &after, &data) == Success && data) {
-      Atom wanted = XInternAtom(dpy_, state, False);
-      auto* atoms = reinterpret_cast<Atom*>(data);
-      for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == wanted;
-    }
-    if (data) XFree(data);
-    return found;
-  }
-
-  static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
-  // Hands every event to Take until Done says so, for at most five seconds.
-  template <typename TakeFn, typename DoneFn>
-  void Collect(TakeFn Take, DoneFn Done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!Done() && std::chrono::steady_clock::now() < end) {
-      XSync(dpy_, False);
-      while (XPending(dpy_) && !Done()) {
-        XEvent e;
-        XNextEvent(dpy_, &e);
-        Take(e);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  void Drain() {
-    while (XPending(dpy_)) {
-      XEvent e;
-      XNextEvent(dpy_, &e);
-    }
-  }
-  Display* dpy_ = nullptr;
-  Window win_ = 0;
-};
-
-// The test's own windows may be refused a focus while the window manager still handles them:
-// such errors must not end the test program.
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+using xvfbtest::IgnoreErrors;
+using xvfbtest::TargetWindow;
 
 class DesktopXvfb : public ::testing::Test {
  protected:
@@ -174,6 +57,32 @@ TEST_F(DesktopXvfb, TypedTextReachesTheFocusedWindow) {
   // '/' is on AltGr+q.
   krmacro::TypeText("áç/"_w, 0);
   EXPECT_EQ(target.Keys(4), (std::vector<KeySym>{XK_dead_acute, XK_a, XK_ccedilla, XK_slash}));
+}
+
+TEST_F(DesktopXvfb, AcionaWithCtrlAltPressesControlAndAlt) {
+  TargetWindow target("Alvo");
+  target.Focus();
+  // On the Brazilian layout AltGr+q types '/': a named Ctrl+Alt must not turn into AltGr.
+  ASSERT_EQ(std::system("setxkbmap br"), 0);
+  desktop::ResetForTests();
+  testsupport::TempRoot root;
+  const struct {
+    const char* name;
+    KeySym sym;
+  } cases[] = {{"CTRL+ALT+DEL", XK_Delete}, {"ctrl+alt+t", XK_t}, {"Ctrl+Alt+Home", XK_Home},
+               {"ctrl+alt+q", XK_q}};
+  std::string script;
+  for (const auto& c : cases) script += std::string("ACIONA \"") + c.name + "\"\r\n";
+  root.Write("c/aciona.pro", script);
+  int last;
+  ASSERT_EQ(krscript::RunScript("c:\\aciona.pro", "", last), krscript::ScriptRunOk);
+  std::vector<TargetWindow::Press> presses = target.KeyPresses(std::size(cases));
+  ASSERT_EQ(presses.size(), std::size(cases));
+  for (std::size_t i = 0; i < presses.size(); ++i) {
+    EXPECT_EQ(presses[i].Sym, cases[i].sym) << cases[i].name;
+    EXPECT_EQ(presses[i].State & (ControlMask | Mod1Mask), unsigned{ControlMask | Mod1Mask})
+        << cases[i].name;
+  }
 }
 
 TEST_F(DesktopXvfb, PointerMovesAndClicks) {

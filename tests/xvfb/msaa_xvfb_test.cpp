@@ -33,10 +33,7 @@ class MsaaBusTest : public ::testing::Test {
     testsupport::ResetScript();
   }
   void TearDown() override {
-    if (window_) {
-      Tell("quit");
-      ::pclose(window_);
-    }
+    if (window_) EndWindow();
     testsupport::ResetScript();
     ::unsetenv("BRELVIN_TEST_TRACE");
   }
@@ -71,6 +68,20 @@ class MsaaBusTest : public ::testing::Test {
   void Tell(const std::string& line) {
     std::fputs((line + "\n").c_str(), window_);
     std::fflush(window_);
+  }
+  // Ends the window's program and waits until it has gone.
+  void EndWindow() {
+    Tell("quit");
+    ::pclose(window_);
+    window_ = nullptr;
+  }
+  // Lets the events of the bus arrive for a while, reading none of them.
+  static void PumpFor(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+      KrCrt::PumpAllMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
   }
 
   // Runs script lines; true when they ran to the end.
@@ -143,6 +154,27 @@ TEST_F(MsaaBusTest, FocusForegroundAndPointsOfARealWindow) {
   ASSERT_TRUE(AwaitFocusOf("Segunda"));
   EXPECT_TRUE(Kind().starts_with("9|janela|"));
 
+  ASSERT_TRUE(Run({"MSAA FIM"}));
+}
+
+TEST_F(MsaaBusTest, TheEventOfAProgramThatEndedReadsAsNone) {
+  ASSERT_TRUE(accessibility::Available())
+      << "no accessibility bus: " << root.Read("trace.txt");
+  ASSERT_TRUE(Run({"MSAA MONITORA"}));
+  ASSERT_TRUE(StartWindow()) << root.Read("window.err");
+  Tell("focus Marcar");
+  ASSERT_TRUE(AwaitFocusOf("Marcar"));
+  // A focus change arrives within the time given to it while the program lives...
+  Tell("focus Campo");
+  PumpFor(std::chrono::seconds(2));
+  ASSERT_TRUE(AwaitFocusOf("Campo"));
+  // ...and one left unread while the program ends leads to no object.
+  Tell("focus Marcar");
+  PumpFor(std::chrono::seconds(2));
+  EndWindow();
+  PumpFor(std::chrono::milliseconds(500));
+  ASSERT_TRUE(Run({"MSAA CHECA K"}));
+  EXPECT_EQ(Var('K'), "0");
   ASSERT_TRUE(Run({"MSAA FIM"}));
 }
 

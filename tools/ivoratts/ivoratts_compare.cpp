@@ -1,17 +1,24 @@
-// ivoratts_compare [-v] WORDS [FOLDER]
+// ivoratts_compare [-v] [-n COUNT [-s SEED]] WORDS [FOLDER]
 //
 // Compares the phones of the built-in voice's rules and exceptions with espeak-ng's pt-br
 // phonemes, mapped to the built-in voice's phone set, over a word list (UTF-8, one a line;
-// amostra.txt beside this file is 2000 words drawn from Debian's wbrazilian list). Stress is
-// left out on both sides; glides count as their vowels (espeak-ng writes most of them so),
-// "lh" as "l" and a glide, "@" as "a". Prints the share of words whose phones agree with e/eh
-// and o/oh merged and with them told apart; -v also lists every word that differs.
+// amostra.txt beside this file is 2000 words drawn from Debian's wbrazilian list); -n draws
+// COUNT words of the list with a fixed seed (-s, default 1) instead of taking them all.
+// Phones are compared without stress; glides count as their vowels (espeak-ng writes most of
+// them so), "lh" as "l" and a glide, "@" as "a". Stress is compared apart: which vowel, counted
+// from the word's end (or from its start where the two write the end differently), carries
+// our mark and espeak-ng's primary stress, or its last secondary one when it gives none (a mark
+// on a glide counts as no vowel, and a word of one vowel without a mark is stressed on it). Prints the share of words whose phones agree with e/eh and o/oh merged
+// and with them told apart, and the words stressed on another vowel; -v also lists every word
+// that differs.
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,7 +39,8 @@ std::string Nasal(const std::string& vowel) {
 bool IsGlide(const std::string& p) { return p == "y" || p == "w"; }
 
 // espeak-ng's phoneme mnemonics for one word, in the built-in voice's phone set.
-Phones FromEspeak(const std::string& mnemonics, std::string& unknown) {
+// `stressed` becomes the index in the result where the primary stress mark stood (-1: none).
+Phones FromEspeak(const std::string& mnemonics, std::string& unknown, int& stressed) {
   static const std::pair<const char*, const char*> kTokens[] = {
       {"&~", "an"}, {"tS", "tS"}, {"dZ", "dZ"}, {"n^", "nh"}, {"l^", "lh"}, {"a", "a"},
       {"&", "@"},   {"e", "e"},   {"E", "eh"},  {"i", "i"},   {"I", "y"},   {"o", "o"},
@@ -42,9 +50,13 @@ Phones FromEspeak(const std::string& mnemonics, std::string& unknown) {
       {"x", "rr"},  {"*", "r"},   {"R", "r"},   {"r", "r"},   {"m", "m"},   {"n", "n"},
       {"l", "l"}};
   Phones out;
+  stressed = -1;
+  int secondary = -1;  // the last secondary mark stands in for a missing primary one
   std::size_t i = 0;
   while (i < mnemonics.size()) {
     char c = mnemonics[i];
+    if (c == '\'' && stressed < 0) stressed = int(out.size());
+    if (c == ',' && stressed < 0) secondary = int(out.size());
     if (c == '\'' || c == ',' || c == '-' || c == ';' || c == '#' || c == '@' || c == '%' ||
         c == '=' || c == ' ' || c == '_' || c == ':') {
       ++i;
@@ -79,6 +91,7 @@ Phones FromEspeak(const std::string& mnemonics, std::string& unknown) {
       while (v > 0 && IsGlide(out[v - 1])) --v;
       if (v > 0) out[v - 1] = Nasal(out[v - 1]);
     }
+  if (stressed < 0) stressed = secondary;
   if (!out.empty()) {  // the word's last r and s as the voice writes them
     std::string& last = out.back();
     if (last == "r") last = "r2";
@@ -111,6 +124,65 @@ Phones Canonical(const Phones& phones, bool openness) {
   return out;
 }
 
+bool IsVowel(const std::string& p) {
+  static const std::string_view vowels[] = {"a", "e", "eh", "i", "o", "oh", "u", "@",
+                                            "an", "en", "in", "on", "un"};
+  return std::find(std::begin(vowels), std::end(vowels), p) != std::end(vowels);
+}
+
+// A vowel, a glide, or "lh" that holds one (as the phones are compared).
+bool IsVowelLike(const std::string& p) { return IsVowel(p) || IsGlide(p) || p == "lh"; }
+
+// The stressed vowel for a mark before phone `at`: the first vowel from there on, given by
+// the vowels and glides after it (1: the last) and before it (0: the first), since the two
+// sides do not always tell a glide from a vowel or from an l. {-1, -1} when a glide or nothing
+// comes first. A word without a mark and with a single vowel is stressed on it.
+std::pair<int, int> StressedVowel(const Phones& phones, int at) {
+  if (at < 0) {
+    if (std::count_if(phones.begin(), phones.end(), IsVowel) != 1) return {-1, -1};
+    at = int(std::find_if(phones.begin(), phones.end(), IsVowel) - phones.begin());
+  }
+  std::size_t k = std::size_t(at);
+  while (k < phones.size() && !IsVowelLike(phones[k])) ++k;
+  if (k == phones.size() || !IsVowel(phones[k])) return {-1, -1};
+  auto stressed = phones.begin() + std::ptrdiff_t(k);
+  return {int(std::count_if(stressed, phones.end(), IsVowelLike)),
+          int(std::count_if(phones.begin(), stressed, IsVowelLike))};
+}
+
+// The same vowel on both sides: counted from the end, or from the start where the two write
+// the end of the word differently.
+bool SameStress(std::pair<int, int> ours, std::pair<int, int> theirs) {
+  if (ours.first < 0 || theirs.first < 0) return ours.first == theirs.first;
+  return ours.first == theirs.first || ours.second == theirs.second;
+}
+
+// Our phones of a word, with the index of the stressed phone (-1: none).
+Phones Ours(const std::string& word, int& stressed) {
+  Phones out;
+  stressed = -1;
+  for (std::string line : wordphones::Lines(word)) {
+    if (line[0] == uttsPortug::kStressMark) {
+      line.erase(0, 1);
+      stressed = int(out.size());
+    }
+    if (!line.empty() && line[0] == uttsPortug::kRuleMark) line.erase(0, 1);
+    out.push_back(line);
+  }
+  return out;
+}
+
+// COUNT words of the list drawn with the seed (a partial Fisher-Yates shuffle on mt19937, the
+// same on every machine).
+std::vector<std::string> Draw(std::vector<std::string> words, std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  count = std::min(count, words.size());
+  for (std::size_t i = 0; i < count; ++i)
+    std::swap(words[i], words[i + random() % (words.size() - i)]);
+  words.resize(count);
+  return words;
+}
+
 std::string Espeak(const std::string& utf8) {
   const void* p = utf8.c_str();
   std::string out;
@@ -124,43 +196,67 @@ std::string Espeak(const std::string& utf8) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool verbose = false;
+  std::size_t count = 0;
+  unsigned seed = 1;
   int a = 1;
-  bool verbose = argc > a && std::string(argv[a]) == "-v";
-  if (verbose) ++a;
+  for (; a < argc && argv[a][0] == '-'; ++a) {
+    std::string option = argv[a];
+    if (option == "-v") {
+      verbose = true;
+    } else if (option == "-n" && a + 1 < argc) {
+      count = std::stoul(argv[++a]);
+    } else if (option == "-s" && a + 1 < argc) {
+      seed = unsigned(std::stoul(argv[++a]));
+    } else {
+      break;
+    }
+  }
   if (argc <= a) {
-    std::fprintf(stderr, "usage: ivoratts_compare [-v] WORDS [FOLDER]\n");
+    std::fprintf(stderr, "usage: ivoratts_compare [-v] [-n COUNT [-s SEED]] WORDS [FOLDER]\n");
     return 2;
   }
-  std::ifstream words(argv[a]);
-  if (!words) {
+  std::ifstream file(argv[a]);
+  if (!file) {
     std::fprintf(stderr, "cannot read %s\n", argv[a]);
     return 1;
   }
+  std::vector<std::string> words;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) words.push_back(line);
+  }
+  if (count > 0) words = Draw(std::move(words), count, seed);
   if (!wordphones::Load(argc > a + 1 ? argv[a + 1] : BRELVIN_IVORATTS_FOLDER)) return 1;
   if (espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0) < 0 ||
       espeak_SetVoiceByName("pt-br") != EE_OK) {
     std::fprintf(stderr, "cannot start espeak-ng with the pt-br voice\n");
     return 1;
   }
-  int total = 0, loose = 0, strict = 0;
-  std::string line;
-  while (std::getline(words, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+  int total = 0, loose = 0, strict = 0, stressDiffers = 0;
+  for (const std::string& word : words) {
     ++total;
-    std::string mnemonics = Espeak(line), unknown;
-    Phones theirs = FromEspeak(mnemonics, unknown);
-    Phones ours = wordphones::Phones(text::Utf8ToCp1252(line));
+    std::string mnemonics = Espeak(word), unknown;
+    int theirStress = -1, ourStress = -1;
+    Phones theirs = FromEspeak(mnemonics, unknown, theirStress);
+    Phones ours = Ours(text::Utf8ToCp1252(word), ourStress);
     bool sameLoose = Canonical(ours, false) == Canonical(theirs, false);
     bool sameStrict = Canonical(ours, true) == Canonical(theirs, true);
+    auto ourVowel = StressedVowel(ours, ourStress), theirVowel = StressedVowel(theirs, theirStress);
+    bool sameStress = SameStress(ourVowel, theirVowel);
     loose += sameLoose;
     strict += sameStrict;
-    if (verbose && !sameStrict)
-      std::printf("%s %s\t%s\t| %s\t(%s)%s\n", sameLoose ? "open" : "DIFF", line.c_str(),
+    stressDiffers += !sameStress;
+    if (verbose && (!sameStrict || !sameStress))
+      std::printf("%s %s\t%s\t| %s\t(%s)%s%s\n", sameLoose ? "open" : "DIFF", word.c_str(),
                   wordphones::Join(ours).c_str(), wordphones::Join(theirs).c_str(),
-                  mnemonics.c_str(), unknown.empty() ? "" : (" unknown: " + unknown).c_str());
+                  mnemonics.c_str(), unknown.empty() ? "" : (" unknown: " + unknown).c_str(),
+                  sameStress ? ""
+                             : (" STRESS " + std::to_string(ourVowel.first) + "/" +
+                                std::to_string(theirVowel.first)).c_str());
   }
   if (total == 0) return 1;
-  std::printf("%d words: %.1f%% agree with e/eh and o/oh merged, %.1f%% with them told apart\n",
-              total, 100.0 * loose / total, 100.0 * strict / total);
+  std::printf("%d words: %.1f%% agree with e/eh and o/oh merged, %.1f%% with them told apart; "
+              "%d stressed on another vowel\n",
+              total, 100.0 * loose / total, 100.0 * strict / total, stressDiffers);
 }

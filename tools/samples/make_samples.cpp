@@ -1,5 +1,6 @@
 // Draws the pictures (JPEG) and makes the short sounds (WAVE tones) of the sample games.
-// Usage: make_samples <folder>; writes <folder>/geografia/... and <folder>/aventura/...
+// Usage: make_samples <folder>; writes <folder>/geografia/..., <folder>/aventura/... and
+// <folder>/tabuada/...
 #include <cstdio>  // before jpeglib.h, which needs FILE
 
 #include <jpeglib.h>
@@ -248,6 +249,14 @@ std::vector<std::pair<std::string, TCanvas>> StoryPictures() {
   Bird(nest, 258, 140, {240, 200, 60});
   pictures.emplace_back("ninho", nest);
 
+  TCanvas fallen = Landscape({130, 190, 240}, {225, 240, 250});  // the chick on the ground
+  Tree(fallen, 150, 330, 380, {40, 130, 45});
+  fallen.Ellipse(150, 130, 50, 20, {140, 95, 50});  // the nest, high up
+  fallen.Ellipse(150, 121, 38, 12, {90, 60, 30});
+  fallen.Polygon({{250, 360}, {300, 250}, {320, 250}, {340, 360}}, {200, 170, 110});  // the trail
+  Bird(fallen, 300, 318, {240, 200, 60});
+  pictures.emplace_back("filhote", fallen);
+
   TCanvas river = Landscape({110, 170, 235}, {210, 230, 250});
   Forest(river);
   river.Polygon({{0, 270}, {480, 250}, {480, 360}, {0, 360}}, {60, 130, 200});
@@ -258,6 +267,18 @@ std::vector<std::pair<std::string, TCanvas>> StoryPictures() {
     river.Line({x + 32, 323}, {x + 44, 318}, 5, {90, 190, 120});
   }
   pictures.emplace_back("rio", river);
+
+  TCanvas clean = Landscape({110, 170, 235}, {210, 230, 250});  // the same river, with fish
+  Forest(clean);
+  clean.Polygon({{0, 270}, {480, 250}, {480, 360}, {0, 360}}, {60, 130, 200});
+  for (int i = 0; i < 6; ++i) clean.Rect(30 + i * 80, 300 + (i % 2) * 25, 70 + i * 80, 304 + (i % 2) * 25, {150, 200, 240});
+  clean.Polygon({{150, 295}, {330, 295}, {300, 320}, {180, 320}}, {130, 80, 40});
+  for (double x : {70.0, 380.0}) {
+    clean.Ellipse(x, 335, 18, 8, {250, 140, 40});
+    clean.Polygon({{x - 16, 335}, {x - 30, 326}, {x - 30, 344}}, {250, 140, 40});
+    clean.Ellipse(x + 9, 333, 2, 2, {0, 0, 0});
+  }
+  pictures.emplace_back("riolimpo", clean);
 
   TCanvas clearing = Landscape({120, 180, 240}, {230, 240, 250});
   for (int i = 0; i < 2; ++i) Tree(clearing, 40 + i * 400, 250, 190, {30, 110, 40});
@@ -280,6 +301,60 @@ std::vector<std::pair<std::string, TCanvas>> StoryPictures() {
   cave.Ellipse(200, 250, 5, 3, {240, 230, 120});  // eyes in the dark
   cave.Ellipse(222, 250, 5, 3, {240, 230, 120});
   pictures.emplace_back("caverna", cave);
+  return pictures;
+}
+
+// ---- The multiplication game ----
+
+TCanvas Board() {
+  TCanvas c(360, 300, {35, 80, 55});  // a green board in a wooden frame
+  c.Rect(0, 0, 360, 14, {140, 95, 50});
+  c.Rect(0, 286, 360, 300, {140, 95, 50});
+  c.Rect(0, 0, 14, 300, {140, 95, 50});
+  c.Rect(346, 0, 360, 300, {140, 95, 50});
+  return c;
+}
+
+std::vector<std::pair<std::string, TCanvas>> TablePictures() {
+  std::vector<std::pair<std::string, TCanvas>> pictures;
+  const TColor chalk{240, 240, 230};
+
+  TCanvas cover = Board();  // 3 rows of 4 dots: 3 times 4
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 4; ++col) cover.Ellipse(90 + col * 60, 90 + row * 60, 18, 18, {250, 210, 60});
+  pictures.emplace_back("tabuada", cover);
+
+  TCanvas sum = Board();  // a chalk multiplication sign
+  sum.Line({110, 80}, {250, 220}, 22, chalk);
+  sum.Line({250, 80}, {110, 220}, 22, chalk);
+  pictures.emplace_back("conta", sum);
+
+  TCanvas right = Board();  // a tick
+  right.Line({100, 160}, {160, 220}, 26, {120, 230, 120});
+  right.Line({160, 220}, {270, 90}, 26, {120, 230, 120});
+  pictures.emplace_back("certo", right);
+
+  TCanvas wrong = Board();  // a question mark: think again
+  TPoint last{180 + 45 * std::cos(M_PI * 1.1), 120 - 45 * std::sin(M_PI * 1.1)};
+  for (int i = 1; i <= 24; ++i) {  // the hook: an arc from the left round to below the centre
+    double a = M_PI * (1.1 - 1.6 * i / 24);
+    TPoint next{180 + 45 * std::cos(a), 120 - 45 * std::sin(a)};
+    wrong.Line(last, next, 18, chalk);
+    wrong.Ellipse(next.X, next.Y, 9, 9, chalk);
+    last = next;
+  }
+  wrong.Line(last, {180, 205}, 18, chalk);
+  wrong.Ellipse(180, 245, 12, 12, chalk);
+  pictures.emplace_back("errado", wrong);
+
+  TCanvas end = Board();  // a star
+  std::vector<TPoint> star;
+  for (int i = 0; i < 10; ++i) {
+    double r = i % 2 ? 45 : 110, a = M_PI / 2 + i * M_PI / 5;
+    star.push_back({180 + r * std::cos(a), 155 - r * std::sin(a)});
+  }
+  end.Polygon(star, {250, 210, 60});
+  pictures.emplace_back("fim", end);
   return pictures;
 }
 
@@ -322,6 +397,21 @@ std::vector<int16_t> Chirps() {
       samples.insert(samples.end(), size_t(0.04 * kRate), 0);
     }
     samples.insert(samples.end(), size_t(0.3 * kRate), 0);
+  }
+  return samples;
+}
+
+// A chick peeping: three short, faint calls.
+std::vector<int16_t> Peeps() {
+  std::vector<int16_t> samples;
+  for (int peep = 0; peep < 3; ++peep) {
+    int count = int(0.09 * kRate);
+    double phase = 0;
+    for (int i = 0; i < count; ++i) {
+      phase += 2 * M_PI * (3200 - 900.0 * i / count) / kRate;
+      samples.push_back(int16_t(std::sin(phase) * std::sin(M_PI * i / count) * 0.2 * 32767));
+    }
+    samples.insert(samples.end(), size_t(0.12 * kRate), 0);
   }
   return samples;
 }
@@ -373,22 +463,29 @@ int main(int argc, char** argv) {
   }
   namespace fs = std::filesystem;
   const fs::path root = argv[1];
-  const fs::path geography = root / "geografia", story = root / "aventura";
-  fs::create_directories(geography);
-  fs::create_directories(story);
+  const fs::path geography = root / "geografia", story = root / "aventura", table = root / "tabuada";
+  for (const fs::path& folder : {geography, story, table}) fs::create_directories(folder);
   bool ok = BrazilMap("").SaveJpeg(geography / "brasil.jpg");
   for (const auto& region : Regions())
     ok &= BrazilMap(region.File).SaveJpeg(geography / (std::string(region.File) + ".jpg"));
-  ok &= SaveWave(geography / "acerto.wav", Tones({{660, 0.12}, {880, 0.2}}));
-  ok &= SaveWave(geography / "erro.wav", Tones({{220, 0.15}, {0, 0.05}, {180, 0.3}}));
+  const std::vector<int16_t> right = Tones({{660, 0.12}, {880, 0.2}});
+  const std::vector<int16_t> wrong = Tones({{220, 0.15}, {0, 0.05}, {180, 0.3}});
+  const std::vector<int16_t> victory = Tones({{523, 0.14}, {659, 0.14}, {784, 0.14}, {1047, 0.4}});
+  ok &= SaveWave(geography / "acerto.wav", right);
+  ok &= SaveWave(geography / "erro.wav", wrong);
 
   // Drawn at 480 x 360 and shrunk, so that the slide text has room beside them.
   for (const auto& [name, picture] : StoryPictures())
     ok &= picture.Shrunk(5.0 / 6).SaveJpeg(story / (name + ".jpg"));
   ok &= SaveWave(story / "passaros.wav", Chirps());
+  ok &= SaveWave(story / "piado.wav", Peeps());
   ok &= SaveWave(story / "agua.wav", Water());
-  ok &= SaveWave(story / "vitoria.wav",
-                 Tones({{523, 0.14}, {659, 0.14}, {784, 0.14}, {1047, 0.4}}));
+  ok &= SaveWave(story / "vitoria.wav", victory);
+
+  for (const auto& [name, picture] : TablePictures()) ok &= picture.SaveJpeg(table / (name + ".jpg"));
+  ok &= SaveWave(table / "acerto.wav", right);
+  ok &= SaveWave(table / "erro.wav", wrong);
+  ok &= SaveWave(table / "vitoria.wav", victory);
   if (!ok) {
     std::fprintf(stderr, "make_samples: cannot write into %s\n", root.c_str());
     return 1;

@@ -9,11 +9,9 @@
 #include "console/KrCrt.h"
 #include "platform/messages.h"
 #include "platform/text.h"
-#include "speech/KRSAPI54.h"
-#include "speech/krSapi5.h"
 #include "speech/krsapi.h"
-#include "speech/krsapi4.h"
 #include "speech/krwin.h"
+#include "tts/krvendil.h"
 
 int main(int argc, char** argv) {
   bool recorded = argc > 1 && std::strcmp(argv[1], "--recorded") == 0;
@@ -24,10 +22,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: speak [--recorded] TEXT...\n");
     return 2;
   }
-  krsapi4::RegisterEngine();
-  krSapi5::RegisterEngine();
-  KRSAPI54::RegisterEngine();
   krwin::InitSpeechFrontEnd();
+  krvendil::RegisterAllEngines();
   krwin::SpeechInit(0, "");
   if (recorded && krwin::SpeechEngineActive) {
     krsapi::SpeechEngineClose();

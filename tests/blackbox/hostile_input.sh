@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Runs of the program in test mode given hostile or broken input, each bounded: a device that
+# never ends read as a file, a FIFO and a folder opened, paths that climb above a drive's root,
+# a settings file with huge lines or a million sections, a game file and a game script with a
+# huge line, pictures whose headers claim 16000 x 16000 pixels. Each run must end with the
+# error it gives, within its CPU limit (a plain start-up's CPU time and 2 s more) and with a
+# peak memory at most 200 MB above a plain start-up's. Arguments: the program, the source
+# folder.
+source "$(dirname "$0")/harness.bash"
+source "$(dirname "$0")/games.bash"
+
+# Runs a command with its CPU time limited to $1 seconds; writes "CPU-SECONDS PEAK-KB" of the
+# run to $2.
+bounds='
+import resource, subprocess, sys
+cpu, out, cmd = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+limit = lambda: resource.setrlimit(resource.RLIMIT_CPU, (cpu, cpu))
+status = subprocess.call(cmd, preexec_fn=limit)
+used = resource.getrusage(resource.RUSAGE_CHILDREN)
+open(out, "w").write("%.2f %d\n" % (used.ru_utime + used.ru_stime, used.ru_maxrss))
+sys.exit(status if status >= 0 else 128 - status)
+'
+usage() { read -r cpu peak < "$work/usage"; }
+
+# A plain start-up and end gives the figures every other run is held to.
+launcher=(python3 -c "$bounds" 60 "$work/usage")
+scenario="a plain start-up"
+run_ok "key:Esc"
+usage
+start_cpu=$cpu start_peak=$peak
+limit=$((${start_cpu%.*} + 3))
+launcher=(python3 -c "$bounds" "$limit" "$work/usage")
+echo "start-up: $start_cpu s of CPU, peak $start_peak KB; each run below: at most $limit s"
+
+# bounded KEYS...: one run that must end well within the bounds.
+bounded() {
+  run "$@"
+  usage
+  [ "$status" -eq 0 ] || fail "$scenario: status $status ($cpu s of CPU, limit $limit s)"
+  [ "$peak" -le $((start_peak + 200 * 1024)) ] ||
+    fail "$scenario: peak $peak KB, start-up $start_peak KB"
+  echo "$scenario: $cpu s of CPU, peak $peak KB"
+}
+
+# The first game folder, aaa, holds one game of one place of one slide; with a program file
+# given, the game runs it. Lines are written as they are (UTF-8), each ended by CR LF.
+crlf() { sed 's/$/\r/' | iconv -f UTF-8 -t WINDOWS-1252; }
+program_game() {
+  mkdir -p "$games/aaa"
+  printf '%s\n' "[DADOS GERAIS]" "NOME DO JOGO=Hostil" "SCRIPT=aaa.pro" "" "[MODELO]" \
+    "LUGARES=1" "" "[LUGAR 1]" "NOME=Capa" "NÚMERO DE SLIDES=1" "" "[SLIDE 1 1]" "0=capa" |
+    crlf > "$games/aaa/aaa.brl"
+  printf '%s\n' "$@" | crlf > "$games/aaa/aaa.pro"
+}
+play=("text:j" "key:Enter" "key:Enter")
+
+scenario="a device without end read line by line"
+program_game 'ABRE #1 "z:\dev\zero"' 'LE #1 A' 'CHECA S' 'LE #1 B' 'CHECA T' \
+  'FALA "lido " S " " T' 'FECHA #1' 'TERMINA MUDO'
+bounded "${play[@]}" "key:Esc"
+has "say lido 1 1"
+
+scenario="a FIFO nothing writes to, a folder, opened for reading and for appending"
+mkfifo "$BRELVIN_ROOT/c/fila"
+mkdir -p "$BRELVIN_ROOT/c/pasta"
+for name in 'c:\fila' 'c:\pasta'; do
+  for append in "" " &"; do
+    program_game "ABRE #1 \"$name\"$append" 'FALA "aberto"'
+    bounded "${play[@]}" "key:Enter" "key:Esc"
+    has "say Erro na abertura do arquivo $name"
+    hasnt "say aberto"
+  done
+done
+
+scenario="paths that climb above a drive's root stay at its root"
+program_game 'DIR CRIA "c:\..\esc1"' 'ABRE #2 "c:\..\..\fora.txt" &' 'ESCREVE #2 "x"' \
+  'FECHA #2' 'DIR TROCA "c:\tarquo\..\..\.."' 'BUSCA D DIR' 'FALA "pasta " D' 'TERMINA MUDO'
+bounded "${play[@]}" "key:Esc"
+[ -d "$BRELVIN_ROOT/c/esc1" ] && [ ! -e "$BRELVIN_ROOT/esc1" ] ||
+  fail "$scenario: the folder is not at the root of C:"
+[ -f "$BRELVIN_ROOT/c/fora.txt" ] && [ ! -e "$BRELVIN_ROOT/fora.txt" ] &&
+  [ ! -e "$work/fora.txt" ] || fail "$scenario: the file is not at the root of C:"
+has 'say pasta C:\'
+rm -rf "$games/aaa"
+
+# The settings file with something huge before its own lines.
+cp "$BRELVIN_ROOT/c/windows/HALVUM.INI" "$work/HALVUM.INI"
+settings_after() {
+  { cat; cat "$work/HALVUM.INI"; } > "$BRELVIN_ROOT/c/windows/HALVUM.INI"
+}
+scenario="a settings file with a 100 MB line"
+head -c 100000000 /dev/zero | tr '\0' 'x' | settings_after
+bounded "key:Esc"
+has "say Brelvin - editor de jogos educacionais"
+scenario="a settings file with a million empty sections"
+seq -f '[vazia %.0f]' 1000000 | settings_after
+bounded "key:Esc"
+has "say Brelvin - editor de jogos educacionais"
+cp "$work/HALVUM.INI" "$BRELVIN_ROOT/c/windows/HALVUM.INI"
+
+huge=$(head -c 1048576 /dev/zero | tr '\0' 'y')
+cut="${huge:0:640}... (texto cortado no caractere 640)"
+
+scenario="a game file whose last line is 1 MB long, with no '=' and no line end"
+mkdir -p "$games/aaa"
+{ printf '[DADOS GERAIS]\r\nNOME DO JOGO=Hostil\r\n'; printf '%s' "$huge"; } > "$games/aaa/aaa.brl"
+bounded "${play[@]}" "key:Enter" "key:Esc"
+has "say Erro ao ler o arquivo do jogo"
+has "say $cut"
+rm -rf "$games/aaa"
+
+scenario="a game script with an unknown tag line of 1 MB"
+game "Capa"
+{ printf '%s\r\n' "Jogo" "Ana" "----" "Sol"; printf '[NOTA] %s\r\n' "$huge"; printf '*\r\nx\r\n'; } \
+  > "$games/mapa/roteiro.txt"
+bounded "key:e" "text:m" "key:Enter" "text:r" "text:roteiro.txt" "key:Enter" "key:PgDn" \
+  "text:s" "text:s" "key:Esc" "text:s" "key:Esc"
+has "say Dados ignorados no lugar: "
+line="[NOTA] $huge"
+has "say ${line:0:640}... (texto cortado no caractere 640)"
+rm -rf "$games/mapa"
+
+scenario="pictures whose headers claim 16000 x 16000 pixels, on every slide of a place"
+mkdir -p "$games/aaa"
+# A sample game's picture whose frame header is made to claim 16000 x 16000 pixels.
+claim() {
+  python3 -c '
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+for i in range(len(data) - 8):
+    if data[i] == 0xFF and data[i + 1] in (0xC0, 0xC2):
+        data[i + 5:i + 9] = (16000).to_bytes(2, "big") * 2
+        break
+open(sys.argv[2], "wb").write(data)' "$games/aventura/rio.jpg" "$1"
+}
+claim "$games/aaa/fundo.jpg"
+claim "$games/aaa/enorme.jpg"
+{
+  printf '%s\n' "[DADOS GERAIS]" "NOME DO JOGO=Hostil" "" "[MODELO]" "LUGARES=1" "" \
+    "[LUGAR 1]" "NOME=Capa" "TERMINADOR=SIM" "NÚMERO DE SLIDES=3" "FUNDO=fundo.jpg"
+  for j in 1 2 3; do printf '%s\n' "" "[SLIDE 1 $j]" "FIGURA=enorme.jpg" "0=slide $j"; done
+} | crlf > "$games/aaa/aaa.brl"
+bounded "${play[@]}" "key:Enter" "key:Enter" "key:Enter" "key:Enter" "key:Esc"
+has "diag picture enorme.jpg: picture of 16000x16000 pixels is larger than 16777216 pixels in all"
+[ "$(grep -c '^diag picture fundo.jpg: ' "$work/trace.txt")" -eq 1 ] ||
+  fail "$scenario: the background was not decoded once for the place"
+has "diag picture fundo.jpg: the picture's data ends early"
+grep -qx 'say  *slide 3' "$work/trace.txt" || fail "$scenario: the last slide was not shown"
+echo "ok"
