@@ -1,5 +1,6 @@
 // Game files (.brl): load, and when the load succeeds, what is saved must load again and save
 // the same text, so that nothing read is lost on the way.
+#include <filesystem>
 #include <optional>
 
 #include "fuzz_support.h"
@@ -13,6 +14,9 @@ namespace {
 std::optional<std::string> LoadAndSave(const char* name) {
   qevars::ResetForTests();
   if (!qearq::LoadGameFile(name).Ok) return std::nullopt;
+  // Saved as a new file: a save would not overwrite, unasked, one that an earlier input left
+  // and this game never read.
+  std::filesystem::remove(fuzzsupport::DriveC() + "/saved.brl");
   qevars::GameFileName = "c:\\saved.brl";
   if (!qearq::SaveGameFile().Ok) __builtin_trap();
   return files::ReadFile("c:\\saved.brl");
