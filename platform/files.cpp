@@ -480,8 +480,8 @@ bool FinishSafeReplace(TSafeReplace& replace) {
   struct stat st;
   mode_t mode =
       ::stat(replace.Target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666 & ~0022;
-  bool ok = replace.Ok && ::fsync(replace.Fd) == 0;
-  ok = ::fchmod(replace.Fd, mode) == 0 && ok;
+  // The mode only for a file about to take the target's place; a failed one is removed.
+  bool ok = replace.Ok && ::fsync(replace.Fd) == 0 && ::fchmod(replace.Fd, mode) == 0;
   ok = ::close(replace.Fd) == 0 && ok;
   replace.Fd = -1;
   if (ok && ::rename(replace.Temp.c_str(), replace.Target.c_str()) == 0) return true;

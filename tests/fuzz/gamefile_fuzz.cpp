@@ -1,6 +1,6 @@
 // Game files (.brl): load, and when the load succeeds, what is saved must load again and save
 // the same text, so that nothing read is lost on the way.
-#include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "fuzz_support.h"
@@ -14,8 +14,9 @@ namespace {
 std::optional<std::string> LoadAndSave(const char* name) {
   qevars::ResetForTests();
   if (!qearq::LoadGameFile(name).Ok) return std::nullopt;
-  // A new file each time: a save over a file this copy never read would first ask the author.
-  std::remove(files::HostPath("c:\\saved.brl").c_str());
+  // Saved as a new file: a save would not overwrite, unasked, one that an earlier input left
+  // and this game never read.
+  std::filesystem::remove(fuzzsupport::DriveC() + "/saved.brl");
   qevars::GameFileName = "c:\\saved.brl";
   if (!qearq::SaveGameFile().Ok) __builtin_trap();
   return files::ReadFile("c:\\saved.brl");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs every harness of tests/fuzz.
+# Builds the fuzz preset and runs every harness of tests/fuzz, with libFuzzer and the sanitizers.
 #   tests/fuzz/run.sh          each harness over its seeds and regression inputs only, with no
-#                              new mutations (what ./test.sh runs; deterministic)
+#                              new mutations (deterministic; BRELVIN_PRESET=asan ./test.sh runs
+#                              it, the normal build replays the same inputs as fuzz.* tests)
 #   tests/fuzz/run.sh SECONDS  each harness fuzzes for SECONDS; new inputs are kept in
 #                              build-fuzz/corpus/<reader>, crashing ones in build-fuzz/crashes/
 # A crash found is kept as a regression input: copy it to tests/fuzz/regressions/<reader>/.
@@ -9,32 +10,16 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${1:-0}"
 [ -f build-fuzz/build.ninja ] || cmake --preset fuzz >/dev/null
-cmake --build build-fuzz -j "$(nproc)"
+# The build's output is shown when it fails; it is kept in build-fuzz/build.log.
+cmake --build build-fuzz -j "$(nproc)" >build-fuzz/build.log 2>&1 || { cat build-fuzz/build.log; exit 1; }
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 
-# The project's own data and fixtures for each reader (generated data comes from build/),
-# then the seeds kept in tests/fuzz/seeds/<reader>/.
-seeds() {
-  {
-    case "$1" in
-      gamefile) ls samples/*/*.brl tests/game/fixtures/*.brl ;;
-      program) ls samples/*/*.pro ;;
-      settings) ls data/HALVUM.INI ;;
-      registry) ls data/REGISTRY.REG ;;
-      letterrules) ls build/data/som/difones/*.rgr build/data/som/difones/*.exc tests/krlib/fixtures/voice/* ;;
-      wave) ls build/data/letras/*.wav | head -40 ;;
-      bank) ls build/data/ivoratts/vq3 ;;
-      banktable) ls build/data/ivoratts/vq3 tests/fuzz/seeds/bank/* ;;
-      ivorules) ls build/data/ivoratts/portug.nrl ;;
-      ivoexceptions) ls build/data/ivoratts/portug.exc ;;
-      ivoabbreviations) ls build/data/ivoratts/portug.abr ;;
-      ivoprosody) ls build/data/ivoratts/portug.pro ;;
-      ivodiphones) ls build/data/ivoratts/portug.dfn ;;
-      diphoneindex) ls build/data/som/difones/DIFONES2.IND ;;
-    esac
-    ls -d tests/fuzz/seeds/"$1"/*
-  } 2>/dev/null || true
-}
+# The generated data among the seeds comes from the build of the same preset.
+data=build/data
+[ "${BRELVIN_PRESET:-default}" = asan ] && data=build-asan/data
+[ -d "$data" ] || { echo "no generated data in $data: run scripts/build.sh first"; exit 1; }
+source tests/fuzz/inputs.sh
+seeds() { fuzz_seeds "$1" "$data"; }
 
 # Runs one harness; its output goes to build-fuzz/<reader>.log.
 run() {
@@ -47,7 +32,7 @@ run() {
     corpus=build-fuzz/seeds/$name
     rm -rf "$corpus" && mkdir -p "$corpus"
     seeds "$name" | while read -r f; do cp -f "$f" "$corpus/seed-$(basename "$f")"; done
-    mapfile -t inputs < <(find "$corpus" tests/fuzz/regressions/"$name" -type f 2>/dev/null | sort)
+    mapfile -t inputs < <(find "$corpus" -type f | sort; fuzz_regressions "$name")
     # With no input at all the fuzzer would start fuzzing.
     [ ${#inputs[@]} -gt 0 ] || { echo "no seeds for $name"; return 1; }
     "${bin[@]}" "${inputs[@]}"

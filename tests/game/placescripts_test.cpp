@@ -15,6 +15,7 @@
 #include "krlib/console_fixture.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/editor_window.h"
 #include "support/reset_game.h"
 
 namespace {
@@ -39,17 +40,19 @@ class SectionEditTest : public consoletest::ConsoleTest {
     std::filesystem::create_directories(Temp());
     files::SetCurrentFolder("c:\\jogos\\teste");
     qevars::GameFileName = "teste.brl";
-    // Hands back the file it was given in SEEN, then does what EDIT says.
-    root.Write("c/ed", "#!/bin/sh\ncp \"$1\" \"$SEEN\"\ncase \"$EDIT\" in\n"
+    // Shows its window, hands back the file it was given in SEEN, then does what EDIT says.
+    root.Write("c/ed", "#!/bin/sh\n: > \"$SHOWN\"\ncp \"$1\" \"$SEEN\"\ncase \"$EDIT\" in\n"
                        "  write) cp \"$NEW\" \"$1\" ;;\n  remove) rm -f \"$1\" ;;\nesac\n");
     ::chmod((root.path() + "/c/ed").c_str(), 0755);
     ::setenv("SEEN", (root.path() + "/seen.txt").c_str(), 1);
     ::setenv("NEW", (root.path() + "/new.txt").c_str(), 1);
     ::setenv("TMPDIR", Temp().c_str(), 1);
+    ::setenv("SHOWN", (root.path() + "/shown").c_str(), 1);
     Editor("c:\\ed");
+    testsupport::FocusGoesToTheStartedWindow(root.path() + "/shown");
   }
   void TearDown() override {
-    for (const char* name : {"SEEN", "NEW", "EDIT", "TMPDIR"}) ::unsetenv(name);
+    for (const char* name : {"SEEN", "NEW", "EDIT", "TMPDIR", "SHOWN"}) ::unsetenv(name);
     testsupport::ResetGame();
     ConsoleTest::TearDown();
   }

@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "script/krscript.h"
+#include "support/editor_window.h"
 #include "support/reset_game.h"
 #include "support/source_file.h"
 
@@ -309,14 +310,17 @@ class RealEditorTest : public consoletest::ConsoleTest {
     ConsoleTest::SetUp();
     std::filesystem::create_directories(root.path() + "/c/jogos/teste");
     files::SetCurrentFolder("c:\\jogos\\teste");
-    // An editor in a folder with a blank that records its folder and arguments.
-    root.Write("c/meus progs/ed",
-               "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > \"$ARGS_OUT\"\n");
+    // An editor in a folder with a blank that shows its window and records its folder and
+    // arguments.
+    root.Write("c/meus progs/ed", "#!/bin/sh\n: > \"$SHOWN\"\n"
+                                  "{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > \"$ARGS_OUT\"\n");
     ::chmod((root.path() + "/c/meus progs/ed").c_str(), 0755);
     ::setenv("ARGS_OUT", (root.path() + "/args.txt").c_str(), 1);
+    ::setenv("SHOWN", (root.path() + "/shown").c_str(), 1);
   }
   void TearDown() override {
     ::unsetenv("ARGS_OUT");
+    ::unsetenv("SHOWN");
     testsupport::ResetGame();
     ConsoleTest::TearDown();
   }
@@ -326,21 +330,11 @@ class RealEditorTest : public consoletest::ConsoleTest {
         "[BRELVIN]\nEDITOR=" +
         path + "\n");
   }
-  // The console loses the focus at the first pump and gets it back at the tenth.
-  void FocusGoesAndComesBack() {
-    KrCrt::EnsureConsoleWindow();
-    messages::AddIdleTask([this] {
-      ++ticks;
-      if (ticks == 1) messages::Post(messages::WM_KILLFOCUS);
-      if (ticks == 10) messages::Post(messages::WM_SETFOCUS);
-    });
-  }
-  int ticks = 0;
 };
 
 TEST_F(RealEditorTest, TheEditorGetsTheFileAndTheAuthorComesBack) {
   Editor("c:\\meus progs\\ed");
-  FocusGoesAndComesBack();
+  testsupport::FocusGoesToTheStartedWindow(root.path() + "/shown");
   for (int row = 7; row <= 19; ++row) {
     KrCrt::MoveCursor(40, row);
     KrCrt::ConsoleOutput(std::string(41, 'x'));
@@ -348,13 +342,12 @@ TEST_F(RealEditorTest, TheEditorGetsTheFileAndTheAuthorComesBack) {
   KrCrt::MoveCursor(1, 3);
   ASSERT_TRUE(qeprog::EditProgramFile("meu prog.pro"));
   EXPECT_FALSE(launcher::LastProgramRunning());  // the wait also waited for the editor to end
-  EXPECT_GE(ticks, 10);
+  EXPECT_FALSE(std::filesystem::exists(root.path() + "/shown"));  // its window took the focus
   EXPECT_EQ(root.Read("args.txt"), root.path() + "/c/jogos/teste\n[meu prog.pro]\n");
   for (int row = 7; row <= 19; ++row) EXPECT_EQ(Row(row).size(), 0u) << row;  // panel cleared
   EXPECT_EQ(Row(3), "Chamando editor");
 
   // A full path reaches the editor as the Linux path of the file.
-  ticks = 0;
   ASSERT_TRUE(qeprog::EditProgramFile("c:\\jogos\\teste\\teste.pro"));
   EXPECT_EQ(root.Read("args.txt"),
             root.path() + "/c/jogos/teste\n[" + root.path() + "/c/jogos/teste/teste.pro]\n");

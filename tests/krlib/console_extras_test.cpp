@@ -159,8 +159,10 @@ TEST_P(ScrollPixelTest, ScrollMovesPixelsUp) {
   EXPECT_EQ(CellPixel(11, 25), kBlack);  // outside the window
 }
 
-INSTANTIATE_TEST_SUITE_P(Console, ScrollPixelTest,
-                         ::testing::Values("LENTO=N\n", "LENTO=S\n"));
+INSTANTIATE_TEST_SUITE_P(Console, ScrollPixelTest, ::testing::Values("LENTO=N\n", "LENTO=S\n"),
+                         [](const auto& info) {
+                           return std::string(info.param[6] == 'S' ? "LentoS" : "LentoN");
+                         });
 
 // ---- pictures ----
 

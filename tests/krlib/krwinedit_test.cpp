@@ -349,6 +349,7 @@ std::string VoiceFixture(const std::string& name) {
 }
 
 struct SpeedCase {
+  const char* name;
   std::vector<std::string> keys;
   std::string base;  // the diphone base of the level speech runs at afterwards
 };
@@ -376,13 +377,15 @@ TEST_P(SpeedChange, LastKeyChoosesTheLevel) {
   EXPECT_EQ(Sounds().rfind("_VELOC", 0), 0u) << Sounds();
 }
 
-INSTANTIATE_TEST_SUITE_P(Editor, SpeedChange,
-                         ::testing::Values(SpeedCase{{"text:5"}, "BASE5"},
-                                           SpeedCase{{"key:Esc"}, "BASE1"},
-                                           SpeedCase{{"key:Enter"}, "BASE1"},
-                                           SpeedCase{{"text:35"}, "BASE5"},
-                                           SpeedCase{{"text:0"}, "BASE2"},
-                                           SpeedCase{{"text:x"}, "BASE3"},
-                                           SpeedCase{{"key:Space"}, "BASE3"}));
+INSTANTIATE_TEST_SUITE_P(
+    Editor, SpeedChange,
+    ::testing::Values(SpeedCase{"DigitChoosesTheLevel", {"text:5"}, "BASE5"},
+                      SpeedCase{"EscKeepsTheLevel", {"key:Esc"}, "BASE1"},
+                      SpeedCase{"EnterKeepsTheLevel", {"key:Enter"}, "BASE1"},
+                      SpeedCase{"LastOfSeveralKeysCounts", {"text:35"}, "BASE5"},
+                      SpeedCase{"ZeroGivesTheConfiguredLevel", {"text:0"}, "BASE2"},
+                      SpeedCase{"LetterGivesTheMiddleLevel", {"text:x"}, "BASE3"},
+                      SpeedCase{"SpaceGivesTheMiddleLevel", {"key:Space"}, "BASE3"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

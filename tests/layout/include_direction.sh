@@ -20,6 +20,7 @@ declare -A allowed=(
 )
 platform_headers='SDL|SDL2/|X11/|mpv/|unistd\.h|sys/|dlfcn\.h|spawn\.h|pthread\.h|fcntl\.h|poll\.h|netinet/|arpa/|netdb\.h|fontconfig/|espeak-ng/|jpeglib\.h'
 
+include_folder='#include "([^/"]+)/'
 status=0
 for folder in "${!allowed[@]}"; do
   [ -d "$folder" ] || continue
@@ -27,7 +28,9 @@ for folder in "${!allowed[@]}"; do
     file=${hit%%:*}
     rest=${hit#*:}
     line=${rest%%:*}
-    included=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"${rest#*:}")
+    # The folder of the included header (matched in the shell: a process per line was slow).
+    included=${rest#*:}
+    [[ $included =~ $include_folder ]] && included=${BASH_REMATCH[1]}
     case " ${allowed[$folder]} " in
       *" $included "*) ;;
       *) echo "$file:$line: $folder/ may not include $included/"; status=1 ;;

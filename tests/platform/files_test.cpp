@@ -170,15 +170,24 @@ TEST(Files, SafeReplaceInPiecesRenamesOnlyWhenEveryPieceIsOut) {
 
   // A piece that cannot be written (here: the descriptor turned read-only, as a full disk
   // would refuse it) fails the rest, and the old file stays whole with no temporary left.
+  // The file behind that descriptor is not given the game file's mode either.
+  ASSERT_EQ(::chmod((root.path() + "/c/jogo.brl").c_str(), 0600), 0);
+  root.Write("readonly", "");
+  const std::string readOnlyPath = root.path() + "/readonly";
+  ASSERT_EQ(::chmod(readOnlyPath.c_str(), 0640), 0);
   ASSERT_TRUE(files::BeginSafeReplace("c:\\jogo.brl", file));
   EXPECT_TRUE(files::WriteSafeReplace(file, "half"));
-  int readOnly = ::open("/dev/null", O_RDONLY);
+  int readOnly = ::open(readOnlyPath.c_str(), O_RDONLY);
+  ASSERT_GE(readOnly, 0);
   ASSERT_GE(::dup2(readOnly, file.Fd), 0);
   ::close(readOnly);
   EXPECT_FALSE(files::WriteSafeReplace(file, " lost"));
   EXPECT_FALSE(files::WriteSafeReplace(file, "more"));
   EXPECT_FALSE(files::FinishSafeReplace(file));
   EXPECT_EQ(root.Read("c/jogo.brl"), "one two");
+  struct stat st;
+  ASSERT_EQ(::stat(readOnlyPath.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
   files::SearchHandle h;
   files::TSearchRec rec;
   EXPECT_FALSE(files::FindFirst("c:\\.brelvin-*", files::AttrHidden, h, rec));
