@@ -337,6 +337,7 @@ void CreateConsole() {
   gState.SpanFrom = gState.SpanTo = 0;
   gState.Created = true;
   gState.Focused = true;  // a window that is shown takes the focus
+  detail::KeyboardOpened();
   if (!gExitInstalled) {
     gExitInstalled = true;
     std::atexit(RunExitProcedure);

@@ -81,7 +81,8 @@ std::string ConsoleInput(char Echo = 0);
 bool KeyWaiting();
 // For a loop that waits for a key without blocking (slide auto-advance, waiting for media or
 // for a started program): KeyWaiting, and in test mode a poll with an empty queue takes the
-// next key-script event (a "wait:" line holds it back until its time has passed).
+// next key-script event (a "wait:" line holds it back until its time has passed). A key found
+// is the one the program acts on (DiscardEarlierKeys).
 bool PollKeyWaiting();
 void PumpConsoleMessages();
 void PumpAllMessages();
@@ -99,6 +100,12 @@ inline char ReadKey() { return ReadKeyChar(); }
 // last.
 uint8_t LastKeyModifiers();
 void PushKey(char Key);
+// Empties the keyboard for a prompt: drops the keys that had come by the time the prompt was
+// ready, taken as a moment after the key the program last acted on (the last one read, or the
+// one that ended a wait polled with PollKeyWaiting; before the first, the window's coming). Keys
+// typed after it, while the prompt was still being drawn or spoken, were meant for the prompt
+// and stay.
+void DiscardEarlierKeys();
 void SetBrailleMode(int Mode);
 int BrailleMode();
 void OnConsoleKeyDown(uint32_t VirtualKey, uint8_t Mods);

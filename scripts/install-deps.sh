@@ -24,6 +24,8 @@ packages=(
   libatspi2.0-dev libdbus-1-dev
   # tests that need a real X server, a window manager and another keyboard layout
   xvfb xauth openbox x11-xkb-utils
+  # the real program driven from outside under Xvfb: typed keys
+  xdotool
   # the accessibility test: a session bus, the accessibility bus and a small GTK window
   dbus-daemon at-spi2-core python3-gi gir1.2-gtk-3.0
   # a fixed date for the black-box runs that write one into a game file

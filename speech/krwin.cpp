@@ -437,9 +437,9 @@ void ReadKeyEcho(char& key, char& ext) {
 
 std::string UpperCaseLatin1(std::string_view text) { return text::UpperLatin1(text); }
 
-void FlushKeyboard() {
-  while (KrCrt::KeyWaiting()) KrCrt::ReadKeyChar();
-}
+// The keys typed ahead of the prompt go; the ones typed while it was being drawn and spoken
+// stay for it.
+void FlushKeyboard() { KrCrt::DiscardEarlierKeys(); }
 
 void PlayDtmfDigits(const std::string& digits) {
   bool fast = krwav::WaveFastPlayback;
