@@ -36,6 +36,9 @@ void InitModules() {
 
 void NewLine() { KrCrt::ConsoleOutput("\r\n"); }
 
+// Once the goodbye has begun, a second close changes nothing.
+void IgnoreClose() {}
+
 }  // namespace
 
 void ProgramMain() {
@@ -47,6 +50,8 @@ void ProgramMain() {
 
 void StartUp() {
   krwin::SpeechInit(0, krwin::ReadFamilyIni("BRELVIN", "DIRBRELVIN"));
+  // Closing the window ends the program as Esc at the main prompt does, from wherever it is.
+  KrCrt::CloseHook = ShutDown;
   KrCrt::ClearWindow();
   KrCrt::SetConsoleCaption("Brelvin");
   KrCrt::SetBackgroundColor(1);
@@ -114,6 +119,7 @@ char ChooseModeByMenu() {
 }
 
 void ShutDown() {
+  KrCrt::CloseHook = IgnoreClose;
   qevars::GameFolderList.clear();
   NewLine();
   KrCrt::SetBackgroundColor(1);

@@ -189,9 +189,8 @@ void PostWindowEvent(const SDL_WindowEvent& e) {
       messages::Post(messages::WM_PAINT);
       break;
     case SDL_WINDOWEVENT_EXPOSED: messages::Post(messages::WM_PAINT); break;
-    case SDL_WINDOWEVENT_CLOSE:
-      if (gState.CloseEnabled) messages::Post(messages::WM_CLOSE);
-      break;
+    // The console answers a close that is disabled, so that the user learns why.
+    case SDL_WINDOWEVENT_CLOSE: messages::Post(messages::WM_CLOSE); break;
     default: break;
   }
 }

@@ -55,7 +55,7 @@ bool HasKeyboardFocus();
 // The running program's file (Linux path), which the console shows as its first caption.
 std::string ProgramPath();
 void SetSizeLimits(int minW, int minH, int maxW, int maxH);
-// The close request of the window manager is ignored while closing is disabled.
+// Whether the window may be closed now; the console refuses a close request while it is not.
 void SetCloseEnabled(bool enabled);
 bool CloseEnabled();
 

@@ -28,7 +28,8 @@ export BRELVIN_ROOT="$work/root"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset BRELVIN_TEST_INPUT BRELVIN_TEST_TRACE SDL_VIDEODRIVER
-export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# What the program plays goes to a file, at the pace of a real device.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
 ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
 
@@ -91,4 +92,18 @@ wait_end() {
   wait "$pid" 2>/dev/null || true
   pid=""
   status=124
+}
+# audio_size: the bytes of sound played so far (silence included).
+audio_size() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
+# heard_since OFFSET: something other than silence was played after OFFSET bytes.
+heard_since() { [ "$(tail -c +"$(($1 + 1))" "$SDL_DISKAUDIOFILE" | tr -d '\0' | wc -c)" -gt 0 ]; }
+# quiet: waits until the program has been silent for a second (at most 20 s).
+quiet() {
+  local at
+  for _ in $(seq 20); do
+    at=$(audio_size)
+    sleep 1
+    heard_since "$at" || return 0
+  done
+  fail "the program never fell silent"
 }
