@@ -553,7 +553,7 @@ void TerminateConsole() {
   detail::Halt(255);
 }
 
-void CloseConsoleAndHalt() {
+void CloseConsoleAndHalt(int exitCode) {
   if (gState.Created) {
     detail::DiscardKeys();
     messages::SetHandler(nullptr);
@@ -563,7 +563,7 @@ void CloseConsoleAndHalt() {
     gState.Col = gState.Row = 0;
     gState.Created = false;
   }
-  detail::Halt(0);
+  detail::Halt(exitCode);
 }
 
 TScreenSnapshot SnapshotScreen() {

@@ -97,7 +97,7 @@ void PauseMs(uint16_t Ms);
 
 // ---- ending ----
 [[noreturn]] void TerminateConsole();     // exit code 255
-[[noreturn]] void CloseConsoleAndHalt();  // exit code 0
+[[noreturn]] void CloseConsoleAndHalt(int ExitCode = 0);
 
 // ---- keyboard ----
 char ReadKeyChar();

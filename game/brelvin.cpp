@@ -1,5 +1,7 @@
 #include "game/brelvin.h"
 
+#include <cstdlib>
+
 #include "console/KrCrt.h"
 #include "console/KrCrtKeyCodes.h"
 #include "game/qeedjogo.h"
@@ -7,6 +9,7 @@
 #include "game/qemsg.h"
 #include "game/qevars.h"
 #include "platform/files.h"
+#include "platform/window.h"
 #include "script/krscript.h"
 #include "speech/KRSAPI54.h"
 #include "speech/krSapi5.h"
@@ -21,6 +24,8 @@ namespace {
 
 constexpr std::string_view kVersion = "2.2 alfa";
 constexpr std::string_view kDefaultGamesRoot = "c:\\tarquo\\brelvin";
+// The exit status when there is no display to show the console on.
+constexpr int kNoDisplayStatus = 1;
 
 // The console, the wave player, the dispatcher, the recorded voice, the widgets and the game
 // state start from their static defaults; what remains runs here, in dependency order.
@@ -42,6 +47,8 @@ void IgnoreClose() {}
 }  // namespace
 
 void ProgramMain() {
+  // A console nobody can see, running until killed, is no use to anyone: say why and end.
+  if (!window::HasRealDisplay()) std::exit(kNoDisplayStatus);
   InitModules();
   StartUp();
   MainMenuLoop();

@@ -283,6 +283,19 @@ void CloseFont() {
 
 }  // namespace
 
+bool HasRealDisplay() {
+  if (!EnsureVideo()) return false;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (testmode::Active() || (asked && *asked)) return true;
+  std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "offscreen" && driver != "dummy") return true;
+  const char* display = std::getenv("DISPLAY");
+  testmode::Diag("display", display && *display
+                                ? "the X display " + std::string(display) + " cannot be opened"
+                                : std::string("there is none (DISPLAY is not set)"));
+  return false;
+}
+
 bool Create(std::string_view caption, int width, int height) {
   if (gState.Window) return true;
   if (!EnsureVideo()) return false;
