@@ -47,9 +47,9 @@ extern TMessageHook& WaveDoneHook;  // MM_WOM_DONE (957)
 extern TMessageHook& MciNotifyHook; // MM_MCINOTIFY (953)
 // Closing the window (its Close button or Alt+F4): while CloseHook is set it runs instead of
 // CloseConsoleAndHalt (the program says goodbye and ends as from its main prompt; a hook that
-// returns ignores the close); a close
-// asked for while closing is disabled (window::SetCloseEnabled) runs CloseRefusedHook, which
-// tells the user why. Both run inside whichever pump met the request.
+// returns ignores the close); a close asked for while closing is disabled
+// (window::SetCloseEnabled) runs CloseRefusedHook, which tells the user why. Both run inside
+// whichever pump met the request.
 extern void (*&CloseHook)();
 extern void (*&CloseRefusedHook)();
 
