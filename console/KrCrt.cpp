@@ -37,6 +37,8 @@ struct TState {
   bool FocusReport = false;
   TMessageHook WaveDoneHook;
   TMessageHook MciNotifyHook;
+  void (*CloseHook)() = nullptr;
+  void (*CloseRefusedHook)() = nullptr;
 
   bool Created = false;
   bool Focused = false;
@@ -67,6 +69,8 @@ bool& TextPaintSuppressed = gState.TextPaintSuppressed;
 bool& FocusReport = gState.FocusReport;
 TMessageHook& WaveDoneHook = gState.WaveDoneHook;
 TMessageHook& MciNotifyHook = gState.MciNotifyHook;
+void (*&CloseHook)() = gState.CloseHook;
+void (*&CloseRefusedHook)() = gState.CloseRefusedHook;
 
 namespace {
 
@@ -250,11 +254,19 @@ void NewLine() {
 
 // ---- the window procedure ----
 
+void CloseRequested() {
+  if (!window::CloseEnabled()) {
+    if (CloseRefusedHook) CloseRefusedHook();
+    return;
+  }
+  if (CloseHook) CloseHook();
+  else CloseConsoleAndHalt();
+}
+
 void DefaultProc(const messages::Message& m) {
   // The system's own meaning of Alt+F4: the window is closed as by its Close item.
-  if (m.msg == messages::WM_SYSKEYDOWN && m.wParam == keys::VK_F1 + 3 &&
-      (m.mods & messages::ModAlt) && window::CloseEnabled())
-    CloseConsoleAndHalt();
+  if (m.msg == messages::WM_SYSKEYDOWN && m.wParam == keys::VK_F1 + 3 && (m.mods & messages::ModAlt))
+    CloseRequested();
 }
 
 void CallHook(const TMessageHook& hook, const messages::Message& m) {
@@ -277,7 +289,7 @@ void ConsoleWindowProc(const messages::Message& m) {
     // The framebuffer keeps all that was drawn (text, pictures, slides, video), so an expose
     // only brings it to the screen again: a slide stays until something paints over it.
     case messages::WM_PAINT: window::Refresh(); break;
-    case messages::WM_CLOSE: CloseConsoleAndHalt();
+    case messages::WM_CLOSE: CloseRequested(); break;
     case messages::WM_QUIT: TerminateConsole();
     case messages::WM_KEYDOWN: OnConsoleKeyDown(vk, m.mods); break;
     case messages::WM_SYSKEYDOWN:
@@ -337,6 +349,7 @@ void CreateConsole() {
   gState.SpanFrom = gState.SpanTo = 0;
   gState.Created = true;
   gState.Focused = true;  // a window that is shown takes the focus
+  detail::KeyboardOpened();
   if (!gExitInstalled) {
     gExitInstalled = true;
     std::atexit(RunExitProcedure);
@@ -540,7 +553,7 @@ void TerminateConsole() {
   detail::Halt(255);
 }
 
-void CloseConsoleAndHalt() {
+void CloseConsoleAndHalt(int exitCode) {
   if (gState.Created) {
     detail::DiscardKeys();
     messages::SetHandler(nullptr);
@@ -550,7 +563,7 @@ void CloseConsoleAndHalt() {
     gState.Col = gState.Row = 0;
     gState.Created = false;
   }
-  detail::Halt(0);
+  detail::Halt(exitCode);
 }
 
 TScreenSnapshot SnapshotScreen() {

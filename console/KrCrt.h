@@ -45,6 +45,13 @@ extern bool& TextPaintSuppressed;   // repaints leave the text cells alone
 extern bool& FocusReport;           // focus changes are queued as KeyFocusGained / KeyFocusLost
 extern TMessageHook& WaveDoneHook;  // MM_WOM_DONE (957)
 extern TMessageHook& MciNotifyHook; // MM_MCINOTIFY (953)
+// Closing the window (its Close button or Alt+F4): while CloseHook is set it runs instead of
+// CloseConsoleAndHalt (the program says goodbye and ends as from its main prompt; a hook that
+// returns ignores the close); a close asked for while closing is disabled
+// (window::SetCloseEnabled) runs CloseRefusedHook, which tells the user why. Both run inside
+// whichever pump met the request.
+extern void (*&CloseHook)();
+extern void (*&CloseRefusedHook)();
 
 inline constexpr uint8_t KeyFocusGained = 222;
 inline constexpr uint8_t KeyFocusLost = 223;
@@ -81,7 +88,8 @@ std::string ConsoleInput(char Echo = 0);
 bool KeyWaiting();
 // For a loop that waits for a key without blocking (slide auto-advance, waiting for media or
 // for a started program): KeyWaiting, and in test mode a poll with an empty queue takes the
-// next key-script event (a "wait:" line holds it back until its time has passed).
+// next key-script event (a "wait:" line holds it back until its time has passed). A key found
+// is the one the program acts on (DiscardEarlierKeys).
 bool PollKeyWaiting();
 void PumpConsoleMessages();
 void PumpAllMessages();
@@ -89,7 +97,7 @@ void PauseMs(uint16_t Ms);
 
 // ---- ending ----
 [[noreturn]] void TerminateConsole();     // exit code 255
-[[noreturn]] void CloseConsoleAndHalt();  // exit code 0
+[[noreturn]] void CloseConsoleAndHalt(int ExitCode = 0);
 
 // ---- keyboard ----
 char ReadKeyChar();
@@ -99,6 +107,12 @@ inline char ReadKey() { return ReadKeyChar(); }
 // last.
 uint8_t LastKeyModifiers();
 void PushKey(char Key);
+// Empties the keyboard for a prompt: drops the keys that had come by the time the prompt was
+// ready, taken as a moment after the key the program last acted on (the last one read, or the
+// one that ended a wait polled with PollKeyWaiting; before the first, the window's coming). Keys
+// typed after it, while the prompt was still being drawn or spoken, were meant for the prompt
+// and stay.
+void DiscardEarlierKeys();
 void SetBrailleMode(int Mode);
 int BrailleMode();
 void OnConsoleKeyDown(uint32_t VirtualKey, uint8_t Mods);

@@ -17,6 +17,8 @@ std::string ScreenRow(int row);
 
 // ---- KrCrtKeys.cpp ----
 void DiscardKeys();
+// The window is there to type at: keys that came before it go with the first emptying.
+void KeyboardOpened();
 void ResetKeyboard();
 
 // ---- KrCrtExtras.cpp ----

@@ -17,16 +17,24 @@ namespace KrCrt {
 namespace {
 
 constexpr int kQueueSize = 64;
+// A prompt that empties the keyboard is taken as ready this long after the key that opened
+// it: what came later was typed for the prompt and stays.
+constexpr uint64_t kPromptReadyMs = 20;
 
 struct QueuedKey {
   uint8_t ch = 0;
   uint8_t mods = 0;  // the modifiers held when the key came
+  uint64_t at = 0;   // when it came (messages::NowMs)
 };
 
 struct TState {
   std::array<QueuedKey, kQueueSize> Queue;
   int Count = 0;
   uint8_t LastMods = 0;
+  // When the key the program last acted on came: the last one read, or the one a poll found
+  // (a key that ends a wait for media or for a started program); before the first, when the
+  // console window came.
+  uint64_t ActedOnAt = 0;
   int BrailleMode = 0;
   uint8_t ChordDots = 0;
   uint8_t ChordKeysDown = 0;
@@ -126,7 +134,7 @@ bool IsLetterKey(uint32_t vk) { return vk >= keys::VK_A && vk < keys::VK_A + 26;
 bool IsDigitKey(uint32_t vk) { return vk >= keys::VK_0 && vk < keys::VK_0 + 10; }
 
 void Queue(uint8_t ch, uint8_t mods) {
-  if (gState.Count < kQueueSize) gState.Queue[gState.Count++] = QueuedKey{ch, mods};
+  if (gState.Count < kQueueSize) gState.Queue[gState.Count++] = QueuedKey{ch, mods, messages::NowMs()};
 }
 
 // A two-byte key is queued whole or not at all.
@@ -239,6 +247,8 @@ namespace detail {
 
 void DiscardKeys() { gState.Count = 0; }
 
+void KeyboardOpened() { gState.ActedOnAt = messages::NowMs(); }
+
 void ResetKeyboard() { gState = TState{}; }
 
 }  // namespace detail
@@ -264,10 +274,21 @@ char ReadKeyChar() {
   for (int i = 1; i < gState.Count; ++i) gState.Queue[i - 1] = gState.Queue[i];
   --gState.Count;
   gState.LastMods = first.mods;
+  gState.ActedOnAt = first.at;
   return static_cast<char>(first.ch);
 }
 
-bool PollKeyWaiting() {
+void DiscardEarlierKeys() {
+  KeyWaiting();
+  int kept = 0;
+  for (int i = 0; i < gState.Count; ++i)
+    if (gState.Queue[i].at > gState.ActedOnAt + kPromptReadyMs) gState.Queue[kept++] = gState.Queue[i];
+  gState.Count = kept;
+}
+
+namespace {
+
+bool PollFound() {
   if (KeyWaiting()) return true;
   if (!testmode::InputActive()) return false;
   auto event = testmode::PollScriptEvent(QueueRoom());
@@ -275,6 +296,14 @@ bool PollKeyWaiting() {
   TraceKeyWait();
   HandOver(*event);
   return KeyWaiting();
+}
+
+}  // namespace
+
+bool PollKeyWaiting() {
+  if (!PollFound()) return false;
+  gState.ActedOnAt = gState.Queue[0].at;
+  return true;
 }
 
 uint8_t LastKeyModifiers() { return gState.LastMods; }

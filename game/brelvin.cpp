@@ -1,5 +1,7 @@
 #include "game/brelvin.h"
 
+#include <cstdlib>
+
 #include "console/KrCrt.h"
 #include "console/KrCrtKeyCodes.h"
 #include "game/qeedjogo.h"
@@ -7,6 +9,7 @@
 #include "game/qemsg.h"
 #include "game/qevars.h"
 #include "platform/files.h"
+#include "platform/window.h"
 #include "script/krscript.h"
 #include "speech/krwin.h"
 #include "tts/krvendil.h"
@@ -18,6 +21,8 @@ namespace {
 
 constexpr std::string_view kVersion = "2.2 alfa";
 constexpr std::string_view kDefaultGamesRoot = "c:\\tarquo\\brelvin";
+// The exit status when there is no display to show the console on.
+constexpr int kNoDisplayStatus = 1;
 
 // The console, the wave player, the dispatcher, the recorded voice, the widgets and the game
 // state start from their static defaults; what remains runs here, in dependency order.
@@ -29,9 +34,14 @@ void InitModules() {
 
 void NewLine() { KrCrt::ConsoleOutput("\r\n"); }
 
+// Once the goodbye has begun, a second close changes nothing.
+void IgnoreClose() {}
+
 }  // namespace
 
 void ProgramMain() {
+  // A console nobody can see, running until killed, is no use to anyone: say why and end.
+  if (!window::HasRealDisplay()) std::exit(kNoDisplayStatus);
   InitModules();
   StartUp();
   MainMenuLoop();
@@ -40,6 +50,8 @@ void ProgramMain() {
 
 void StartUp() {
   krwin::SpeechInit(0, krwin::ReadFamilyIni("BRELVIN", "DIRBRELVIN"));
+  // Closing the window ends the program as Esc at the main prompt does, from wherever it is.
+  KrCrt::CloseHook = ShutDown;
   KrCrt::ClearWindow();
   KrCrt::SetConsoleCaption("Brelvin");
   KrCrt::SetBackgroundColor(1);
@@ -107,6 +119,7 @@ char ChooseModeByMenu() {
 }
 
 void ShutDown() {
+  KrCrt::CloseHook = IgnoreClose;
   qevars::GameFolderList.clear();
   NewLine();
   KrCrt::SetBackgroundColor(1);

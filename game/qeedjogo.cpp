@@ -70,9 +70,17 @@ char ReadAnswerKey() {
   return key;
 }
 
+// A close asked for while the editor runs is refused aloud: what is being done and how it ends.
+void SayWhyNotClosed() {
+  krwin::StopSpeech();
+  SayMessage("QEOPPRIN", -1);
+  SayMessage("QEAJP_ES", -1);
+}
+
 // While the editor runs, the window cannot be closed and Ctrl+Break does not end the program.
 void LockWindow(bool Locked) {
   window::SetCloseEnabled(!Locked);
+  KrCrt::CloseRefusedHook = Locked ? SayWhyNotClosed : nullptr;
   KrCrt::BreakEnabled = !Locked;
 }
 

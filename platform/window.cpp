@@ -189,9 +189,8 @@ void PostWindowEvent(const SDL_WindowEvent& e) {
       messages::Post(messages::WM_PAINT);
       break;
     case SDL_WINDOWEVENT_EXPOSED: messages::Post(messages::WM_PAINT); break;
-    case SDL_WINDOWEVENT_CLOSE:
-      if (gState.CloseEnabled) messages::Post(messages::WM_CLOSE);
-      break;
+    // The console answers a close that is disabled, so that the user learns why.
+    case SDL_WINDOWEVENT_CLOSE: messages::Post(messages::WM_CLOSE); break;
     default: break;
   }
 }
@@ -283,6 +282,19 @@ void CloseFont() {
 }
 
 }  // namespace
+
+bool HasRealDisplay() {
+  if (!EnsureVideo()) return false;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (testmode::Active() || (asked && *asked)) return true;
+  std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "offscreen" && driver != "dummy") return true;
+  const char* display = std::getenv("DISPLAY");
+  testmode::Diag("display", display && *display
+                                ? "the X display " + std::string(display) + " cannot be opened"
+                                : std::string("there is none (DISPLAY is not set)"));
+  return false;
+}
 
 bool Create(std::string_view caption, int width, int height) {
   if (gState.Window) return true;

@@ -37,6 +37,10 @@ struct FontMetrics {
 
 // Creates and shows the window (SDL's dummy driver in test mode unless SDL_VIDEODRIVER says
 // otherwise) and installs the native pump. The framebuffer covers at least width x height.
+// Whether the window can be shown on a real display. Outside the test mode, and unless
+// SDL_VIDEODRIVER names a driver, SDL's offscreen or dummy driver is no display: false, with
+// the reason on standard error (no DISPLAY, or one that cannot be opened).
+bool HasRealDisplay();
 bool Create(std::string_view captionCp1252, int width, int height);
 void Maximize();
 void Destroy();
@@ -55,7 +59,7 @@ bool HasKeyboardFocus();
 // The running program's file (Linux path), which the console shows as its first caption.
 std::string ProgramPath();
 void SetSizeLimits(int minW, int minH, int maxW, int maxH);
-// The close request of the window manager is ignored while closing is disabled.
+// Whether the window may be closed now; the console refuses a close request while it is not.
 void SetCloseEnabled(bool enabled);
 bool CloseEnabled();
 

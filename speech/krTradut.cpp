@@ -38,6 +38,7 @@ struct IndexEntry {
 struct TState {
   std::string LettersFolder;
   std::string DiphoneFolder;
+  std::string StartFailure;
   std::string DiphoneBaseName = "DIFONES2";
   int Trim = 400;
   int Floor = 0;
@@ -75,6 +76,13 @@ std::optional<int> PunctuationPause(char c) {
 std::string ReadVoiceFolder(std::string_view key, std::string_view fallback) {
   return settings::ReadProfileString(settings::FamilySettingsPath(), "TRADUTOR", key, fallback,
                                      kSettingBuffer);
+}
+
+// Keeps what the voice could not find, for the start-up report; always false.
+bool Missing(std::string_view what, const std::string& windowsPath) {
+  gState.StartFailure = std::string(what) + " " + windowsPath + " (" +
+                        files::HostPath(windowsPath) + ") cannot be read";
+  return false;
 }
 
 void AddBackslash(std::string& folder) {
@@ -358,19 +366,19 @@ bool OpenDiphoneBase() {
   auto open = [&]() {
     LettersFolder = ReadVoiceFolder("dirLetras", "c:\\tarquo\\som\\letras");
     files::SetCurrentFolder(LettersFolder.substr(0, 2));
-    if (!files::SetCurrentFolder(LettersFolder)) return false;
+    if (!files::SetCurrentFolder(LettersFolder)) return Missing("the letters folder", LettersFolder);
     AddBackslash(LettersFolder);
     DiphoneFolder = ReadVoiceFolder("DIRDIFONES", "c:\\tarquo\\som\\difones");
-    if (!files::SetCurrentFolder(DiphoneFolder)) return false;
+    if (!files::SetCurrentFolder(DiphoneFolder)) return Missing("the diphone folder", DiphoneFolder);
     AddBackslash(DiphoneFolder);
     const std::string base = DiphoneFolder + DiphoneBaseName.substr(0, kBaseNameMax);
     auto index = files::ReadFile(base + ".IND");
-    if (!index) return false;
+    if (!index) return Missing("the diphone index", base + ".IND");
     LoadIndex(*index);
     gState.Data.close();
     gState.Data.clear();
     gState.Data.open(files::HostPath(base + ".DIF"), std::ios::binary);
-    return gState.Data.is_open();
+    return gState.Data.is_open() || Missing("the diphone samples", base + ".DIF");
   };
   bool ok = open();
   files::SetCurrentFolder(before);
@@ -378,13 +386,22 @@ bool OpenDiphoneBase() {
 }
 
 int InitDiphoneSpeech() {
+  gState.StartFailure.clear();
   if (!OpenDiphoneBase()) return 1;
-  if (!krinter::LoadTranslatorRules(DiphoneFolder + "regras.rgr")) return 2;
-  if (!krinter::LoadTranslatorExceptions(DiphoneFolder + "portug.exc")) return 2;
+  if (!krinter::LoadTranslatorRules(DiphoneFolder + "regras.rgr")) {
+    Missing("the letter-to-sound rules", DiphoneFolder + "regras.rgr");
+    return 2;
+  }
+  if (!krinter::LoadTranslatorExceptions(DiphoneFolder + "portug.exc")) {
+    Missing("the exceptions", DiphoneFolder + "portug.exc");
+    return 2;
+  }
   gState.Buffer.assign(kBufferSize, 0);
   gState.WritePos = kHeaderSize;
   return 0;
 }
+
+const std::string& StartFailure() { return gState.StartFailure; }
 
 void CloseDiphoneBase() {
   gState.Buffer.clear();

@@ -19,6 +19,8 @@ extern std::string& DiphoneBaseName;
 
 // 0 ready; 1 a folder, the index or the data file is missing; 2 the rules or exceptions.
 int InitDiphoneSpeech();
+// What the last InitDiphoneSpeech that failed could not find (Windows-1252), for its report.
+const std::string& StartFailure();
 bool OpenDiphoneBase();
 void CloseDiphoneBase();
 void SetDiphoneParams(int trim, int floor, int gap);

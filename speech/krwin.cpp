@@ -56,6 +56,8 @@ namespace {
 
 constexpr std::size_t kIniValueSize = 255;  // values of at most 254 characters
 constexpr std::string_view kDefaultLetters = "c:\\tarquo\\som\\letras\\";
+// The exit status of a program whose recorded voice could not start.
+constexpr int kStartFailedStatus = 1;
 
 // Built once at start-up; a reset keeps it.
 std::array<uint8_t, 44 + 256> gClickImage;
@@ -100,13 +102,34 @@ void PauseUnlessKey(int ms) {
     if (!KrCrt::KeyWaiting()) KrCrt::PauseMs(50);
 }
 
+// Why the recorded voice could not start, on standard error: what it could not find, and the
+// settings file when there is none.
+void ReportStartFailure(int result) {
+  std::string why = krTradut::StartFailure();
+  std::string ini = settings::FamilySettingsPath();
+  if (!files::FileExists(FamilyIniPath()))
+    why += "; there is no settings file " + ini + " (" + files::HostPath(ini) + ")";
+  testmode::Diag("the recorded voice cannot start (" + std::to_string(result) + ")", text::Cp1252ToUtf8(why));
+}
+
+// The recorded voice cannot start: the report is written and said through the everyday voice
+// (espeak-ng), so that a user who cannot see the screen learns it too; Enter ends the program.
 void FatalStart(int result) {
-  KrCrt::ConsoleOutput("Erro de inicialização: "_w);
-  KrCrt::ConsoleOutput(std::to_string(result) + "\r\n");
-  KrCrt::ConsoleOutput("Banco de dados de voz: " + krTradut::DiphoneBaseName + "\r\n");
+  ReportStartFailure(result);
+  const std::string lines[] = {std::string("Erro de inicialização: "_w) + std::to_string(result),
+                               "Banco de dados de voz: " + krTradut::DiphoneBaseName};
+  SpeechEngineActive = krsapi::SpeechEngineInit(0, 0, 0, krsapi::EngineSapi4, SpeechOutputFile);
+  ConfiguredEngineType = krsapi::EngineSapi4;
+  for (const std::string& line : lines) {
+    KrCrt::ConsoleOutput(line + "\r\n");
+    if (SpeechEngineActive) SpeakText(line);
+  }
   krTradut::CloseDiphoneBase();
   KrCrt::ConsoleInput();
-  KrCrt::CloseConsoleAndHalt();
+  StopSpeech();
+  if (SpeechEngineActive) krsapi::SpeechEngineClose();
+  SpeechEngineActive = false;
+  KrCrt::CloseConsoleAndHalt(kStartFailedStatus);
 }
 
 std::string SoundFilePath(const std::string& name) {
@@ -437,9 +460,9 @@ void ReadKeyEcho(char& key, char& ext) {
 
 std::string UpperCaseLatin1(std::string_view text) { return text::UpperLatin1(text); }
 
-void FlushKeyboard() {
-  while (KrCrt::KeyWaiting()) KrCrt::ReadKeyChar();
-}
+// The keys typed ahead of the prompt go; the ones typed while it was being drawn and spoken
+// stay for it.
+void FlushKeyboard() { KrCrt::DiscardEarlierKeys(); }
 
 void PlayDtmfDigits(const std::string& digits) {
   bool fast = krwav::WaveFastPlayback;

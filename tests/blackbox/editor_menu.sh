@@ -14,9 +14,12 @@ cmp "$games/planetas/planetas.brl" "$source/tests/game/fixtures/new_game.brl" ||
   fail "$scenario: the new game file differs from the fixture"
 [ "$(grep -c '^say Arquivo gravado$' "$work/trace.txt")" -eq 2 ] ||
   fail "$scenario: not saved at creation and again at the end"
-# Alt+F4 cannot close the window while the editor runs, and closes it afterwards.
+# Alt+F4 cannot close the window while the editor runs, and closes it afterwards with the
+# goodbye of the main prompt.
 has "say Confirma fim? "
-hasnt "say Fim do Brelvin"
+[ "$(grep -n -m1 -xF 'say Confirma fim? ' "$work/trace.txt" | cut -d: -f1)" -lt \
+  "$(grep -n -m1 -xF 'say Fim do Brelvin' "$work/trace.txt" | cut -d: -f1)" ] ||
+  fail "$scenario: no goodbye after the editor ended"
 
 scenario="a name ending in .BRL is kept, another gets .brl"
 run_ok "key:c" "text:mundo" "key:Enter" "text:Terra.BRL" "key:Enter" "key:Esc" "text:s" \

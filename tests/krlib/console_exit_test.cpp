@@ -100,6 +100,29 @@ TEST_F(ExitTest, NoEndWhileClosingOrBreakIsOff) {
   EXPECT_EQ(Trace(), "");
 }
 
+// The program answers a close: a refusal while closing is off, its own goodbye otherwise (a
+// hook that returns leaves the window open).
+int gRefused = 0, gClosed = 0;
+TEST_F(ExitTest, CloseHooksAnswerTheClose) {
+  EnsureConsoleWindow();
+  gRefused = gClosed = 0;
+  CloseRefusedHook = [] { ++gRefused; };
+  CloseHook = [] { ++gClosed; };
+  window::SetCloseEnabled(false);
+  messages::Post(messages::WM_CLOSE);
+  messages::Post(messages::WM_SYSKEYDOWN, keys::VK_F1 + 3, 0, messages::ModAlt);
+  KeyWaiting();
+  EXPECT_EQ(gRefused, 2);
+  EXPECT_EQ(gClosed, 0);
+  window::SetCloseEnabled(true);
+  messages::Post(messages::WM_CLOSE);
+  KeyWaiting();
+  EXPECT_EQ(gRefused, 2);
+  EXPECT_EQ(gClosed, 1);
+  EXPECT_TRUE(window::Exists());
+  EXPECT_EQ(Trace(), "");
+}
+
 TEST_F(ExitTest, KeyScriptAndEndOfInput) {
   Script("# the player's answer\ntext:aB\n\nkey:Ctrl+F1\n");
   ConsoleOutput("Ol\xe1!");

@@ -97,6 +97,36 @@ TEST_F(ConsoleTest, TwoByteCodeNeedsTwoFreeBytes) {
   EXPECT_EQ(Drain(), expected);
 }
 
+// A prompt that empties the keyboard drops what was typed with the key that opened it, and
+// keeps what was typed while it was still being drawn and spoken; a key that ended a polled
+// wait is one the program acted on, so it goes with the emptying.
+TEST_F(ConsoleTest, EmptyingKeepsKeysTypedAfterTheOpeningKey) {
+  SmallFont();
+  EnsureConsoleWindow();
+  messages::SetVirtualClockForTests(true);
+  // A key comes when the program pumps the window's messages.
+  auto type = [](uint32_t vk, uint8_t ch) {
+    window::SimulateKey(vk, 0, ch);
+    KeyWaiting();
+  };
+  type('E', 'e');
+  type(keys::VK_DOWN, 0);
+  EXPECT_EQ(ReadKeyChar(), 'e');
+  messages::AdvanceClock(10);
+  type('A', 'a');
+  messages::AdvanceClock(290);
+  type('B', 'b');
+  DiscardEarlierKeys();
+  EXPECT_EQ(Drain(), std::vector<int>{'b'});
+
+  messages::AdvanceClock(1000);
+  type(keys::VK_RETURN, 13);
+  EXPECT_TRUE(PollKeyWaiting());
+  messages::AdvanceClock(300);
+  DiscardEarlierKeys();
+  EXPECT_EQ(Drain(), std::vector<int>{});
+}
+
 TEST_F(ConsoleTest, EachByteKeepsItsModifiers) {
   SmallFont();
   EnsureConsoleWindow();

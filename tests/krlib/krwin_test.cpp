@@ -16,6 +16,7 @@
 #include "speech/krHora.h"
 #include "speech/krTradut.h"
 #include "speech/krsapi.h"
+#include "speech/krsapi4.h"
 #include "speech/krwav.h"
 #include "support/reset_krlib.h"
 #include "voice_fixture.h"
@@ -267,7 +268,9 @@ TEST_F(SpeechTest, EngineStartReadsItsSettingsAndFallsBackToTheRecordedVoice) {
   }
 }
 
-TEST(SpeechStart, MissingVoiceWritesWhyWaitsForEnterAndEnds) {
+// The report is written, and said through the everyday voice although none is configured;
+// standard error names what was missing; the program ends as having failed.
+TEST(SpeechStart, MissingVoiceWritesAndSaysWhyWaitsForEnterAndEnds) {
   TempRoot root;
   root.Write("c/windows/HALVUM.INI", "[SINTETIZADOR]\nDIFONES3=NADA\n");
   std::string input = root.path() + "/keys.txt", trace = root.path() + "/trace.txt";
@@ -277,13 +280,17 @@ TEST(SpeechStart, MissingVoiceWritesWhyWaitsForEnterAndEnds) {
         ::setenv("BRELVIN_TEST_INPUT", input.c_str(), 1);
         ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
         testmode::ResetForTests();
+        krsapi4::RegisterEngine();
         krwin::InitSpeechFrontEnd();
         krwin::SpeechInit(0, "");
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1),
+      "the recorded voice cannot start \\(1\\): the letters folder c:.tarquo.som.letras");
   std::string t = root.Read("trace.txt");
   EXPECT_NE(t.find("|Erro de inicialização: 1\n|Banco de dados de voz: NADA\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("exit 0"), std::string::npos) << t;
+  EXPECT_NE(t.find("say Erro de inicialização: 1\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("say Banco de dados de voz: NADA\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("exit 1"), std::string::npos) << t;
 }
 
 TEST(UpperCaseLatin1, MapsTheLatin1Range) {

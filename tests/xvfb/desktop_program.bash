@@ -1,0 +1,109 @@
+# Sourced by the scripts that run the real program (not its test mode) on the X server of
+# xvfb-run, under openbox. Arguments: the program, the source folder, the window-closing helper.
+# Gives a drive tree of its own as the install step makes it (espeak-ng speaking), its own
+# runtime folder, and helpers that start the program, type at it with xdotool and wait for it.
+set -euo pipefail
+program="$1"
+source="$2"
+close_window="${3:-}"
+build="$(dirname "$program")"
+work="$(mktemp -d)"
+pid=""
+wm=""
+cleanup() {
+  [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+  [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $scenario: $*"
+  echo "--- standard error:"
+  cat "$work/stderr.txt" 2>/dev/null || true
+  exit 1
+}
+
+if [ -z "${DISPLAY:-}" ]; then echo "no X server"; exit 1; fi
+export BRELVIN_ROOT="$work/root"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset BRELVIN_TEST_INPUT BRELVIN_TEST_TRACE SDL_VIDEODRIVER
+# What the program plays goes to a file, at the pace of a real device.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
+ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
+
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1  # openbox takes the screen over within a moment
+
+# windows_path PATH: the drive form of a Linux path (Z: is the Linux root).
+windows_path() { printf 'z:%s' "${1//\//\\}"; }
+# set_ini KEY VALUE: the first KEY= line of the settings file gets VALUE.
+set_ini() {
+  KEY="$1" VALUE="$2" awk '!done && index($0, ENVIRON["KEY"] "=") == 1 {
+    print ENVIRON["KEY"] "=" ENVIRON["VALUE"] "\r"; done = 1; next } { print }' "$ini" > "$ini.new"
+  mv "$ini.new" "$ini"
+}
+
+# start: the program, from the work folder, its standard error kept; waits until its window
+# has the keyboard focus, and a moment more: SDL takes the focus over a while after the X
+# server gives it, and drops the keys that come before.
+start() {
+  rm -f "$work/stderr.txt"
+  (cd "$work" && exec "$program" 2>"$work/stderr.txt") &
+  pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window="$(xdotool search --pid "$pid" 2>/dev/null | head -1 || true)"
+    [ -n "$window" ] || window="$(xdotool search --class brelvin 2>/dev/null | head -1 || true)"
+    if [ -n "$window" ] && [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$window" ]; then
+      sleep 0.5
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window came"
+    sleep 0.1
+  done
+  fail "no active window of the program"
+}
+# type_keys GAP KEY...: each key (an xdotool key name) pressed and released, GAP seconds apart.
+type_keys() {
+  local gap="$1" k
+  shift
+  for k in "$@"; do
+    xdotool key "$k"
+    sleep "$gap"
+  done
+}
+# wait_end SECONDS: waits that long at most for the program to end; sets $status (124 when it
+# was still running, and it is then killed).
+wait_end() {
+  local tenths=$(($1 * 10))
+  for _ in $(seq "$tenths"); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      status=0
+      wait "$pid" || status=$?
+      pid=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+  status=124
+}
+# audio_size: the bytes of sound played so far (silence included).
+audio_size() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
+# heard_since OFFSET: something other than silence was played after OFFSET bytes.
+heard_since() { [ "$(tail -c +"$(($1 + 1))" "$SDL_DISKAUDIOFILE" | tr -d '\0' | wc -c)" -gt 0 ]; }
+# quiet: waits until the program has been silent for a second (at most 20 s).
+quiet() {
+  local at
+  for _ in $(seq 20); do
+    at=$(audio_size)
+    sleep 1
+    heard_since "$at" || return 0
+  done
+  fail "the program never fell silent"
+}

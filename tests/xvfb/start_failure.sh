@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A start that fails is never silent. With no drive tree, or a BRELVIN_ROOT that names nothing,
+# the recorded voice cannot start: the report is said through espeak-ng, standard error says
+# what was missing, and Enter ends the program with a failure. Without a display (none set,
+# or one that cannot be opened) the program says why and ends at once with a failure.
+# Arguments: the program, the source folder.
+source "$(dirname "$0")/desktop_program.bash"
+
+for root in "$work/empty" "$work/nowhere"; do
+  scenario="the drive tree $(basename "$root")"
+  mkdir -p "$work/empty"
+  BRELVIN_ROOT="$root" start
+  sleep 3
+  heard_since 0 || fail "nothing was said"
+  grep -q "^brelvin: the recorded voice cannot start (1): the letters folder c:.tarquo.som.letras ($root/c/tarquo/som/letras) cannot be read; there is no settings file" \
+    "$work/stderr.txt" || fail "standard error does not say what was missing"
+  type_keys 0.3 Return
+  wait_end 10
+  [ "$status" -eq 1 ] || fail "status $status"
+done
+
+for display in "" ":$((RANDOM % 1000 + 5000))"; do
+  scenario="the display '$display'"
+  status=0
+  DISPLAY="$display" timeout 20 "$program" 2>"$work/stderr.txt" || status=$?
+  [ "$status" -eq 1 ] || fail "status $status"
+  grep -q "^brelvin: display: " "$work/stderr.txt" || fail "standard error does not say why"
+done
+echo "ok"

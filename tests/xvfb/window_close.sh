@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Closing the window as the window manager's Close button does (a client message): at the main
+# prompt the program says goodbye and ends at once, as with Esc; while a game is being edited
+# the close is refused aloud and the program goes on.
+# Arguments: the program, the source folder, the window-closing helper.
+source "$(dirname "$0")/desktop_program.bash"
+
+scenario="closed at the main prompt"
+start
+quiet
+at=$(audio_size)
+"$close_window" "$window"
+wait_end 10
+[ "$status" -eq 0 ] || fail "status $status"
+heard_since "$at" || fail "nothing was said after the close"
+
+scenario="closed while a game is edited"
+start
+type_keys 0.3 e Return
+quiet
+at=$(audio_size)
+"$close_window" "$window"
+sleep 2
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+heard_since "$at" || fail "the refusal was not said"
+type_keys 0.3 Escape s Escape
+wait_end 10
+[ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
+echo "ok"
