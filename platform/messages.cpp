@@ -79,6 +79,9 @@ uint32_t WakeEvent() {
 
 void RunNative() {
   WakeEvent();
+  // Cleared first: a wake-up from now on pushes an event of its own, so that none is lost
+  // between the pump and the wait after it.
+  gWakePending = false;
   for (const auto& task : gState.IdleTasks) task();
   for (const auto& task : gState.PauseTasks) task();
   if (gState.NativePump) {
@@ -89,7 +92,6 @@ void RunNative() {
     while (SDL_PollEvent(&e)) {
     }
   }
-  gWakePending = false;
 }
 
 bool TakeOne(Message& m) {
@@ -102,17 +104,22 @@ bool TakeOne(Message& m) {
 
 }  // namespace
 
-void Post(const Message& m) {
+void Wake() {
   uint32_t wake = WakeEvent();
-  {
-    std::lock_guard lock(gMutex);
-    gState.Queue.push_back(m);
-  }
   if (!gWakePending.exchange(true) && wake != static_cast<uint32_t>(-1)) {
     SDL_Event e{};
     e.type = wake;
     SDL_PushEvent(&e);
   }
+}
+
+void Post(const Message& m) {
+  WakeEvent();
+  {
+    std::lock_guard lock(gMutex);
+    gState.Queue.push_back(m);
+  }
+  Wake();
 }
 
 void SetHandler(std::function<void(const Message&)> handler) {

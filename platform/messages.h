@@ -51,6 +51,10 @@ inline void Post(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0, uint8_
   Post(Message{msg, wParam, lParam, mods});
 }
 
+// Wakes a waiting main thread without a message (thread-safe), so that the internal work
+// of the pumps runs at once.
+void Wake();
+
 // The window procedure; messages pumped while none is installed are dropped.
 void SetHandler(std::function<void(const Message&)> handler);
 // Called at the start of every pump and wait to turn native (SDL) events into messages.
