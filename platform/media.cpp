@@ -136,6 +136,8 @@ void Poll() {
   for (auto it = gState.Devices.begin(); it != gState.Devices.end();) {
     TDevice& d = it->second;
     d.Player->Update();
+    // The synthesiser and video frames wake nobody: a play is looked at every few ms.
+    if (d.Mode == TMode::Playing) messages::PollSoon();
     bool failed = d.Mode == TMode::Playing && Failed(d);
     bool ended = d.Mode == TMode::Playing && Loaded(d) &&
                  (d.Player->AtEnd() || (d.To && d.Player->PositionMs() >= *d.To));

@@ -3,7 +3,7 @@
 // does from place to place. Each command's median and worst are counters in milliseconds,
 // and so is the time from the play to its end notice (end_notice), which is due once the
 // whole sound has been heard. Run it where
-// sound has somewhere to go (tests/bench/desktop/desktop_bench.sh commands runs it beside a
+// sound has somewhere to go (tests/bench/desktop/desktop_bench.sh run runs it beside a
 // PulseAudio null sink); with SDL_AUDIODRIVER=dummy the players play into nothing.
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,8 @@ figures of the program beside those of a second build of it (--vs) when one is g
   media    key that shows a place -> first sample of the place's sound at the null sink
   idle     processor time per second while the program waits at the main prompt
   startup  start of the program -> its window mapped, and -> first sample of the title
-  commands the given benchmark programs (tests/bench/media_bench), with sound to the sink
+  run      the given benchmark programs (build/tests/media_bench, effects_time_bench) on the
+           session's X server, with sound to the sink
 """
 
 import argparse
@@ -96,9 +97,15 @@ def media(args, monitor):
 
 
 def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """Time on a processor of every thread of the process, in nanoseconds' precision."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return total / 1e9
 
 
 def idle(args, monitor):
@@ -139,16 +146,17 @@ def startup(args, monitor, windows):
         print("start  %-40s speech  %s" % (program, ms(sounded[program])))
 
 
-def commands(args):
+def run(args):
     for program in args.programs:
-        print("commands %s" % program)
+        print("run %s" % program)
         sys.stdout.flush()
-        subprocess.run([program], cwd=SESSION, check=False)
+        subprocess.run([program], cwd=SESSION, check=False,
+                       env=dict(os.environ, SDL_VIDEODRIVER="x11"))
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["media", "idle", "startup", "commands"])
+    parser.add_argument("what", choices=["media", "idle", "startup", "run"])
     parser.add_argument("programs", nargs="+")
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--seconds", type=float, default=20)
@@ -162,8 +170,8 @@ def main():
         print("load before: %s (%d processors)%s" % (f.read().split(" ")[0], os.cpu_count(),
                                                     "; every processor busy" if args.busy else ""))
     try:
-        if args.what == "commands":
-            commands(args)
+        if args.what == "run":
+            run(args)
         elif args.what == "media":
             media(args, monitor)
         elif args.what == "idle":

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the program on a desktop of its own (Xvfb, openbox, a PulseAudio null sink), run by
 # hand from the source folder:
-#   tests/bench/desktop/desktop_bench.sh media|idle|startup [--busy] [--runs N] PROGRAM...
+#   tests/bench/desktop/desktop_bench.sh media|idle|startup|run [--busy] [--runs N] PROGRAM...
 # Each PROGRAM (build/brelvin, and a baseline build of it) is measured in the same run, and
 # the media latency beside paplay of the same file. The drive tree is the installed one, with
 # a games root holding only the benchmark's game: places without pictures, text or effects,
