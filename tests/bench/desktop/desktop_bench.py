@@ -6,7 +6,8 @@ figures of the program beside those of a second build of it (--vs) when one is g
 
   media    key that shows a place -> first sample of the place's sound at the null sink
   idle     processor time per second while the program waits at the main prompt
-  startup  start of the program -> its window mapped, and -> first sample of the title
+  startup  start of the program -> its window mapped, -> the title drawn in it, and -> the
+           first sample of the title's speech
   run      the given benchmark programs (build/tests/media_bench, effects_time_bench) on the
            session's X server, with sound to the sink
 """
@@ -129,6 +130,7 @@ def idle(args, monitor):
 def startup(args, monitor, windows):
     """The programs in turn: A B A B ..."""
     mapped = {p: [] for p in args.programs}
+    painted = {p: [] for p in args.programs}
     sounded = {p: [] for p in args.programs}
     for _ in range(args.runs):
         for program in args.programs:
@@ -137,12 +139,14 @@ def startup(args, monitor, windows):
             t = time.monotonic()
             proc = start(program)
             mapped[program].append(windows.first_map_after(t))
+            painted[program].append(windows.first_paint_after(t))
             sounded[program].append(monitor.first_after(t, "any", 15))
             time.sleep(0.2)
             stop(proc)
             time.sleep(0.3)
     for program in args.programs:
         print("start  %-40s window  %s" % (program, ms(mapped[program])))
+        print("start  %-40s title   %s" % (program, ms(painted[program])))
         print("start  %-40s speech  %s" % (program, ms(sounded[program])))
 
 
