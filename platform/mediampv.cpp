@@ -8,8 +8,11 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <optional>
+#include <string>
 
 #include "platform/mediaplayers.h"
 #include "platform/messages.h"
@@ -24,34 +27,62 @@ enum : uint64_t { kOtherReply = 0, kLoadReply = 1, kDurationReply = 2 };
 // Observed properties, by reply id.
 enum : uint64_t { kEofReached = 1, kTimePos = 2, kPause = 3 };
 
+// Starts an mpv handle, which takes a while: on a thread of its own, so that the first open
+// does not wait for it. Gives the handle, or nothing with the reason in Why.
+mpv_handle* StartHandle(bool silent, std::string& why) {
+  mpv_handle* mpv = mpv_create();
+  if (!mpv) {
+    why = "libmpv cannot start";
+    return nullptr;
+  }
+  auto set = [mpv](const char* name, const char* value) { mpv_set_option_string(mpv, name, value); };
+  set("ao", silent ? "null" : "pulse,alsa,null");
+  set("vo", "libmpv");
+  set("keep-open", "always");
+  set("pause", "yes");
+  set("idle", "yes");
+  set("terminal", "no");
+  set("input-default-bindings", "no");
+  set("audio-display", "no");
+  // Only the file itself: no playlist expansion, scripts or downloaders.
+  set("demuxer", "lavf");
+  set("load-scripts", "no");
+  set("ytdl", "no");
+  if (mpv_initialize(mpv) < 0) {
+    why = "libmpv cannot initialise";
+    mpv_terminate_destroy(mpv);
+    return nullptr;
+  }
+  mpv_observe_property(mpv, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+  mpv_observe_property(mpv, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+  mpv_observe_property(mpv, kPause, "pause", MPV_FORMAT_FLAG);
+  // Events wake the program's waits, so that a load or an end is seen at once.
+  mpv_set_wakeup_callback(mpv, [](void*) { messages::Wake(); }, nullptr);
+  return mpv;
+}
+
 class TMpvPlayer : public TPlayer {
  public:
+  TMpvPlayer()
+      : starting_(std::async(std::launch::async, [silent = NullAudio(), this] {
+          return StartHandle(silent, startFailure_);
+        })) {}
+
   ~TMpvPlayer() override {
+    if (!mpv_ && starting_.valid()) mpv_ = starting_.get();
     if (render_) mpv_render_context_free(render_);
     if (mpv_) mpv_terminate_destroy(mpv_);
   }
 
+  // Until the handle has started, the file waits here and goes to mpv with the next pump.
   int Load(const std::string& path, TDeviceType type) override {
-    if (!mpv_ && !Start()) return ErrHardware;
-    bool video = type == TDeviceType::Video;
-    if (video && !render_ && !StartRenderer()) return ErrHardware;
     file_ = TFile{};
-    file_.Video = video;
+    file_.Video = type == TDeviceType::Video;
     file_.Generation = ++generation_;
     frameWanted_ = false;
-    SetAsync("vid", video ? "auto" : "no");
-    SetAsync("pause", "yes");
-    mpv_node args[2];
-    args[0].format = args[1].format = MPV_FORMAT_STRING;
-    args[0].u.string = const_cast<char*>("loadfile");
-    args[1].u.string = const_cast<char*>(path.c_str());
-    mpv_node_list list{2, args, nullptr};
-    mpv_node command;
-    command.format = MPV_FORMAT_NODE_ARRAY;
-    command.u.list = &list;
-    if (mpv_command_node_async(mpv_, kLoadReply, &command) < 0) return ErrInvalidFile;
-    ++loadsSent_;
-    return NoError;
+    waiting_ = path;
+    if (!Started()) return startFailed_ ? ErrHardware : NoError;
+    return SendLoad();
   }
 
   TLoadState LoadState() override {
@@ -61,13 +92,16 @@ class TMpvPlayer : public TPlayer {
 
   void AwaitLoad(uint32_t ms) override {
     uint64_t end = messages::NowMs() + ms;
+    if (!mpv_ && starting_.valid()) starting_.wait_for(std::chrono::milliseconds(ms));
+    SendWaitingLoad();
+    if (!mpv_) return;
     for (uint64_t now = messages::NowMs(); LoadState() == TLoadState::Loading && now < end;
          now = messages::NowMs())
       Handle(mpv_wait_event(mpv_, static_cast<double>(end - now) / 1000));
   }
 
   void Unload() override {
-    if (!mpv_) return;
+    waiting_.reset();
     Pause();
     // A video file goes at once, so that its picture is not drawn again; a sound file stays
     // loaded, paused, until the next file replaces it, which keeps the sound output open.
@@ -99,6 +133,8 @@ class TMpvPlayer : public TPlayer {
     file_.Paused = true;
     SetAsync("pause", "yes");
   }
+
+
   // mpv has read the whole file as soon as the sound output holds the rest of it; the end
   // is where it pauses by itself, once that rest has been heard.
   bool AtEnd() override { return file_.EofReached && file_.Paused; }
@@ -109,6 +145,8 @@ class TMpvPlayer : public TPlayer {
   }
 
   void Update() override {
+    SendWaitingLoad();
+    if (!mpv_) return;
     while (mpv_event* e = mpv_wait_event(mpv_, 0)) {
       if (e->event_id == MPV_EVENT_NONE) break;
       Handle(e);
@@ -135,37 +173,46 @@ class TMpvPlayer : public TPlayer {
     return seconds > 0 ? static_cast<uint32_t>(std::lround(seconds * 1000)) : 0;
   }
 
-  bool Start() {
-    mpv_ = mpv_create();
-    if (!mpv_) {
-      testmode::Diag("media", "libmpv cannot start");
+  // Whether the handle is there; takes it once its start has ended.
+  bool Started() {
+    if (mpv_) return true;
+    if (startFailed_ || !starting_.valid() ||
+        starting_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
       return false;
+    mpv_ = starting_.get();
+    startFailed_ = !mpv_;
+    if (startFailed_) testmode::Diag("media", startFailure_);
+    return mpv_ != nullptr;
+  }
+
+  void SendWaitingLoad() {
+    if (!waiting_) return;
+    if (Started()) {
+      if (SendLoad() != NoError) file_.Failed = true;
+    } else if (startFailed_) {
+      waiting_.reset();
+      file_.Failed = true;
     }
-    bool silent = NullAudio();
-    Set("ao", silent ? "null" : "pulse,alsa,null");
-    Set("vo", "libmpv");
-    Set("keep-open", "always");
-    Set("pause", "yes");
-    Set("idle", "yes");
-    Set("terminal", "no");
-    Set("input-default-bindings", "no");
-    Set("audio-display", "no");
-    // Only the file itself: no playlist expansion, scripts or downloaders.
-    Set("demuxer", "lavf");
-    Set("load-scripts", "no");
-    Set("ytdl", "no");
-    if (mpv_initialize(mpv_) < 0) {
-      testmode::Diag("media", "libmpv cannot initialise");
-      mpv_terminate_destroy(mpv_);
-      mpv_ = nullptr;
-      return false;
-    }
-    mpv_observe_property(mpv_, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, kPause, "pause", MPV_FORMAT_FLAG);
-    // Events wake the program's waits, so that a load or an end is seen at once.
-    mpv_set_wakeup_callback(mpv_, [](void*) { messages::Wake(); }, nullptr);
-    return true;
+  }
+
+  // The waiting file goes to mpv, paused or playing as asked meanwhile.
+  int SendLoad() {
+    std::string path = std::move(*waiting_);
+    waiting_.reset();
+    if (file_.Video && !render_ && !StartRenderer()) return ErrHardware;
+    SetAsync("vid", file_.Video ? "auto" : "no");
+    SetAsync("pause", file_.Paused ? "yes" : "no");
+    mpv_node args[2];
+    args[0].format = args[1].format = MPV_FORMAT_STRING;
+    args[0].u.string = const_cast<char*>("loadfile");
+    args[1].u.string = const_cast<char*>(path.c_str());
+    mpv_node_list list{2, args, nullptr};
+    mpv_node command;
+    command.format = MPV_FORMAT_NODE_ARRAY;
+    command.u.list = &list;
+    if (mpv_command_node_async(mpv_, kLoadReply, &command) < 0) return ErrInvalidFile;
+    ++loadsSent_;
+    return NoError;
   }
 
   // Events of earlier files may still come after a new load: what they say is kept by
@@ -253,13 +300,12 @@ class TMpvPlayer : public TPlayer {
     if (which == kTimePos) file_.Position = value;
   }
 
-  void Set(const char* name, const char* value) { mpv_set_option_string(mpv_, name, value); }
-
   void SetAsync(const char* name, const char* value) {
-    mpv_set_property_async(mpv_, kOtherReply, name, MPV_FORMAT_STRING, &value);
+    if (mpv_) mpv_set_property_async(mpv_, kOtherReply, name, MPV_FORMAT_STRING, &value);
   }
 
   void Command(std::initializer_list<const char*> words) {
+    if (!mpv_) return;
     std::vector<const char*> cmd(words);
     cmd.push_back(nullptr);
     mpv_command_async(mpv_, kOtherReply, cmd.data());
@@ -299,8 +345,12 @@ class TMpvPlayer : public TPlayer {
     window::Present();
   }
 
+  std::string startFailure_;  // written by the start's thread before its future is ready
+  std::future<mpv_handle*> starting_;
+  bool startFailed_ = false;
   mpv_handle* mpv_ = nullptr;
   mpv_render_context* render_ = nullptr;
+  std::optional<std::string> waiting_;  // a file to load once the handle has started
   TFile file_;
   uint64_t generation_ = 0;
   int loadsSent_ = 0, loadsAnswered_ = 0;
