@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/KrCrt.h"
+#include "platform/messages.h"
 #include "platform/text.h"
 #include "script/krrandom.h"
 
@@ -153,6 +154,10 @@ std::vector<TStep> EffectSteps(std::string_view Effect, int Width, int Height) {
 void ApplyTransitionEffect(std::string_view Effect, const window::Image& Source, int Width,
                            int Height) {
   KrCrt::EnsureConsoleWindow();
+  // Each pause ends where the effect's own schedule says: the time a step took to draw, or a
+  // pause that overslept on a busy machine, comes off the pauses after it, so that the
+  // effect lasts as long as its pauses add up to.
+  uint64_t due = messages::NowMs();
   for (const TStep& step : EffectSteps(Effect, Width, Height)) {
     for (const TCopy& c : step.Copies) {
       if (c.Src.w == c.Dst.w && c.Src.h == c.Dst.h)
@@ -161,7 +166,10 @@ void ApplyTransitionEffect(std::string_view Effect, const window::Image& Source,
         window::StretchImage(Source, c.Src, c.Dst);
     }
     window::Present();
-    if (step.PauseMs > 0) KrCrt::PauseMs(static_cast<uint16_t>(step.PauseMs));
+    if (step.PauseMs <= 0) continue;
+    due += static_cast<uint64_t>(step.PauseMs);
+    uint64_t now = messages::NowMs();
+    KrCrt::PauseMs(static_cast<uint16_t>(due > now ? due - now : 0));
   }
 }
 

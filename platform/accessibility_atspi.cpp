@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/accessibility_backend.h"
+#include "platform/messages.h"
 #include "platform/text.h"
 
 namespace accessibility::atspi {
@@ -277,6 +278,7 @@ bool Open(std::string& why) {
 void RunEvents() {
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
+  if (gState.Listener) messages::PollSoon();  // the bus's events wake nothing of ours
 }
 
 bool InstallEventHook(TEventHook hook) {

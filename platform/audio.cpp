@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -91,9 +92,17 @@ struct TState {
 std::mutex gLock;
 TState gState;
 
-// The device is opened once for the whole run: a reset keeps it, and the test hook's choice.
+// The device opens on first use. While nothing sounds for a few seconds it closes, since
+// an open device plays silence all the time and so costs processor time at every prompt;
+// the next sound opens it again. A device that cannot be opened leaves the layer in
+// immediate mode. A reset keeps the device, and the test hook's choice.
+constexpr uint64_t kCloseAfterSilenceMs = 3000;
 bool gDeviceTried = false;
-SDL_AudioDeviceID gDevice = 0;
+bool gDeviceWorks = false;  // a device was opened and nothing failed since
+SDL_AudioDeviceID gDevice = 0;  // 0 while closed
+std::atomic<bool> gSounded{false};  // the audio thread mixed something since the last look
+uint64_t gActiveAt = 0;             // when the device last had something to play
+bool gCloserInstalled = false;
 std::optional<bool> gImmediateOverride;
 
 // The sources mixed on the audio thread, by owner.
@@ -131,10 +140,17 @@ void MixWave(int32_t* mix, std::size_t count) {
   }
 }
 
+// Something is queued or mixed.
+bool SoundingLocked() {
+  return !gState.WaveBlocks.empty() || !gState.Loop.empty() ||
+         gState.BeepPos < gState.Beep.size() || !gState.Stream.empty() || !gMixSources.empty();
+}
+
 void Callback(void*, Uint8* stream, int len) {
   std::size_t count = static_cast<std::size_t>(len) / sizeof(int16_t);
   std::vector<int32_t> mix(count, 0);
   std::lock_guard lock(gLock);
+  if (SoundingLocked()) gSounded = true;
   MixWave(mix.data(), count);
   if (!gState.Loop.empty())
     for (std::size_t i = 0; i < count; ++i) {
@@ -151,19 +167,11 @@ void Callback(void*, Uint8* stream, int len) {
   for (std::size_t i = 0; i < count; ++i) out[i] = Clamp(mix[i]);
 }
 
-// Opens the one device on first use; a failure leaves the layer in immediate mode. Called
-// without the mixer lock: starting the device waits for its thread, whose callback takes it.
+// Held by whoever opens or closes the device. Never taken under the mixer lock: starting
+// and closing the device wait for its thread, whose callback takes it.
 std::mutex gOpenLock;
 
-void EnsureDevice() {
-  std::lock_guard open(gOpenLock);
-  if (gDeviceTried) return;
-  gDeviceTried = true;
-  if (testmode::Active() && !gImmediateOverride) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    testmode::Diag("audio", std::string(SDL_GetError()) + "; no sound will be heard");
-    return;
-  }
+bool OpenDeviceLocked() {
   SDL_AudioSpec want{}, have{};
   want.freq = kDeviceRate;
   want.format = AUDIO_S16SYS;
@@ -173,16 +181,72 @@ void EnsureDevice() {
   gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (gDevice == 0) {
     testmode::Diag("audio device", std::string(SDL_GetError()) + "; no sound will be heard");
+    return false;
+  }
+  SDL_PauseAudioDevice(gDevice, 0);
+  return true;
+}
+
+// Run by the message pumps: a device silent for long enough closes.
+void CloseWhenSilent() {
+  std::lock_guard open(gOpenLock);
+  if (gDevice == 0) return;
+  uint64_t now = messages::NowMs();
+  {
+    std::lock_guard lock(gLock);
+    if (gSounded.exchange(false) || SoundingLocked()) gActiveAt = now;
+    if (now - gActiveAt < kCloseAfterSilenceMs) return;
+  }
+  SDL_CloseAudioDevice(gDevice);
+  gDevice = 0;
+}
+
+// Opens the device on first use and again after it closed for silence; a failure leaves
+// the layer in immediate mode. Every sound passes here before it is queued, and counts as
+// activity, so that the device cannot close between this and the queueing.
+void InstallCloser() {
+  if (gCloserInstalled || !gDeviceWorks) return;
+  gCloserInstalled = true;
+  messages::AddIdleTask(CloseWhenSilent);
+}
+
+void EnsureDevice() {
+  std::lock_guard open(gOpenLock);
+  InstallCloser();
+  if (gDeviceTried && (!gDeviceWorks || gDevice != 0)) {
+    if (gDevice != 0) {
+      std::lock_guard lock(gLock);
+      gActiveAt = messages::NowMs();
+    }
     return;
   }
+  bool first = !gDeviceTried;
+  gDeviceTried = true;
+  if (first) {
+    if (testmode::Active() && !gImmediateOverride) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      testmode::Diag("audio", std::string(SDL_GetError()) + "; no sound will be heard");
+      return;
+    }
+  }
+  gDeviceWorks = OpenDeviceLocked();
+  if (!gDeviceWorks) return;
+  {
+    std::lock_guard lock(gLock);
+    gActiveAt = messages::NowMs();
+  }
   // The audio thread must stop before the mixer's state is destroyed at exit.
-  std::atexit([] { SDL_CloseAudioDevice(gDevice); });
-  SDL_PauseAudioDevice(gDevice, 0);
+  if (first) std::atexit([] {
+    std::lock_guard open(gOpenLock);
+    if (gDevice != 0) SDL_CloseAudioDevice(gDevice);
+    gDevice = 0;
+  });
+  InstallCloser();
 }
 
 bool ImmediateLocked() {
-  if (gImmediateOverride) return *gImmediateOverride || gDevice == 0;
-  return gDevice == 0;
+  if (gImmediateOverride) return *gImmediateOverride || !gDeviceWorks;
+  return !gDeviceWorks;
 }
 
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
@@ -256,6 +320,7 @@ int WaveOutPrepareHeader(WaveHeader& header) {
 }
 
 int WaveOutWrite(WaveHeader& header) {
+  EnsureDevice();
   std::lock_guard lock(gLock);
   if (!gState.WaveOpen) return MMSYSERR_INVALHANDLE;
   header.done = false;
@@ -355,6 +420,7 @@ void StreamStart(uint32_t samplesPerSec) {
 
 void StreamWrite(const int16_t* samples, std::size_t count) {
   std::vector<int16_t> out;
+  EnsureDevice();
   std::lock_guard lock(gLock);
   if (ImmediateLocked()) {
     gState.StreamFramesPlayed += count;
@@ -397,10 +463,19 @@ void SetImmediateForTests(bool immediate) {
   std::lock_guard open(gOpenLock);
   std::lock_guard lock(gLock);
   gImmediateOverride = immediate;
-  if (!immediate && gDeviceTried && gDevice == 0) gDeviceTried = false;
+  if (!immediate && gDeviceTried && !gDeviceWorks) gDeviceTried = false;
+}
+
+bool DeviceOpen() {
+  std::lock_guard open(gOpenLock);
+  return gDevice != 0;
 }
 
 void ResetForTests() {
+  {
+    std::lock_guard open(gOpenLock);
+    gCloserInstalled = false;  // the message tasks are reset as well
+  }
   std::lock_guard lock(gLock);
   gState = TState{};
 }

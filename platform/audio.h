@@ -1,4 +1,5 @@
-// The sound layer: one SDL audio device for the whole run and our own small mixer.
+// The sound layer: one SDL audio device, open while there is something to hear, and our own
+// small mixer.
 //
 // Channels mixed into the device: the wave-out device emulation (PCM blocks of any format,
 // one done notice per block), a looping sound from memory (tones), and a sample stream for
@@ -101,6 +102,9 @@ const std::vector<RecordedBlock>& RecordedWritesForTests();
 
 // Whether blocks complete at once (test mode, or no device could be opened).
 bool Immediate();
+// Whether the sound device is open now: it closes after a few seconds of silence and opens
+// again for the next sound.
+bool DeviceOpen();
 // Test hook: the next device opens use this value instead of the test-mode rule.
 void SetImmediateForTests(bool immediate);
 void ResetForTests();

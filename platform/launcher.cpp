@@ -36,6 +36,7 @@ void Reap() {
     if (::waitpid(*it, &status, WNOHANG) == *it) it = gState.Children.erase(it);
     else ++it;
   }
+  if (!gState.Children.empty()) messages::PollSoon();  // nothing tells when a child ends
 }
 
 bool IsWindowsAbsolute(std::string_view s) {

@@ -26,8 +26,21 @@ struct TDevice {
   bool AutoOpened = false;     // opened by "play <file>", closed when that play ends
 };
 
+// Players of closed devices kept for the next opens: at most this many.
+constexpr std::size_t kIdlePlayers = 4;
+// The longest a command waits for a file still loading before it answers without it.
+constexpr uint32_t kAnswerWaitMs = 15;
+// In test mode an open waits for its file, so that every run goes the same way.
+constexpr uint32_t kTestLoadWaitMs = 10000;
+
+struct TIdlePlayer {
+  TDeviceType Type;
+  std::unique_ptr<TPlayer> Player;
+};
+
 struct TState {
   std::map<std::string, TDevice> Devices;  // by upper-cased alias
+  std::vector<TIdlePlayer> Idle;           // the most recently closed last
   uint32_t LastId = 0;
   bool Polling = false;  // the idle task is installed
 };
@@ -75,29 +88,69 @@ void EnsurePolling() {
   messages::AddPauseTask(Poll);
 }
 
-// A play ends: at the end of the file or where "to" said.
+bool Midi(TDeviceType type) { return type == TDeviceType::Sequencer; }
+
+// A player of an earlier device when one of the kind is idle, else a new one.
+std::unique_ptr<TPlayer> TakePlayer(TDeviceType type) {
+  auto& idle = gState.Idle;
+  for (auto it = idle.rbegin(); it != idle.rend(); ++it) {
+    if (Midi(it->Type) != Midi(type)) continue;
+    auto player = std::move(it->Player);
+    idle.erase(std::next(it).base());
+    return player;
+  }
+  if (gTestBackend) return gTestBackend->NewPlayer(type);
+  return Midi(type) ? NewMidiPlayer() : NewMpvPlayer();
+}
+
+using TDeviceIt = std::map<std::string, TDevice>::iterator;
+
+// The device goes and its player waits for the next open. DropNotices: a close asked for,
+// whose device owes nobody anything any more; a device that ends by itself keeps its last.
+void GiveBack(TDeviceType type, std::unique_ptr<TPlayer> player) {
+  player->Unload();
+  gState.Idle.push_back({type, std::move(player)});
+  if (gState.Idle.size() > kIdlePlayers) gState.Idle.erase(gState.Idle.begin());
+}
+
+TDeviceIt CloseDevice(TDeviceIt it, bool dropNotices) {
+  TDevice& d = it->second;
+  if (dropNotices) DropQueuedNotices(d.Id);
+  GiveBack(d.Type, std::move(d.Player));
+  return gState.Devices.erase(it);
+}
+
+bool Loaded(TDevice& d) { return d.Player->LoadState() == TLoadState::Ready; }
+bool Failed(TDevice& d) { return d.Player->LoadState() == TLoadState::Failed; }
+
+// The length, waiting a moment for a file still loading; nothing while it is unknown.
+std::optional<uint32_t> KnownLength(TDevice& d) {
+  if (d.Player->LoadState() == TLoadState::Loading) d.Player->AwaitLoad(kAnswerWaitMs);
+  if (!Loaded(d)) return std::nullopt;
+  return d.Player->LengthMs();
+}
+
+// A play ends: at the end of the file, where "to" said, or when the file turns out not to
+// play.
 void Poll() {
   for (auto it = gState.Devices.begin(); it != gState.Devices.end();) {
     TDevice& d = it->second;
     d.Player->Update();
-    bool ended = d.Mode == TMode::Playing &&
+    // The synthesiser and video frames wake nobody: a play is looked at every few ms.
+    if (d.Mode == TMode::Playing) messages::PollSoon();
+    bool failed = d.Mode == TMode::Playing && Failed(d);
+    bool ended = d.Mode == TMode::Playing && Loaded(d) &&
                  (d.Player->AtEnd() || (d.To && d.Player->PositionMs() >= *d.To));
-    if (!ended) {
+    if (!ended && !failed) {
       ++it;
       continue;
     }
-    if (!d.Player->AtEnd()) d.Player->Pause();
+    if (ended && !d.Player->AtEnd()) d.Player->Pause();
     d.Mode = TMode::Stopped;
     d.To.reset();
-    SettleNotice(d, NotifySuccessful);
-    it = d.AutoOpened ? gState.Devices.erase(it) : std::next(it);
+    SettleNotice(d, failed ? NotifyFailure : NotifySuccessful);
+    it = d.AutoOpened ? CloseDevice(it, false) : std::next(it);
   }
-}
-
-std::unique_ptr<TPlayer> OpenPlayer(const std::string& host, TDeviceType type, int& error) {
-  if (gTestBackend) return gTestBackend->Open(host, type, error);
-  return type == TDeviceType::Sequencer ? OpenMidiPlayer(host, error)
-                                        : OpenMpvPlayer(host, type, error);
 }
 
 std::optional<TDeviceType> TypeNamed(std::string_view name, std::string_view file) {
@@ -117,9 +170,17 @@ int OpenDevice(const std::string& element, const std::string& alias,
   if (!type) type = TypeOfFile(element);
   if (!type) return ErrExtensionNotFound;
   if (!files::FileExists(element)) return ErrFileNotFound;
-  int error = NoError;
-  auto player = OpenPlayer(files::HostPath(element), *type, error);
-  if (!player) return error ? error : ErrInvalidFile;
+  auto player = TakePlayer(*type);
+  if (!player) return ErrHardware;
+  int error = player->Load(files::HostPath(element), *type);
+  if (!error && testmode::Active()) {
+    player->AwaitLoad(kTestLoadWaitMs);
+    if (player->LoadState() != TLoadState::Ready) error = ErrInvalidFile;
+  }
+  if (error) {
+    GiveBack(*type, std::move(player));
+    return error;
+  }
   TDevice d;
   d.Id = ++gState.LastId;
   d.Type = *type;
@@ -178,10 +239,17 @@ int CmdPlay(const std::string& key, TDevice& d, const TArgs& a) {
     if (!n) return ErrBadInteger;
     (Is(w[i], "from") ? from : to) = n;
   }
-  uint32_t length = d.Player->LengthMs();
-  if ((from && *from > length) || (to && *to > length) || (from && to && *to < *from))
-    return ErrOutOfRange;
+  if (from && to && *to < *from) return ErrOutOfRange;
+  if (from || to) {
+    auto length = KnownLength(d);
+    if (length && ((from && *from > *length) || (to && *to > *length))) return ErrOutOfRange;
+  }
   SettleNotice(d, NotifySuperseded);
+  if (Failed(d)) {  // the file turned out not to play
+    if (a.Notify && a.Window) PostNotice(d.Id, NotifyFailure);
+    if (d.AutoOpened) CloseDevice(gState.Devices.find(key), false);
+    return ErrInvalidFile;
+  }
   if (from) d.Player->Seek(*from);
   d.To = to;
   if (a.Notify) d.NotifyWindow = a.Window;
@@ -190,7 +258,7 @@ int CmdPlay(const std::string& key, TDevice& d, const TArgs& a) {
     d.Mode = TMode::Stopped;
     d.To.reset();
     SettleNotice(d, NotifySuccessful);
-    if (d.AutoOpened) gState.Devices.erase(key);
+    if (d.AutoOpened) CloseDevice(gState.Devices.find(key), false);
     return NoError;
   }
   d.Player->Play();
@@ -210,15 +278,16 @@ int CmdStop(TDevice& d) {
 int CmdSeek(TDevice& d, const TArgs& a) {
   const auto& w = a.Words;
   if (w.empty() || w.size() > 2) return ErrMissingParameter;
-  uint32_t length = d.Player->LengthMs(), to = 0;
+  uint32_t to = 0;
   std::string_view target = w.size() == 2 && Is(w[0], "to") ? w[1] : w[0];
   if (Is(target, "end")) {
-    to = length;
+    to = KnownLength(d).value_or(UINT32_MAX);  // a player still loading seeks to its end
   } else if (!Is(target, "start")) {
     if (w.size() != 2 || !Is(w[0], "to")) return ErrUnrecognizedKeyword;
     auto n = Number(target);
     if (!n) return ErrBadInteger;
-    if (*n > length) return ErrOutOfRange;
+    auto length = KnownLength(d);
+    if (length && *n > *length) return ErrOutOfRange;
     to = *n;
   }
   CmdStop(d);
@@ -238,11 +307,12 @@ int CmdStatus(TDevice& d, const TArgs& a, std::string& reply) {
   if (Is(w[0], "mode")) {
     reply = d.Mode == TMode::Playing ? "playing" : d.Mode == TMode::Paused ? "paused" : "stopped";
   } else if (Is(w[0], "length")) {
-    reply = std::to_string(d.Player->LengthMs());
+    reply = std::to_string(KnownLength(d).value_or(0));
   } else if (Is(w[0], "position")) {
-    reply = std::to_string(std::min(d.Player->PositionMs(), d.Player->LengthMs()));
+    auto length = KnownLength(d);
+    reply = std::to_string(length ? std::min(d.Player->PositionMs(), *length) : 0);
   } else if (Is(w[0], "ready")) {
-    reply = "true";
+    reply = Loaded(d) ? "true" : "false";
   } else {
     return ErrUnrecognizedKeyword;
   }
@@ -291,14 +361,12 @@ int CmdPut(TDevice& d, const TArgs& a) {
 
 int CmdClose(const std::string& name) {
   if (Is(name, "all")) {
-    for (auto& [key, d] : gState.Devices) DropQueuedNotices(d.Id);
-    gState.Devices.clear();
+    for (auto it = gState.Devices.begin(); it != gState.Devices.end();) it = CloseDevice(it, true);
     return NoError;
   }
   auto it = gState.Devices.find(Key(name));
   if (it == gState.Devices.end()) return ErrInvalidDeviceId;
-  DropQueuedNotices(it->second.Id);
-  gState.Devices.erase(it);
+  CloseDevice(it, true);
   return NoError;
 }
 

@@ -7,8 +7,10 @@
 // console window's framebuffer), the MIDI synthesiser for .mid and .rmi, a fake in tests.
 // Notices (MM_MCINOTIFY, wParam one of the Notify codes, lParam the device id) go through
 // the message queue; the queued notices of a device are dropped when it is closed, so none
-// arrives from a device closed or reopened since. Every pump and wait keeps the devices
-// going (video frames, ends). In test mode each command is traced ("media <command>") and
+// arrives from a device closed or reopened since. No command waits for a file to load: an
+// open returns at once, and a file that turns out not to play ends the play that asked for a
+// notice with NotifyFailure. Every pump and wait keeps the devices going (loads, video
+// frames, ends). In test mode each command is traced ("media <command>") and
 // media end as soon as they start.
 #pragma once
 
@@ -70,11 +72,24 @@ std::optional<TDeviceType> TypeOfFile(std::string_view FileName);
 
 // ---- players, for the backends ----
 
-// One open file.
+enum class TLoadState { Loading, Ready, Failed };
+
+// A player plays one file at a time. Opening never waits for the file: Load starts it and
+// returns, and the player loads it while the program goes on; what is asked of it meanwhile
+// (play, pause, seek) takes effect once it is loaded. A device that is closed gives its
+// player back for the next open, so that no open pays for starting a player again.
 class TPlayer {
  public:
   virtual ~TPlayer() = default;
-  virtual uint32_t LengthMs() = 0;
+  // Starts loading an existing file (host path). The error is one found at once; a file
+  // that turns out not to play makes the state Failed later.
+  virtual int Load(const std::string& HostPath, TDeviceType Type) = 0;
+  virtual TLoadState LoadState() { return TLoadState::Ready; }
+  // Waits at most Ms for a load in progress to end.
+  virtual void AwaitLoad(uint32_t) {}
+  // Puts the file away: the sound stops at once, and the player can load another.
+  virtual void Unload() = 0;
+  virtual uint32_t LengthMs() = 0;  // 0 while unknown
   virtual uint32_t PositionMs() = 0;
   virtual void Seek(uint32_t Ms) = 0;
   virtual void Play() = 0;  // from the position
@@ -89,9 +104,8 @@ class TPlayer {
 class TBackend {
  public:
   virtual ~TBackend() = default;
-  // The player of an existing file (host path), or nothing with Error set.
-  virtual std::unique_ptr<TPlayer> Open(const std::string& HostPath, TDeviceType Type,
-                                        int& Error) = 0;
+  // A player for files of that type, with nothing loaded.
+  virtual std::unique_ptr<TPlayer> NewPlayer(TDeviceType Type) = 0;
 };
 
 // Test hook: every open goes to Backend (nullptr: the real players again).

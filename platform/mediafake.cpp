@@ -7,17 +7,27 @@ namespace media {
 
 class TFakeBackend::TFakePlayer : public TPlayer {
  public:
-  TFakePlayer(TFakeBackend& owner, uint32_t length) : owner_(owner), length_(length) {
-    owner_.players_.push_back(this);
+  explicit TFakePlayer(TFakeBackend& owner) : owner_(owner) { owner_.players_.push_back(this); }
+  ~TFakePlayer() override { std::erase(owner_.players_, this); }
+  int Load(const std::string& hostPath, TDeviceType type) override {
+    constexpr const char* kTypes[] = {"wave", "midi", "audio", "video"};
+    owner_.Log.push_back("open " + std::filesystem::path(hostPath).filename().string() + " " +
+                         kTypes[static_cast<int>(type)]);
+    if (owner_.LoadError) return owner_.LoadError;
+    state_ = owner_.SlowLoads ? TLoadState::Loading : TLoadState::Ready;
+    position_ = 0;
+    playing_ = false;
+    return NoError;
   }
-  ~TFakePlayer() override {
-    std::erase(owner_.players_, this);
+  TLoadState LoadState() override { return state_; }
+  void Unload() override {
+    playing_ = false;
     owner_.Log.push_back("close");
   }
-  uint32_t LengthMs() override { return length_; }
+  uint32_t LengthMs() override { return state_ == TLoadState::Ready ? owner_.LengthMs : 0; }
   uint32_t PositionMs() override { return position_; }
   void Seek(uint32_t ms) override {
-    position_ = std::min(ms, length_);
+    position_ = std::min(ms, owner_.LengthMs);
     owner_.Log.push_back("seek " + std::to_string(ms));
   }
   void Play() override {
@@ -28,18 +38,21 @@ class TFakeBackend::TFakePlayer : public TPlayer {
     playing_ = false;
     owner_.Log.push_back("pause");
   }
-  bool AtEnd() override { return position_ >= length_; }
+  bool AtEnd() override { return position_ >= owner_.LengthMs; }
   void SetVideoArea(window::Rect r) override {
     owner_.Log.push_back("area " + std::to_string(r.x) + " " + std::to_string(r.y) + " " +
                          std::to_string(r.w) + " " + std::to_string(r.h));
   }
   void Advance(uint32_t ms) {
-    if (playing_) position_ = std::min(length_, position_ + ms);
+    if (playing_ && state_ == TLoadState::Ready) position_ = std::min(owner_.LengthMs, position_ + ms);
+  }
+  void FinishLoad(bool playable) {
+    if (state_ == TLoadState::Loading) state_ = playable ? TLoadState::Ready : TLoadState::Failed;
   }
 
  private:
   TFakeBackend& owner_;
-  uint32_t length_;
+  TLoadState state_ = TLoadState::Loading;
   uint32_t position_ = 0;
   bool playing_ = false;
 };
@@ -55,14 +68,13 @@ void TFakeBackend::Advance(uint32_t ms) {
   for (TFakePlayer* p : players_) p->Advance(ms);
 }
 
-std::unique_ptr<TPlayer> TFakeBackend::Open(const std::string& hostPath, TDeviceType type,
-                                            int& error) {
-  constexpr const char* kTypes[] = {"wave", "midi", "audio", "video"};
-  Log.push_back("open " + std::filesystem::path(hostPath).filename().string() + " " +
-                kTypes[static_cast<int>(type)]);
-  error = OpenError;
-  if (error) return nullptr;
-  return std::make_unique<TFakePlayer>(*this, LengthMs);
+void TFakeBackend::FinishLoads(bool playable) {
+  for (TFakePlayer* p : players_) p->FinishLoad(playable);
+}
+
+std::unique_ptr<TPlayer> TFakeBackend::NewPlayer(TDeviceType) {
+  ++PlayersMade;
+  return std::make_unique<TFakePlayer>(*this);
 }
 
 }  // namespace media

@@ -14,18 +14,23 @@ class TFakeBackend : public TBackend {
   TFakeBackend();
   ~TFakeBackend() override;
 
-  // Every open gets a player of this length, or fails with OpenError when it is not 0.
+  // Every load gets a file of this length, or fails at once with LoadError when it is not 0.
   uint32_t LengthMs = 1000;
-  int OpenError = NoError;
+  int LoadError = NoError;
+  // With SlowLoads, a file stays loading until FinishLoads says how its load ended.
+  bool SlowLoads = false;
+  // The players made so far.
+  int PlayersMade = 0;
   // One line per request: "open <file> <wave|midi|audio|video>", "play", "pause",
   // "seek <ms>", "area <x> <y> <w> <h>", "close".
   std::vector<std::string> Log;
 
   // Moves every playing player forward (one past its length is at its end).
   void Advance(uint32_t Ms);
+  // Ends every load in progress: the file plays, or turns out not to.
+  void FinishLoads(bool Playable);
 
-  std::unique_ptr<TPlayer> Open(const std::string& HostPath, TDeviceType Type,
-                                int& Error) override;
+  std::unique_ptr<TPlayer> NewPlayer(TDeviceType Type) override;
 
   class TFakePlayer;
 

@@ -186,23 +186,23 @@ class TMidiPlayer : public TPlayer {
     if (settings_) delete_fluid_settings(settings_);
   }
 
-  int Load(const std::string& path) {
+  // A small file read at once; the synthesiser and its soundfont are loaded once and kept
+  // for the files after it.
+  int Load(const std::string& path, TDeviceType) override {
     std::ifstream in(path, std::ios::binary);
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     smf_ = StandardMidi(file);
     auto map = ReadTempoMap(smf_);
     if (!map) return ErrInvalidFile;
     map_ = *map;
-    QuietLibrary();
-    settings_ = new_fluid_settings();
-    fluid_settings_setnum(settings_, "synth.sample-rate", audio::DeviceRate());
-    synth_ = settings_ ? new_fluid_synth(settings_) : nullptr;
-    if (!synth_) {
-      testmode::Diag("media midi", "the synthesiser cannot start");
-      return ErrHardware;
-    }
-    if (!LoadSoundfont()) return ErrHardware;
+    if (!synth_ && !StartSynth()) return ErrHardware;
     return NewPlayer() ? NoError : ErrInvalidFile;
+  }
+
+  void Unload() override {
+    Pause();
+    if (player_) delete_fluid_player(player_);
+    player_ = nullptr;
   }
 
   uint32_t LengthMs() override { return static_cast<uint32_t>(map_.ToMs(map_.LastTick)); }
@@ -234,7 +234,7 @@ class TMidiPlayer : public TPlayer {
   void Pause() override {
     audio::RemoveMixSource(this);
     if (playing_) fluid_player_stop(player_);
-    fluid_synth_all_notes_off(synth_, -1);
+    if (synth_) fluid_synth_all_notes_off(synth_, -1);
     playing_ = false;
   }
 
@@ -255,6 +255,21 @@ class TMidiPlayer : public TPlayer {
   }
 
  private:
+  bool StartSynth() {
+    QuietLibrary();
+    if (!settings_) settings_ = new_fluid_settings();
+    if (settings_) fluid_settings_setnum(settings_, "synth.sample-rate", audio::DeviceRate());
+    synth_ = settings_ ? new_fluid_synth(settings_) : nullptr;
+    if (!synth_) {
+      testmode::Diag("media midi", "the synthesiser cannot start");
+      return false;
+    }
+    if (LoadSoundfont()) return true;
+    delete_fluid_synth(synth_);
+    synth_ = nullptr;
+    return false;
+  }
+
   bool LoadSoundfont() {
     for (const char* sf : kSoundfonts) {
       if (std::FILE* f = std::fopen(sf, "rb")) {
@@ -284,11 +299,6 @@ class TMidiPlayer : public TPlayer {
 
 }  // namespace
 
-std::unique_ptr<TPlayer> OpenMidiPlayer(const std::string& hostPath, int& error) {
-  auto player = std::make_unique<TMidiPlayer>();
-  error = player->Load(hostPath);
-  if (error) return nullptr;
-  return player;
-}
+std::unique_ptr<TPlayer> NewMidiPlayer() { return std::make_unique<TMidiPlayer>(); }
 
 }  // namespace media

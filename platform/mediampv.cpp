@@ -1,77 +1,143 @@
-// The libmpv player: one mpv handle per open device. The file is loaded paused and kept open
-// at its end, so that position, seek and play again work as on the other players; video is
-// rendered with mpv's software renderer and drawn into the console window's framebuffer.
+// The libmpv player: one mpv handle, started once and given one file after another. Nothing
+// here waits for mpv's own thread: commands and property changes are sent asynchronously,
+// and what the program asks about (loaded, failed, length, position, the end) comes from
+// mpv's events, read by every pump. A file is loaded paused and kept open at its end, so
+// that position, seek and play again work as on the other players. Between files the
+// handle keeps its sound output, so the next sound starts without opening it again. Video
+// is rendered with mpv's software renderer and drawn into the console window's framebuffer.
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <optional>
+#include <string>
 
 #include "platform/mediaplayers.h"
+#include "platform/messages.h"
 #include "platform/testmode.h"
 
 namespace media {
 
 namespace {
 
-constexpr int kLoadTimeoutMs = 10000;
-constexpr int kLoadStepMs = 100;
+// The low byte of a request's reply id says what it asks; the rest is the load it belongs to.
+enum : uint64_t { kOtherReply = 0, kLoadReply = 1, kDurationReply = 2 };
+// Observed properties, by reply id.
+enum : uint64_t { kEofReached = 1, kTimePos = 2, kPause = 3 };
+
+// Starts an mpv handle, which takes a while: on a thread of its own, so that the first open
+// does not wait for it. Gives the handle, or nothing with the reason in Why.
+mpv_handle* StartHandle(bool silent, std::string& why) {
+  mpv_handle* mpv = mpv_create();
+  if (!mpv) {
+    why = "libmpv cannot start";
+    return nullptr;
+  }
+  auto set = [mpv](const char* name, const char* value) { mpv_set_option_string(mpv, name, value); };
+  set("ao", silent ? "null" : "pulse,alsa,null");
+  set("vo", "libmpv");
+  set("keep-open", "always");
+  set("pause", "yes");
+  set("idle", "yes");
+  set("terminal", "no");
+  set("input-default-bindings", "no");
+  set("audio-display", "no");
+  // Only the file itself: no playlist expansion, scripts or downloaders.
+  set("demuxer", "lavf");
+  set("load-scripts", "no");
+  set("ytdl", "no");
+  if (mpv_initialize(mpv) < 0) {
+    why = "libmpv cannot initialise";
+    mpv_terminate_destroy(mpv);
+    return nullptr;
+  }
+  mpv_observe_property(mpv, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+  mpv_observe_property(mpv, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+  mpv_observe_property(mpv, kPause, "pause", MPV_FORMAT_FLAG);
+  // Events wake the program's waits, so that a load or an end is seen at once.
+  mpv_set_wakeup_callback(mpv, [](void*) { messages::Wake(); }, nullptr);
+  return mpv;
+}
 
 class TMpvPlayer : public TPlayer {
  public:
-  explicit TMpvPlayer(bool video) : video_(video) {}
+  TMpvPlayer()
+      : starting_(std::async(std::launch::async, [silent = NullAudio(), this] {
+          return StartHandle(silent, startFailure_);
+        })) {}
 
   ~TMpvPlayer() override {
+    if (!mpv_ && starting_.valid()) mpv_ = starting_.get();
     if (render_) mpv_render_context_free(render_);
     if (mpv_) mpv_terminate_destroy(mpv_);
   }
 
-  int Load(const std::string& path) {
-    mpv_ = mpv_create();
-    if (!mpv_) {
-      testmode::Diag("media", "libmpv cannot start");
-      return ErrHardware;
-    }
-    bool silent = NullAudio();
-    Set("ao", silent ? "null" : "pulse,alsa,null");
-    Set("vo", video_ ? "libmpv" : "null");
-    if (!video_) Set("vid", "no");
-    Set("keep-open", "always");
-    Set("pause", "yes");
-    Set("idle", "yes");
-    Set("terminal", "no");
-    Set("input-default-bindings", "no");
-    Set("audio-display", "no");
-    // Only the file itself: no playlist expansion, scripts or downloaders.
-    Set("demuxer", "lavf");
-    Set("load-scripts", "no");
-    Set("ytdl", "no");
-    if (mpv_initialize(mpv_) < 0) {
-      testmode::Diag("media", "libmpv cannot initialise");
-      return ErrHardware;
-    }
-    if (video_ && !StartRenderer()) return ErrHardware;
-    const char* cmd[] = {"loadfile", path.c_str(), nullptr};
-    if (mpv_command(mpv_, cmd) < 0) return ErrInvalidFile;
-    int error = AwaitLoad();
-    if (!error && !silent) ReportAudioOutput();
-    return error;
+  // Until the handle has started, the file waits here and goes to mpv with the next pump.
+  int Load(const std::string& path, TDeviceType type) override {
+    file_ = TFile{};
+    file_.Video = type == TDeviceType::Video;
+    file_.Generation = ++generation_;
+    frameWanted_ = false;
+    waiting_ = path;
+    if (!Started()) return startFailed_ ? ErrHardware : NoError;
+    return SendLoad();
   }
 
-  uint32_t LengthMs() override { return Ms("duration"); }
-  uint32_t PositionMs() override { return Ms("time-pos"); }
+  TLoadState LoadState() override {
+    if (file_.Failed) return TLoadState::Failed;
+    return file_.Loaded && file_.DurationKnown ? TLoadState::Ready : TLoadState::Loading;
+  }
+
+  void AwaitLoad(uint32_t ms) override {
+    uint64_t end = messages::NowMs() + ms;
+    if (!mpv_ && starting_.valid()) starting_.wait_for(std::chrono::milliseconds(ms));
+    SendWaitingLoad();
+    if (!mpv_) return;
+    for (uint64_t now = messages::NowMs(); LoadState() == TLoadState::Loading && now < end;
+         now = messages::NowMs())
+      Handle(mpv_wait_event(mpv_, static_cast<double>(end - now) / 1000));
+  }
+
+  void Unload() override {
+    waiting_.reset();
+    Pause();
+    // A video file goes at once, so that its picture is not drawn again; a sound file stays
+    // loaded, paused, until the next file replaces it, which keeps the sound output open.
+    if (file_.Video) Command({"stop"});
+    file_ = TFile{};
+    file_.Unloaded = true;
+  }
+
+  uint32_t LengthMs() override { return ToMs(file_.Duration); }
+  uint32_t PositionMs() override { return ToMs(file_.Position); }
 
   void Seek(uint32_t ms) override {
+    file_.EofReached = false;
+    if (!file_.Loaded) {
+      file_.PendingSeek = ms;
+      return;
+    }
+    file_.Position = ms / 1000.0;
     std::string seconds = std::to_string(ms / 1000.0);
-    const char* cmd[] = {"seek", seconds.c_str(), "absolute+exact", nullptr};
-    mpv_command(mpv_, cmd);
+    Command({"seek", seconds.c_str(), "absolute+exact"});
   }
 
   void Play() override {
-    if (Flag("eof-reached")) Seek(0);
-    Set("pause", "no");
+    if (file_.EofReached) Seek(0);
+    file_.Paused = false;
+    SetAsync("pause", "no");
   }
-  void Pause() override { Set("pause", "yes"); }
-  bool AtEnd() override { return Flag("eof-reached"); }
+  void Pause() override {
+    file_.Paused = true;
+    SetAsync("pause", "yes");
+  }
+
+
+  // mpv has read the whole file as soon as the sound output holds the rest of it; the end
+  // is where it pauses by itself, once that rest has been heard.
+  bool AtEnd() override { return file_.EofReached && file_.Paused; }
 
   void SetVideoArea(window::Rect area) override {
     area_ = area;
@@ -79,12 +145,182 @@ class TMpvPlayer : public TPlayer {
   }
 
   void Update() override {
+    SendWaitingLoad();
+    if (!mpv_) return;
     while (mpv_event* e = mpv_wait_event(mpv_, 0)) {
       if (e->event_id == MPV_EVENT_NONE) break;
+      Handle(e);
     }
-    if (!render_ || area_.w <= 0 || area_.h <= 0) return;
+    if (!render_ || !file_.Video || area_.w <= 0 || area_.h <= 0) return;
     bool newFrame = (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) != 0;
     if (newFrame || frameWanted_) DrawFrame();
+  }
+
+ private:
+  // What is known of the file in hand.
+  struct TFile {
+    bool Video = false;
+    bool Unloaded = false;  // put away: nothing more is learnt about it
+    uint64_t Generation = 0;
+    int64_t Entry = -1;     // mpv's playlist entry for it, once the load is answered
+    bool Loaded = false, DurationKnown = false, Failed = false;
+    bool EofReached = false, Paused = true;
+    double Duration = 0, Position = 0;
+    std::optional<uint32_t> PendingSeek;  // asked for before the file was loaded
+  };
+
+  static uint32_t ToMs(double seconds) {
+    return seconds > 0 ? static_cast<uint32_t>(std::lround(seconds * 1000)) : 0;
+  }
+
+  // Whether the handle is there; takes it once its start has ended.
+  bool Started() {
+    if (mpv_) return true;
+    if (startFailed_ || !starting_.valid() ||
+        starting_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return false;
+    mpv_ = starting_.get();
+    startFailed_ = !mpv_;
+    if (startFailed_) testmode::Diag("media", startFailure_);
+    return mpv_ != nullptr;
+  }
+
+  void SendWaitingLoad() {
+    if (!waiting_) return;
+    if (Started()) {
+      if (SendLoad() != NoError) file_.Failed = true;
+    } else if (startFailed_) {
+      waiting_.reset();
+      file_.Failed = true;
+    }
+  }
+
+  // The waiting file goes to mpv, paused or playing as asked meanwhile.
+  int SendLoad() {
+    std::string path = std::move(*waiting_);
+    waiting_.reset();
+    if (file_.Video && !render_ && !StartRenderer()) return ErrHardware;
+    SetAsync("vid", file_.Video ? "auto" : "no");
+    SetAsync("pause", file_.Paused ? "yes" : "no");
+    mpv_node args[2];
+    args[0].format = args[1].format = MPV_FORMAT_STRING;
+    args[0].u.string = const_cast<char*>("loadfile");
+    args[1].u.string = const_cast<char*>(path.c_str());
+    mpv_node_list list{2, args, nullptr};
+    mpv_node command;
+    command.format = MPV_FORMAT_NODE_ARRAY;
+    command.u.list = &list;
+    if (mpv_command_node_async(mpv_, kLoadReply, &command) < 0) return ErrInvalidFile;
+    ++loadsSent_;
+    return NoError;
+  }
+
+  // Events of earlier files may still come after a new load: what they say is kept by
+  // playlist entry, and the file in hand takes what belongs to its own entry.
+  void Handle(mpv_event* e) {
+    switch (e->event_id) {
+      case MPV_EVENT_COMMAND_REPLY:
+        if ((e->reply_userdata & 0xFF) != kLoadReply) break;
+        // The answers come in the order of the loads: the last is the file in hand's.
+        if (++loadsAnswered_ != loadsSent_ || file_.Unloaded) break;
+        if (e->error < 0)
+          Fail(mpv_error_string(e->error));
+        else
+          file_.Entry = EntryOf(static_cast<mpv_event_command*>(e->data)->result);
+        break;
+      case MPV_EVENT_START_FILE:
+        started_ = static_cast<mpv_event_start_file*>(e->data)->playlist_entry_id;
+        break;
+      case MPV_EVENT_FILE_LOADED: loaded_ = started_; break;
+      case MPV_EVENT_END_FILE: {
+        auto* end = static_cast<mpv_event_end_file*>(e->data);
+        if (end->reason == MPV_END_FILE_REASON_ERROR) {
+          failed_ = end->playlist_entry_id;
+          failure_ = mpv_error_string(end->error);
+        }
+        break;
+      }
+      case MPV_EVENT_GET_PROPERTY_REPLY: {
+        auto* p = static_cast<mpv_event_property*>(e->data);
+        if (e->reply_userdata != ((file_.Generation << 8) | kDurationReply) || file_.Unloaded)
+          break;
+        if (e->error >= 0 && p->format == MPV_FORMAT_DOUBLE) file_.Duration = *static_cast<double*>(p->data);
+        file_.DurationKnown = true;
+        break;
+      }
+      case MPV_EVENT_PROPERTY_CHANGE:
+        if (file_.Loaded && !file_.Unloaded)
+          Observe(e->reply_userdata, static_cast<mpv_event_property*>(e->data));
+        break;
+      default: break;
+    }
+    Settle();
+  }
+
+  // What the events said about the file in hand's entry.
+  void Settle() {
+    if (file_.Unloaded || file_.Entry < 0 || file_.Failed) return;
+    if (failed_ == file_.Entry) {
+      Fail(failure_);
+      return;
+    }
+    if (file_.Loaded || loaded_ != file_.Entry) return;
+    file_.Loaded = true;
+    mpv_get_property_async(mpv_, (file_.Generation << 8) | kDurationReply, "duration",
+                           MPV_FORMAT_DOUBLE);
+    if (file_.PendingSeek) {
+      uint32_t ms = *file_.PendingSeek;
+      file_.PendingSeek.reset();
+      Seek(ms);
+    }
+  }
+
+  void Fail(const std::string& why) {
+    file_.Failed = true;
+    testmode::Diag("media", "libmpv cannot play the file: " + why);
+  }
+
+  static int64_t EntryOf(const mpv_node& result) {
+    if (result.format != MPV_FORMAT_NODE_MAP) return -1;
+    for (int i = 0; i < result.u.list->num; ++i)
+      if (std::string_view(result.u.list->keys[i]) == "playlist_entry_id" &&
+          result.u.list->values[i].format == MPV_FORMAT_INT64)
+        return result.u.list->values[i].u.int64;
+    return -1;
+  }
+
+  void Observe(uint64_t which, const mpv_event_property* p) {
+    if (p->format == MPV_FORMAT_FLAG) {
+      bool flag = *static_cast<int*>(p->data) != 0;
+      if (which == kEofReached) file_.EofReached = flag;
+      if (which == kPause) file_.Paused = flag;
+    }
+    if (p->format != MPV_FORMAT_DOUBLE) return;
+    double value = *static_cast<double*>(p->data);
+    if (which == kTimePos) file_.Position = value;
+  }
+
+  void SetAsync(const char* name, const char* value) {
+    if (mpv_) mpv_set_property_async(mpv_, kOtherReply, name, MPV_FORMAT_STRING, &value);
+  }
+
+  void Command(std::initializer_list<const char*> words) {
+    if (!mpv_) return;
+    std::vector<const char*> cmd(words);
+    cmd.push_back(nullptr);
+    mpv_command_async(mpv_, kOtherReply, cmd.data());
+  }
+
+  bool StartRenderer() {
+    char api[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    if (mpv_render_context_create(&render_, mpv_, params) < 0) {
+      render_ = nullptr;
+      testmode::Diag("media video", "libmpv's software renderer cannot start");
+      return false;
+    }
+    return true;
   }
 
   // Renders the current frame stretched over the area (black bars keep its aspect).
@@ -109,58 +345,18 @@ class TMpvPlayer : public TPlayer {
     window::Present();
   }
 
- private:
-  void Set(const char* name, const char* value) { mpv_set_option_string(mpv_, name, value); }
-
-  uint32_t Ms(const char* property) {
-    double seconds = 0;
-    if (mpv_get_property(mpv_, property, MPV_FORMAT_DOUBLE, &seconds) < 0 || !(seconds > 0))
-      return 0;
-    return static_cast<uint32_t>(std::lround(seconds * 1000));
-  }
-
-  bool Flag(const char* property) {
-    int flag = 0;
-    return mpv_get_property(mpv_, property, MPV_FORMAT_FLAG, &flag) >= 0 && flag;
-  }
-
-  bool StartRenderer() {
-    char api[] = MPV_RENDER_API_TYPE_SW;
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
-                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_create(&render_, mpv_, params) < 0) {
-      render_ = nullptr;
-      testmode::Diag("media video", "libmpv's software renderer cannot start");
-      return false;
-    }
-    return true;
-  }
-
-  // Opening is synchronous: the file is loaded, or it cannot be played.
-  int AwaitLoad() {
-    for (int waited = 0; waited < kLoadTimeoutMs; waited += kLoadStepMs) {
-      mpv_event* e = mpv_wait_event(mpv_, kLoadStepMs / 1000.0);
-      if (e->event_id == MPV_EVENT_FILE_LOADED) return NoError;
-      if (e->event_id == MPV_EVENT_END_FILE) return ErrInvalidFile;
-    }
-    testmode::Diag("media", "libmpv did not load the file in time");
-    return ErrHardware;
-  }
-
-  // Once per run: where no sound device could be opened, mpv plays into its null output.
-  void ReportAudioOutput() {
-    static bool reported = false;
-    char* ao = mpv_get_property_string(mpv_, "current-ao");
-    if (ao && std::string(ao) == "null" && !reported) {
-      reported = true;
-      testmode::Diag("media audio", "no sound device could be opened; media play silently");
-    }
-    mpv_free(ao);
-  }
-
-  bool video_;
+  std::string startFailure_;  // written by the start's thread before its future is ready
+  std::future<mpv_handle*> starting_;
+  bool startFailed_ = false;
   mpv_handle* mpv_ = nullptr;
   mpv_render_context* render_ = nullptr;
+  std::optional<std::string> waiting_;  // a file to load once the handle has started
+  TFile file_;
+  uint64_t generation_ = 0;
+  int loadsSent_ = 0, loadsAnswered_ = 0;
+  // The playlist entries mpv began last, loaded last and failed last, and why it failed.
+  int64_t started_ = -1, loaded_ = -1, failed_ = -1;
+  std::string failure_;
   window::Rect area_;
   window::Image frame_;
   bool frameWanted_ = false;
@@ -168,12 +364,6 @@ class TMpvPlayer : public TPlayer {
 
 }  // namespace
 
-std::unique_ptr<TPlayer> OpenMpvPlayer(const std::string& hostPath, TDeviceType type,
-                                       int& error) {
-  auto player = std::make_unique<TMpvPlayer>(type == TDeviceType::Video);
-  error = player->Load(hostPath);
-  if (error) return nullptr;
-  return player;
-}
+std::unique_ptr<TPlayer> NewMpvPlayer() { return std::make_unique<TMpvPlayer>(); }
 
 }  // namespace media

@@ -11,10 +11,9 @@
 namespace media {
 
 // libmpv: sound to the default output, video drawn into the console window's framebuffer.
-std::unique_ptr<TPlayer> OpenMpvPlayer(const std::string& hostPath, TDeviceType type,
-                                       int& error);
+std::unique_ptr<TPlayer> NewMpvPlayer();
 // The MIDI synthesiser with the General MIDI soundfont, mixed into the sound layer.
-std::unique_ptr<TPlayer> OpenMidiPlayer(const std::string& hostPath, int& error);
+std::unique_ptr<TPlayer> NewMidiPlayer();
 
 // Whether sound must go nowhere: test mode, or the dummy sound driver of the tests.
 bool NullAudio();

@@ -17,8 +17,10 @@ namespace messages {
 
 namespace {
 
-// A missed wake-up costs at most this long.
-constexpr int kWaitCapMs = 20;
+// A wait looks again this often while a task has work in progress, and at least this
+// seldom otherwise.
+constexpr int kBusyWaitCapMs = 20;
+constexpr int kIdleWaitCapMs = 1000;
 // How often a pause lets the internal work run.
 constexpr uint64_t kIdleStepMs = 10;
 
@@ -37,6 +39,7 @@ struct TState {
   std::function<void()> NativePump;
   std::vector<std::function<void()>> IdleTasks;
   std::vector<std::function<void()>> PauseTasks;
+  bool PollSoon = false;  // a task has work in progress that nothing wakes the program for
   TClock Clock;
 };
 
@@ -79,6 +82,10 @@ uint32_t WakeEvent() {
 
 void RunNative() {
   WakeEvent();
+  // Cleared first: a wake-up from now on pushes an event of its own, so that none is lost
+  // between the pump and the wait after it.
+  gWakePending = false;
+  gState.PollSoon = false;
   for (const auto& task : gState.IdleTasks) task();
   for (const auto& task : gState.PauseTasks) task();
   if (gState.NativePump) {
@@ -89,7 +96,6 @@ void RunNative() {
     while (SDL_PollEvent(&e)) {
     }
   }
-  gWakePending = false;
 }
 
 bool TakeOne(Message& m) {
@@ -102,17 +108,22 @@ bool TakeOne(Message& m) {
 
 }  // namespace
 
-void Post(const Message& m) {
+void Wake() {
   uint32_t wake = WakeEvent();
-  {
-    std::lock_guard lock(gMutex);
-    gState.Queue.push_back(m);
-  }
   if (!gWakePending.exchange(true) && wake != static_cast<uint32_t>(-1)) {
     SDL_Event e{};
     e.type = wake;
     SDL_PushEvent(&e);
   }
+}
+
+void Post(const Message& m) {
+  WakeEvent();
+  {
+    std::lock_guard lock(gMutex);
+    gState.Queue.push_back(m);
+  }
+  Wake();
 }
 
 void SetHandler(std::function<void(const Message&)> handler) {
@@ -121,6 +132,7 @@ void SetHandler(std::function<void(const Message&)> handler) {
 void SetNativePump(std::function<void()> pump) { gState.NativePump = std::move(pump); }
 void AddIdleTask(std::function<void()> task) { gState.IdleTasks.push_back(std::move(task)); }
 void AddPauseTask(std::function<void()> task) { gState.PauseTasks.push_back(std::move(task)); }
+void PollSoon() { gState.PollSoon = true; }
 
 void Discard(const std::function<bool(const Message&)>& drop) {
   std::lock_guard lock(gMutex);
@@ -149,7 +161,7 @@ void PumpAll() {
 void WaitMessage() {
   RunNative();
   if (Pending()) return;
-  SDL_WaitEventTimeout(nullptr, kWaitCapMs);
+  SDL_WaitEventTimeout(nullptr, gState.PollSoon ? kBusyWaitCapMs : kIdleWaitCapMs);
 }
 
 void PauseMs(uint32_t ms) {

@@ -51,6 +51,10 @@ inline void Post(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0, uint8_
   Post(Message{msg, wParam, lParam, mods});
 }
 
+// Wakes a waiting main thread without a message (thread-safe), so that the internal work
+// of the pumps runs at once.
+void Wake();
+
 // The window procedure; messages pumped while none is installed are dropped.
 void SetHandler(std::function<void(const Message&)> handler);
 // Called at the start of every pump and wait to turn native (SDL) events into messages.
@@ -59,13 +63,17 @@ void SetNativePump(std::function<void()> pump);
 void AddIdleTask(std::function<void()> task);
 // Work that also runs while a pause sleeps (video frames, media ends), every few ms.
 void AddPauseTask(std::function<void()> task);
+// Called by a task that has work in progress which nothing wakes the program for (a child
+// running, a MIDI file or a video playing): the wait after this run of the tasks looks
+// again within a few ms. Without it, a wait sleeps until a message or a wake-up comes.
+void PollSoon();
 
 // Removes every waiting message for which drop is true.
 void Discard(const std::function<bool(const Message&)>& drop);
 
 bool Pending();             // a posted message is waiting
 void PumpAll();             // removes and handles every waiting message
-void WaitMessage();         // blocks until something arrives (capped), consumes nothing
+void WaitMessage();         // blocks until something arrives, consumes nothing
 void PauseMs(uint32_t ms);  // sleeps (virtual clock: moves the clock instead), then pumps
 
 // The clock that waits and time-outs read. In test mode it is virtual: it starts at the real

@@ -37,10 +37,23 @@ struct TState {
 
 TState gState;
 
+// A machine with a graphics processor has a render node for it.
+bool HasGpu() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+
 bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (testmode::Active() && !std::getenv("SDL_VIDEODRIVER"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  // Without a graphics processor SDL's OpenGL framebuffer is drawn in software by Mesa,
+  // which costs several times what the window system's own shared-memory images cost, and
+  // loading it costs start-up time and memory. The user's SDL_FRAMEBUFFER_ACCELERATION
+  // still wins.
+  if (!HasGpu()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   testmode::Diag("video", SDL_GetError());

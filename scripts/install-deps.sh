@@ -33,6 +33,9 @@ packages=(
   dbus-daemon at-spi2-core python3-gi gir1.2-gtk-3.0
   # a fixed date for the black-box runs that write one into a game file
   faketime
+  # the real-desktop tests and benchmarks: a sound server with a null sink and its recorder,
+  # keys typed into the window, the window manager's properties
+  pulseaudio pulseaudio-utils xdotool x11-utils
 )
 
 # One query for all of them: the installed ones are listed, the others are missing.

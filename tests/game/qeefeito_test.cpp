@@ -156,4 +156,24 @@ TEST_F(EffectDrawingTest, EveryEffectLeavesExactlyThePictureInTheWindowAtEverySi
       }
 }
 
+TEST_F(EffectDrawingTest, APauseThatOversleepsShortensThoseAfterItSoThatTheEffectLastsItsPauses) {
+  // Every pause ends 4 ms late, as on a busy machine.
+  uint64_t seen = 0;
+  messages::AddPauseTask([&seen] {
+    if (messages::NowMs() == seen) return;
+    messages::AdvanceClock(4);
+    seen = messages::NowMs();
+  });
+  window::Image img = Picture(320, 200);
+  for (const char* effect : kAllEffects) {
+    int pauses = 0;
+    for (const auto& s : EffectSteps(effect, 320, 200)) pauses += s.PauseMs;
+    uint64_t before = messages::NowMs();
+    qeefeito::ApplyTransitionEffect(effect, img, 320, 200);
+    uint64_t took = messages::NowMs() - before;
+    EXPECT_GE(took, static_cast<uint64_t>(pauses)) << effect;
+    EXPECT_LE(took, static_cast<uint64_t>(pauses + 4)) << effect;  // not 4 ms for each pause
+  }
+}
+
 }  // namespace

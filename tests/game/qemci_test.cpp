@@ -90,8 +90,19 @@ TEST_F(SlideMediaTest, AnItemThatCannotOpenDoesNotPlayAndIsNotWaitedFor) {
   EXPECT_EQ(Trace(), "media open C:\\jogo\\falta.wav alias midiaSlide\n");
   EXPECT_FALSE(qemci::SlideMediaPlaying());
   EXPECT_FALSE(KrCrt::MciNotifyHook.Installed);
-  fake.OpenError = media::ErrInvalidFile;
+  fake.LoadError = media::ErrInvalidFile;
   qemci::PlaySlideMedia("som.wav");
+  EXPECT_FALSE(qemci::SlideMediaPlaying());
+}
+
+TEST_F(SlideMediaTest, AnItemStillLoadingIsWaitedForUntilItTurnsOutNotToPlay) {
+  ::unsetenv("BRELVIN_TEST_TRACE");  // media take their time
+  fake.SlowLoads = true;
+  qemci::PlaySlideMedia("som.wav");
+  KrCrt::PumpAllMessages();
+  EXPECT_TRUE(qemci::SlideMediaPlaying());
+  fake.FinishLoads(false);
+  KrCrt::PumpAllMessages();
   EXPECT_FALSE(qemci::SlideMediaPlaying());
 }
 

@@ -102,4 +102,47 @@ TEST_P(AudioTest, LoopingImageAndStream) {
 INSTANTIATE_TEST_SUITE_P(Device, AudioTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Immediate" : "Dummy"; });
 
+// A device with nothing to play for a few seconds closes (an open one costs processor time
+// at every prompt); the next sound opens it again and is heard to its end.
+class AudioDeviceTest : public AudioTest {};
+
+TEST_P(AudioDeviceTest, ClosesAfterSilenceAndOpensAgainForTheNextSound) {
+  ASSERT_EQ(audio::WaveOutOpen({11025, 8, 1}), audio::MMSYSERR_NOERROR);
+  std::vector<uint8_t> data(551, 128);  // 50 ms
+  audio::WaveHeader h[2];
+  auto play = [&](int i) {
+    h[i].data = data.data();
+    h[i].length = static_cast<uint32_t>(data.size());
+    h[i].user = static_cast<uintptr_t>(i + 1);
+    ASSERT_EQ(audio::WaveOutPrepareHeader(h[i]), audio::MMSYSERR_NOERROR);
+    ASSERT_EQ(audio::WaveOutWrite(h[i]), audio::MMSYSERR_NOERROR);
+    EXPECT_TRUE(audio::DeviceOpen());
+    PumpUntil(static_cast<std::size_t>(i + 1));
+    ASSERT_EQ(done.size(), static_cast<std::size_t>(i + 1));
+  };
+  play(0);
+  // The clock of the waits moves by hand from here on.
+  messages::SetVirtualClockForTests(true);
+  std::string tone = "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x11\x2b\0\0\x11\x2b\0\0\x01\0\x08\0"
+                     "data\x04\0\0\0\x60\xa0\x60\xa0"s;
+  ASSERT_TRUE(audio::PlayLoopingImage(tone));
+  for (int i = 0; i < 3; ++i) {
+    messages::AdvanceClock(5000);
+    messages::PumpAll();
+  }
+  EXPECT_TRUE(audio::DeviceOpen());  // a tone sounds for as long as it lasts
+  audio::StopLooping();
+  for (int i = 0; i < 3 && audio::DeviceOpen(); ++i) {
+    messages::AdvanceClock(5000);
+    messages::PumpAll();
+  }
+  EXPECT_FALSE(audio::DeviceOpen());
+  messages::SetVirtualClockForTests(false);
+  play(1);
+  EXPECT_EQ(audio::WaveOutClose(), audio::MMSYSERR_NOERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, AudioDeviceTest, ::testing::Values(false),
+                         [](const auto&) { return "Dummy"; });
+
 }  // namespace

@@ -152,9 +152,69 @@ TEST_F(MediaTest, CommandsActRepliesAndErrors) {
 }
 
 TEST_F(MediaTest, OpenFailureOfThePlayerIsTheCommandsError) {
-  fake.OpenError = ErrInvalidFile;
+  fake.LoadError = ErrInvalidFile;
   EXPECT_EQ(Send("open c:\\som.wav alias s"), ErrInvalidFile);
   EXPECT_EQ(Send("status s mode"), ErrInvalidDeviceId);
+}
+
+TEST_F(MediaTest, AnOpenReturnsBeforeTheFileIsLoadedAndWhatWasAskedMeanwhileHappens) {
+  fake.SlowLoads = true;
+  ASSERT_EQ(Send("open c:\\som.wav alias s"), NoError);
+  EXPECT_EQ(Reply("status s ready"), "false");
+  EXPECT_EQ(Reply("status s length"), "0");
+  EXPECT_EQ(Send("seek s to 5000"), NoError);  // the length is not known yet
+  ASSERT_EQ(Send("play s from 0 notify"), NoError);
+  EXPECT_EQ(Reply("status s mode"), "playing");
+  fake.Advance(5000);  // nothing moves before the file is there
+  messages::PumpAll();
+  EXPECT_TRUE(notices.empty());
+  fake.FinishLoads(true);
+  EXPECT_EQ(Reply("status s ready"), "true");
+  EXPECT_EQ(Reply("status s length"), "1000");
+  fake.Advance(1000);
+  messages::PumpAll();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].first, NotifySuccessful);
+}
+
+TEST_F(MediaTest, AFileThatTurnsOutNotToPlayEndsItsPlayWithAFailureNotice) {
+  fake.SlowLoads = true;
+  ASSERT_EQ(Send("open c:\\som.wav alias s"), NoError);
+  ASSERT_EQ(Send("play s notify"), NoError);
+  fake.FinishLoads(false);
+  messages::PumpAll();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].first, NotifyFailure);
+  EXPECT_EQ(Reply("status s mode"), "stopped");
+  // Played again, it fails at once, with the notice it was asked for.
+  EXPECT_EQ(Send("play s notify"), ErrInvalidFile);
+  messages::PumpAll();
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1].first, NotifyFailure);
+  // A file played by name that does not play closes itself.
+  ASSERT_EQ(Send("play c:\\som.wav notify"), NoError);
+  fake.FinishLoads(false);
+  messages::PumpAll();
+  ASSERT_EQ(notices.size(), 3u);
+  EXPECT_EQ(notices[2].first, NotifyFailure);
+  EXPECT_EQ(Send("status c:\\som.wav mode"), ErrInvalidDeviceId);
+}
+
+TEST_F(MediaTest, ClosedDevicesLendTheirPlayersToTheNextOpens) {
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(Send("open c:\\som.wav alias s"), NoError);
+    ASSERT_EQ(Send("close s"), NoError);
+    ASSERT_EQ(Send("open \"c:\\a b.mp3\" alias t"), NoError);
+    ASSERT_EQ(Send("close t"), NoError);
+  }
+  EXPECT_EQ(fake.PlayersMade, 1);
+  ASSERT_EQ(Send("open c:\\som.wav alias s"), NoError);
+  ASSERT_EQ(Send("open c:\\v.avi alias v"), NoError);  // two at once need two
+  ASSERT_EQ(Send("open c:\\m.mid alias m"), NoError);  // the synthesiser is a player of its own
+  EXPECT_EQ(fake.PlayersMade, 3);
+  ASSERT_EQ(Send("close all"), NoError);
+  ASSERT_EQ(Send("play c:\\som.wav"), NoError);
+  EXPECT_EQ(fake.PlayersMade, 3);
 }
 
 TEST_F(MediaTest, NoticesOfEndsSupersededAndAbortedPlays) {
@@ -242,6 +302,13 @@ class RealMediaTest : public MediaTest {
     MediaTest::SetUp();
     media::SetBackendForTests(nullptr);
   }
+  // Pumps until the device says it is ready, for at most 10 s of real time.
+  bool AwaitReady(const std::string& alias) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Reply("status " + alias + " ready") != "true" && std::chrono::steady_clock::now() < end)
+      messages::PauseMs(10);
+    return Reply("status " + alias + " ready") == "true";
+  }
   // Pumps until a notice comes, for at most 10 s of real time.
   bool AwaitNotice() {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -251,6 +318,7 @@ class RealMediaTest : public MediaTest {
   // Plays the file to its end with a notice; its length as the device says.
   uint32_t PlayToEnd(const std::string& windowsPath) {
     EXPECT_EQ(Send("open \"" + windowsPath + "\" alias f"), NoError) << windowsPath;
+    EXPECT_TRUE(AwaitReady("f")) << windowsPath;
     uint32_t length = static_cast<uint32_t>(std::atoi(Reply("status f length").c_str()));
     EXPECT_EQ(Send("play f notify"), NoError);
     EXPECT_EQ(Reply("status f mode"), "playing");
@@ -316,6 +384,7 @@ TEST_F(RealMediaTest, AVideoIsDrawnIntoTheConsoleWindowAndEnds) {
   ASSERT_TRUE(window::Create("video", 160, 120));
   window::FillRect(window::Rect{0, 0, 160, 120}, 0);
   ASSERT_EQ(Send("open c:\\filme.mpg alias v"), NoError);
+  ASSERT_TRUE(AwaitReady("v"));
   EXPECT_NEAR(std::atoi(Reply("status v length").c_str()), 1000, 300);  // as the encoder ended it
   ASSERT_EQ(Send("window v handle " + std::to_string(window::Handle())), NoError);
   ASSERT_EQ(Send("put v destination"), NoError);
@@ -352,8 +421,21 @@ TEST_F(RealMediaTest, AMidiFilePlaysThroughTheSynthesiser) {
   EXPECT_NEAR(PlayToEnd("c:\\nota.rmi"), 250, 5);
   root.Write("c/ruim.mid", "MThd\x00\x00\x00\x06garbage");
   EXPECT_EQ(Send("open c:\\ruim.mid alias r"), ErrInvalidFile);
+}
+
+TEST_F(RealMediaTest, ASoundThatTurnsOutNotToPlayGivesItsFailureNotice) {
+  // The open returns before the file is read; the play that asked for a notice gets the
+  // failure, and the player serves the next file.
   root.Write("c/ruim.wav", "not a sound at all");
-  EXPECT_EQ(Send("open c:\\ruim.wav alias r"), ErrInvalidFile);
+  ASSERT_EQ(Send("open c:\\ruim.wav alias r"), NoError);
+  ASSERT_EQ(Send("play r notify"), NoError);
+  ASSERT_TRUE(AwaitNotice());
+  EXPECT_EQ(notices[0].first, NotifyFailure);
+  EXPECT_EQ(Reply("status r mode"), "stopped");
+  ASSERT_EQ(Send("close r"), NoError);
+  notices.clear();
+  root.Write("c/curto.wav", WaveFile(200));
+  EXPECT_NEAR(PlayToEnd("c:\\curto.wav"), 200, 20);
 }
 
 }  // namespace

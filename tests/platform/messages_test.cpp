@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -70,6 +72,22 @@ TEST_F(MessagesTest, IdleTasksRunInEveryPumpAndWait) {
   messages::Post(messages::WM_USER);
   messages::WaitMessage();
   EXPECT_EQ(runs, 2);
+}
+
+// Waiting costs nothing: a wait sleeps until a message or a wake-up comes, instead of
+// looking again every few milliseconds.
+TEST_F(MessagesTest, AWaitSleepsUntilWoken) {
+  int runs = 0;
+  messages::AddIdleTask([&] { ++runs; });
+  std::atomic<bool> woken{false};
+  std::thread waker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    woken = true;
+    messages::Wake();
+  });
+  while (!woken) messages::WaitMessage();
+  waker.join();
+  EXPECT_LE(runs, 3);  // the first look, the wake-up, and a spare
 }
 
 }  // namespace

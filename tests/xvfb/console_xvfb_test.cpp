@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "console/KrCrt.h"
@@ -59,6 +62,27 @@ TEST(ConsoleXvfb, ScreenShowsTheConsole) {
   for (int y = 0; y < where.h; y += 7)
     for (int x = 0; x < where.w; x += 7)
       ASSERT_EQ(after.Pixel(x, y), window::PixelAt(x, y)) << x << "," << y;
+  testsupport::ResetKrlib();
+}
+
+// Without a graphics processor the window is drawn through the window system's own images:
+// no OpenGL driver (which would draw in software, at several times the cost) is loaded. The
+// OpenGL dispatch libraries come in with the media library whatever is drawn.
+TEST(ConsoleXvfb, WithoutAGraphicsProcessorNoOpenGlIsLoaded) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X server";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) GTEST_SKIP() << "a GPU is there";
+  if (std::getenv("SDL_FRAMEBUFFER_ACCELERATION")) GTEST_SKIP() << "the renderer is chosen by hand";
+  testsupport::TempRoot root;
+  KrCrt::ConsoleOutput("texto");
+  for (int i = 0; i < 4; ++i) KrCrt::PauseMs(25);
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    for (const char* driver : {"libGLX_mesa", "_dri.so", "libLLVM", "libgallium"})
+      EXPECT_EQ(line.find(driver), std::string::npos) << line;
   testsupport::ResetKrlib();
 }
 

@@ -1,0 +1,194 @@
+"""The program on a real desktop, timed beside its yardsticks in the same run.
+
+Run by desktop_bench.sh inside a session of its own (tests/desktop/session.bash). Each figure
+is printed beside its baseline: the media latency beside paplay of the same file, the other
+figures of the program beside those of a second build of it (--vs) when one is given.
+
+  media    key that shows a place -> first sample of the place's sound at the null sink
+  idle     processor time per second while the program waits at the main prompt
+  startup  start of the program -> its window mapped, -> the title drawn in it, and -> the
+           first sample of the title's speech
+  run      the given benchmark programs (build/tests/media_bench, effects_time_bench) on the
+           session's X server, with sound to the sink
+"""
+
+import argparse
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "desktop"))
+import soundmonitor  # noqa: E402
+import xwatch  # noqa: E402
+
+SESSION = os.environ["SESSION"]
+MARKER = os.path.join(SESSION, "marca.wav")
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", name], check=True)
+
+
+def start(program):
+    return subprocess.Popen([program], cwd=SESSION, stdout=subprocess.DEVNULL,
+                            stderr=open(os.path.join(SESSION, "stderr.txt"), "ab"))
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def ms(values):
+    got = [v * 1000 for v in values if v is not None]
+    lost = len(values) - len(got)
+    if not got:
+        return "no sample"
+    text = "median %6.1f ms  worst %6.1f ms  best %6.1f ms  (n=%d)" % (
+        statistics.median(got), max(got), min(got), len(got))
+    return text + ("  %d never sounded" % lost if lost else "")
+
+
+def busy(on):
+    """Every processor busy with a loop of its own, or nothing."""
+    if not on:
+        return []
+    return [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(os.cpu_count())]
+
+
+def calm(monitor, seconds=0.6):
+    monitor.quiet_for(seconds)
+
+
+def media(args, monitor):
+    """Per program: the place keys and, between them, paplay of the same file."""
+    for program in args.programs:
+        proc = start(program)
+        monitor.first_after(time.monotonic() - 1, "any", 15)  # the title
+        calm(monitor, 1.0)
+        for k in ["j", "Return"]:  # play; the first game folder (its only game file is taken)
+            key(k)
+            time.sleep(0.5)
+            calm(monitor, 1.0)
+        brelvin, paplay = [], []
+        for i in range(args.runs):
+            time.sleep(0.3)
+            calm(monitor)
+            t = time.monotonic()
+            key("Return")  # the title card, then the empty answer of each place
+            brelvin.append(monitor.first_after(t, "marker", 25))
+            time.sleep(0.3)
+            calm(monitor)
+            t = time.monotonic()
+            player = subprocess.Popen(["paplay", MARKER])
+            paplay.append(monitor.first_after(t, "marker", 25))
+            player.wait()
+        stop(proc)
+        print("media  %-40s %s" % (program, ms(brelvin)))
+        print("media  %-40s %s" % ("paplay (same moments)", ms(paplay)))
+        sys.stdout.flush()
+
+
+def cpu_seconds(pid):
+    """Time on a processor of every thread of the process, in nanoseconds' precision."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return total / 1e9
+
+
+def idle(args, monitor):
+    """The programs side by side at the main prompt, measured over the same seconds."""
+    procs = []
+    for program in args.programs:
+        procs.append(start(program))
+        monitor.first_after(time.monotonic() - 1, "any", 15)
+        calm(monitor, 1.5)
+    time.sleep(2)
+    before = [cpu_seconds(p.pid) for p in procs]
+    t = time.monotonic()
+    time.sleep(args.seconds)
+    span = time.monotonic() - t
+    after = [cpu_seconds(p.pid) for p in procs]
+    for program, p, b, a in zip(args.programs, procs, before, after):
+        print("idle   %-40s %.3f%% of a core over %.0f s" % (program, 100 * (a - b) / span, span))
+        stop(p)
+
+
+def startup(args, monitor, windows):
+    """The programs in turn: A B A B ..."""
+    mapped = {p: [] for p in args.programs}
+    painted = {p: [] for p in args.programs}
+    sounded = {p: [] for p in args.programs}
+    for _ in range(args.runs):
+        for program in args.programs:
+            calm(monitor, 0.5)
+            windows.forget()
+            t = time.monotonic()
+            proc = start(program)
+            mapped[program].append(windows.first_map_after(t))
+            painted[program].append(windows.first_paint_after(t))
+            sounded[program].append(monitor.first_after(t, "any", 15))
+            time.sleep(0.2)
+            stop(proc)
+            time.sleep(0.3)
+    for program in args.programs:
+        print("start  %-40s window  %s" % (program, ms(mapped[program])))
+        print("start  %-40s title   %s" % (program, ms(painted[program])))
+        print("start  %-40s speech  %s" % (program, ms(sounded[program])))
+
+
+def run(args):
+    for program in args.programs:
+        print("run %s" % program)
+        sys.stdout.flush()
+        subprocess.run([program], cwd=SESSION, check=False,
+                       env=dict(os.environ, SDL_VIDEODRIVER="x11"))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("what", choices=["media", "idle", "startup", "run"])
+    parser.add_argument("programs", nargs="+")
+    parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--seconds", type=float, default=20)
+    parser.add_argument("--busy", action="store_true", help="every processor busy meanwhile")
+    args = parser.parse_args()
+    soundmonitor.marker_wave(MARKER)
+    monitor = soundmonitor.SoundMonitor()
+    windows = xwatch.MapWatch()
+    load = busy(args.busy)
+    with open("/proc/loadavg") as f:
+        print("load before: %s (%d processors)%s" % (f.read().split(" ")[0], os.cpu_count(),
+                                                    "; every processor busy" if args.busy else ""))
+    try:
+        if args.what == "run":
+            run(args)
+        elif args.what == "media":
+            media(args, monitor)
+        elif args.what == "idle":
+            idle(args, monitor)
+        else:
+            startup(args, monitor, windows)
+    finally:
+        for p in load:
+            p.kill()
+        monitor.close()
+    with open("/proc/loadavg") as f:
+        print("load after: %s" % f.read().split(" ")[0])
+
+
+if __name__ == "__main__":
+    main()

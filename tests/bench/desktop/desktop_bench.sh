@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Times the program on a desktop of its own (Xvfb, openbox, a PulseAudio null sink), run by
+# hand from the source folder:
+#   tests/bench/desktop/desktop_bench.sh media|idle|startup|run [--busy] [--runs N] PROGRAM...
+# Each PROGRAM (build/brelvin, and a baseline build of it) is measured in the same run, and
+# the media latency beside paplay of the same file. The drive tree is the installed one, with
+# a games root holding only the benchmark's game: places without pictures, text or effects,
+# each with a place sound that is loud from its first sample.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source="$(cd "$here/../../.." && pwd)"
+source "$source/tests/desktop/session.bash"
+trap session_stop EXIT
+session_start
+
+export BRELVIN_ROOT="$SESSION/root"
+BRELVIN_BUILD="${BRELVIN_BUILD:-$source/build}" "$source/scripts/install-tree.sh" >/dev/null
+ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
+sed -i 's/^DIRJOGOS=.*/DIRJOGOS=c:\\jogos\r/' "$ini"
+game="$BRELVIN_ROOT/c/jogos/marcas"
+mkdir -p "$game"
+{
+  printf '[DADOS GERAIS]\nNOME DO JOGO=Marcas\n\n[MODELO]\nFUNDO=\nFONTE DO TEXTO=Arial,24,NÃO\nLUGARES=60\n'
+  for ((p = 1; p <= 60; p++)); do
+    printf '\n[LUGAR %d]\nNOME=L%d\nRESPOSTA ESPERADA=\nLUGAR OK=\nLUGAR ERRO=\nPONTUAÇÃO=0\n' "$p" "$p"
+    printf 'TERMINADOR=NÃO\nNÚMERO DE SLIDES=1\nMÍDIA=marca.wav\nCOR DO FUNDO=Azul\nCOR DA LETRA=\nFUNDO=\n'
+    printf '\n[SLIDE %d 1]\nTÍTULO=\nFIGURA=\nMÍDIA=\nESPERA MÍDIA=NÃO\nEFEITO=\n' "$p"
+    printf 'AUTO AVANÇA=NÃO\nFALA TEXTO=NÃO\n'
+  done
+} | iconv -f UTF-8 -t WINDOWS-1252 | sed 's/$/\r/' > "$game/marcas.brl"
+python3 -c "import sys; sys.path.insert(0, '$source/tests/desktop'); import soundmonitor; soundmonitor.marker_wave('$game/marca.wav')"
+
+python3 "$here/desktop_bench.py" "$@"

@@ -1,0 +1,70 @@
+# Sourced by the real-desktop tests and benchmarks: a desktop of their own in a temporary
+# folder. session_start starts an X server (Xvfb, a free display), openbox, and a PulseAudio
+# server whose only sink is a null sink ("nulo"), each with its own runtime folder; it
+# exports DISPLAY, XDG_RUNTIME_DIR, PULSE_SERVER and SESSION (the folder). session_stop ends
+# what session_start started. Nothing outside $SESSION is touched.
+
+session_pids=()
+
+session_stop() {
+  local pid
+  for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${session_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  session_pids=()
+  if [ -n "${SESSION:-}" ]; then rm -rf "$SESSION"; fi
+}
+
+# session_skip REASON: the caller cannot run here (exit 77, which ctest counts as skipped).
+session_skip() {
+  echo "SKIP: $1"
+  exit 77
+}
+
+session_start() {
+  local tool
+  for tool in Xvfb openbox xprop pulseaudio pactl parec xdotool; do
+    command -v "$tool" >/dev/null || session_skip "$tool is not installed (scripts/install-deps.sh)"
+  done
+  export SESSION="$(mktemp -d)"
+  export XDG_RUNTIME_DIR="$SESSION/run"
+  export HOME="$SESSION/home"
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
+
+  # The X server picks a free display and writes its number once it listens.
+  Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp 8>"$SESSION/display" \
+    >"$SESSION/xvfb.log" 2>&1 &
+  session_pids+=($!)
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$SESSION/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$SESSION/display" ] || { cat "$SESSION/xvfb.log"; session_skip "Xvfb did not start"; }
+  export DISPLAY=":$(head -n1 "$SESSION/display")"
+
+  openbox >"$SESSION/openbox.log" 2>&1 &
+  session_pids+=($!)
+
+  # A sound server of our own whose default (and only) sink plays into nothing; its monitor
+  # is what the sink "played".
+  export PULSE_SERVER="unix:$SESSION/pulse.socket"
+  export PULSE_RUNTIME_PATH="$SESSION/pulse" PULSE_STATE_PATH="$SESSION/pulse"
+  mkdir -m 700 -p "$PULSE_RUNTIME_PATH"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=no \
+    --log-target=file:"$SESSION/pulse.log" \
+    -L "module-null-sink sink_name=nulo rate=48000 channels=2" \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$SESSION/pulse.socket" \
+    >/dev/null 2>&1 &
+  session_pids+=($!)
+  for ((i = 0; i < 100; i++)); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  pactl info >/dev/null 2>&1 || { cat "$SESSION/pulse.log"; session_skip "PulseAudio did not start"; }
+  pactl set-default-sink nulo >/dev/null
+  # openbox owns the screen within a moment of its start.
+  for ((i = 0; i < 50; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+}
