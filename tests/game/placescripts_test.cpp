@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -204,8 +205,11 @@ TEST_F(SectionEditTest, FailuresLeaveTheProgramFileAlone) {
 // writes later still reaches the program file, and a child that ends without a change gives
 // the section back as it was; an editor still open after the save is not waited for.
 TEST_F(SectionEditTest, AnEditorThatReturnsAtOnceIsWaitedFor) {
+  // The child leaves the test's output alone and tells where it is, so that it can be ended.
   root.Write("c/fork", "#!/bin/sh\n( sleep \"$DELAY\"; [ \"$EDIT\" = write ] && cp \"$NEW\" \"$1\"\n"
-                       "  sleep \"$STAY\" ) &\n");
+                       "  sleep \"$STAY\" ) </dev/null >/dev/null 2>&1 &\necho $! > \"$CHILD\"\n");
+  const std::string child = root.path() + "/child.pid";
+  ::setenv("CHILD", child.c_str(), 1);
   ::chmod((root.path() + "/c/fork").c_str(), 0755);
   Editor("c:\\fork");
   const std::string edited = Crlf({"@Fim_sai", "fala \"tarde\""});
@@ -235,8 +239,9 @@ TEST_F(SectionEditTest, AnEditorThatReturnsAtOnceIsWaitedFor) {
     placescripts::EditScriptSection("teste.brl", "Fim_sai");
     EXPECT_EQ(Program(), c.after) << c.name;
     EXPECT_TRUE(TempFolderEmpty()) << c.name;
+    if (std::string(c.stay) != "0") ::kill(std::stoi(root.Read("child.pid")), SIGKILL);  // still open
   }
-  for (const char* name : {"DELAY", "STAY"}) ::unsetenv(name);
+  for (const char* name : {"DELAY", "STAY", "CHILD"}) ::unsetenv(name);
 }
 
 TEST(PlaceScriptNames, SectionsAndProgramFile) {

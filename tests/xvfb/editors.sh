@@ -6,14 +6,17 @@
 # to a copy already running gets one first, as on a desktop where the author has it open;
 # the author takes longer than the program's first five seconds of waiting, and looks at the
 # console once before saving. A stand-in whose first process returns at once and whose child
-# saves later comes last.
-# Editors missing here are installed (as root or with sudo); one that cannot be is skipped
-# with the reason. kate is left out: it brings a whole desktop's libraries (about 160
-# packages); its --block form was checked by hand.
-# Arguments: the program, the source folder.
+# saves later is tried too. Each editor is a test of its own, on an X server of its own, so
+# that they run side by side.
+# "install" installs the editors missing here (as root or with sudo), once before the runs;
+# an editor that could not be installed is skipped with the reason. kate is left out: it
+# brings a whole desktop's libraries (about 160 packages); its --block form was checked by
+# hand.
+# Arguments: the program, the source folder, and install, an editor's name or stand-in.
 set -euo pipefail
 program="$1"
 source="$2"
+which="$3"
 build="$(dirname "$program")"
 work="$(mktemp -d)"
 pids=()  # what a run started, each the leader of a process group
@@ -25,17 +28,19 @@ end_run() {
 trap 'end_run; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-editors=(gedit gnome-text-editor mousepad pluma featherpad)
-missing=()
-for e in "${editors[@]}"; do command -v "$e" >/dev/null || missing+=("$e"); done
-if [ ${#missing[@]} -gt 0 ]; then
+if [ "$which" = install ]; then
+  missing=()
+  for e in gedit gnome-text-editor mousepad pluma featherpad; do
+    command -v "$e" >/dev/null || missing+=("$e")
+  done
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
-  if $sudo true 2>/dev/null; then
+  if [ ${#missing[@]} -gt 0 ] && $sudo true 2>/dev/null; then
     $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq >/dev/null
     DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
       --no-install-recommends "${missing[@]}" >/dev/null
   fi
+  exit 0
 fi
 source "$source/scripts/editors.bash"
 
@@ -129,21 +134,23 @@ edit_with() {
   edit_reaches_program "$name"
 }
 
-for e in "${editors[@]}"; do
-  if ! command -v "$e" >/dev/null; then
-    echo "skipped $e: not installed, and not root nor sudo to install it"
-    continue
-  fi
-  case "$e" in
-    gedit) edit_with "$e" ctrl+w ;;  # the document closes; the running copy stays
-    *) edit_with "$e" ctrl+q ;;
-  esac
-done
-
-# A stand-in editor without a window: its first process returns at once, and a child of it
-# saves the section seven seconds later.
-printf '%s\n' '#!/bin/sh' "( sleep 7; sed -i '1a * editado' \"\$1\" ) &" > "$work/fork.sh"
-chmod +x "$work/fork.sh"
-start_section_edit "stand-in" "$(editor_windows_path "$work/fork.sh")"
-edit_reaches_program "stand-in"
-echo "all ok"
+case "$which" in
+  stand-in)
+    # An editor without a window: its first process returns at once, and a child of it saves
+    # the section seven seconds later.
+    printf '%s\n' '#!/bin/sh' "( sleep 7; sed -i '1a * editado' \"\$1\" ) &" > "$work/fork.sh"
+    chmod +x "$work/fork.sh"
+    start_section_edit "stand-in" "$(editor_windows_path "$work/fork.sh")"
+    edit_reaches_program "stand-in"
+    ;;
+  *)
+    if ! command -v "$which" >/dev/null; then
+      echo "skipped $which: not installed, and not root nor sudo to install it"
+      exit 0
+    fi
+    case "$which" in
+      gedit) edit_with "$which" ctrl+w ;;  # the document closes; the running copy stays
+      *) edit_with "$which" ctrl+q ;;
+    esac
+    ;;
+esac
