@@ -9,6 +9,7 @@
 #include "game/qeefeito.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "support/jpeg_writer.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ const window::Image& Slide() {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     messages::SetVirtualClockForTests(true);
     KrCrt::EnsureConsoleWindow();
-    window::Image i{kW, kH, {}};
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) i.pixels.push_back(static_cast<uint32_t>(x * 7 + y * 13));
-    return i;
+    return testsupport::PatternImage(kW, kH);
   }();
   return img;
 }

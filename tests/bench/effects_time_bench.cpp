@@ -10,6 +10,7 @@
 #include "console/KrCrt.h"
 #include "game/qeefeito.h"
 #include "platform/window.h"
+#include "support/jpeg_writer.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ constexpr int kW = 800, kH = 600;
 const window::Image& Slide() {
   static const window::Image img = [] {
     KrCrt::EnsureConsoleWindow();
-    window::Image i{kW, kH, {}};
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) i.pixels.push_back(static_cast<uint32_t>(x * 7 + y * 13));
-    return i;
+    return testsupport::PatternImage(kW, kH);
   }();
   return img;
 }

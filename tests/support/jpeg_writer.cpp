@@ -88,4 +88,11 @@ window::Image SolidImage(int width, int height, uint32_t rgb) {
   return image;
 }
 
+window::Image PatternImage(int width, int height) {
+  window::Image image{width, height, {}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.pixels.push_back(static_cast<uint32_t>(x * 7 + y * 13));
+  return image;
+}
+
 }  // namespace testsupport

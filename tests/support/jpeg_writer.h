@@ -19,5 +19,7 @@ bool NearColour(uint32_t got, uint32_t want);
 std::string ClaimSize(std::string jpeg, int width, int height);
 // A picture of one colour.
 window::Image SolidImage(int width, int height, uint32_t rgb);
+// A picture whose every pixel differs from its neighbours, as a slide for the effects to copy.
+window::Image PatternImage(int width, int height);
 
 }  // namespace testsupport
