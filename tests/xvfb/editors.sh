@@ -66,14 +66,14 @@ lines() { printf '%s\r\n' "$@"; }
 
 # window NAME-REGEX: the first window whose name matches, waited for up to a minute.
 window() { timeout 60 xdotool search --sync --limit 1 --name "$1" 2>/dev/null | head -1; }
-# keys WINDOW KEY...: WINDOW gets the focus, then each key, after a pause long enough for the
-# program to have spoken its prompt.
+# keys WINDOW KEY...: WINDOW gets the focus, then each key, two seconds apart, as an author
+# types who listens to each prompt (keys typed ahead of a prompt are kept for it).
 keys() {
   local win="$1" k
   shift
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
   for k in "$@"; do
-    sleep 4
+    sleep 2
     xdotool key --clearmodifiers "$k"
   done
 }
