@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <set>
 #include <string>
 #include <tuple>
@@ -157,12 +159,19 @@ TEST_F(EffectDrawingTest, EveryEffectLeavesExactlyThePictureInTheWindowAtEverySi
 }
 
 TEST_F(EffectDrawingTest, APauseThatOversleepsShortensThoseAfterItSoThatTheEffectLastsItsPauses) {
-  // Every pause ends 4 ms late, as on a busy machine.
-  uint64_t seen = 0;
-  messages::AddPauseTask([&seen] {
-    if (messages::NowMs() == seen) return;
+  // Every pause ends 4 ms late, as on a busy machine. The task's state outlives the test (the
+  // task stays installed), and the clock it moves runs the pause tasks again: it acts once.
+  struct TLate {
+    uint64_t seen = 0;
+    bool inside = false;
+  };
+  auto late = std::make_shared<TLate>();
+  messages::AddPauseTask([late] {
+    if (late->inside || messages::NowMs() == late->seen) return;
+    late->inside = true;
     messages::AdvanceClock(4);
-    seen = messages::NowMs();
+    late->seen = messages::NowMs();
+    late->inside = false;
   });
   window::Image img = Picture(320, 200);
   for (const char* effect : kAllEffects) {
