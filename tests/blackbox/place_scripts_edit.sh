@@ -77,6 +77,10 @@ cp "$pro" "$work/before.pro"
 if [ "$(id -u)" -eq 0 ]; then
   setpriv --reuid=nobody --regid=nogroup --clear-groups true ||
     fail "$scenario: cannot run as nobody"
+  if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$program"; then
+    echo "skipped $scenario: the checkout's folders are closed to other users"
+    exit 0
+  fi
   chown -R nobody:nogroup "$work"
   launcher=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${dated[@]}")
   owners=(nobody:nogroup root:root)  # the user's own file with no rights, another user's file
