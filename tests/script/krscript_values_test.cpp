@@ -172,6 +172,9 @@ struct TClock {
 // The clock words against the console's date and time (the run lies between two readings);
 // TEMPO counts from the reset's base.
 TEST_F(ValueTest, ClockWords) {
+  // The fixture resets the clock below the interpreter after the interpreter took its base;
+  // take the base again from the clock TEMPO reads.
+  ResetScriptInterpreter();
   int last;
   const TClock before = TClock::Now();
   ASSERT_EQ(Run({"SEJA D = DATA", "SEJA H = hora", "SEJA W = dia", "SEJA T = TEMPO"}, last),
