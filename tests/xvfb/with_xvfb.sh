@@ -7,6 +7,7 @@ number="$(mktemp)"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true; rm -f "$number"' EXIT
+trap 'exit 143' TERM  # a test's time ran out: the server goes too
 for ((i = 0; i < 100; i++)); do
   [ -s "$number" ] && break
   sleep 0.1
