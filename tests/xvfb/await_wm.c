@@ -31,7 +31,7 @@ static int Framed(Display* display, Window window, time_t deadline) {
 int main(void) {
   Display* display = XOpenDisplay(NULL);
   if (!display) {
-    fprintf(stderr, "await_wm: cannot open the display\n");
+    fprintf(stderr, "await_wm: cannot open the display %s\n", XDisplayName(NULL));
     return 1;
   }
   const time_t deadline = time(NULL) + 60;
