@@ -25,7 +25,9 @@ start=$SECONDS
 results="$PWD/$dir/test-results"
 rm -rf "$results" && mkdir -p "$results"
 status=0
-ctest --test-dir "$dir" -j "$(nproc)" --output-junit "$results/ctest.xml" \
+# Twice as many tests as processors at once: the real-desktop tests mostly wait, for a program
+# or an editor at a human pace.
+ctest --test-dir "$dir" -j "$(($(nproc) * 2))" --output-junit "$results/ctest.xml" \
   --test-output-size-failed 100000000 >"$dir/test.log" 2>&1 || status=$?
 python3 scripts/test_summary.py "$results" "$dir/test.log" || status=1
 echo "tests: $((SECONDS - start)) s"

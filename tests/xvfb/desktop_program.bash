@@ -1,5 +1,6 @@
 # Sourced by the scripts that run the real program (not its test mode) on the X server of
-# xvfb-run, under openbox. Arguments: the program, the source folder, the window-closing helper.
+# with_xvfb.sh, under openbox (with_wm.sh). Arguments: the program, the source folder, the
+# window-closing helper.
 # Gives a drive tree of its own as the install step makes it (espeak-ng speaking), its own
 # runtime folder, and helpers that start the program, type at it with xdotool and wait for it.
 set -euo pipefail
@@ -9,10 +10,8 @@ close_window="${3:-}"
 build="$(dirname "$program")"
 work="$(mktemp -d)"
 pid=""
-wm=""
 cleanup() {
   [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
-  [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,10 +32,6 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
 ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
 
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1  # openbox takes the screen over within a moment
-
 # windows_path PATH: the drive form of a Linux path (Z: is the Linux root).
 windows_path() { printf 'z:%s' "${1//\//\\}"; }
 # set_ini KEY VALUE: the first KEY= line of the settings file gets VALUE.
@@ -44,6 +39,19 @@ set_ini() {
   KEY="$1" VALUE="$2" awk '!done && index($0, ENVIRON["KEY"] "=") == 1 {
     print ENVIRON["KEY"] "=" ENVIRON["VALUE"] "\r"; done = 1; next } { print }' "$ini" > "$ini.new"
   mv "$ini.new" "$ini"
+}
+
+# The deadlines below only bound a run that went wrong: a machine busy with other work can
+# take many seconds over a start or a prompt.
+# within SECONDS COMMAND...: true as soon as COMMAND succeeds, false after SECONDS.
+within() {
+  local tenths=$(($1 * 10)) i
+  shift
+  for ((i = 0; i < tenths; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # start: the program, from the work folder, its standard error kept; waits until its window
@@ -54,7 +62,7 @@ start() {
   (cd "$work" && exec "$program" 2>"$work/stderr.txt") &
   pid=$!
   window=""
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     window="$(xdotool search --pid "$pid" 2>/dev/null | head -1 || true)"
     [ -n "$window" ] || window="$(xdotool search --class brelvin 2>/dev/null | head -1 || true)"
     if [ -n "$window" ] && [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$window" ]; then
@@ -97,10 +105,10 @@ wait_end() {
 audio_size() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
 # heard_since OFFSET: something other than silence was played after OFFSET bytes.
 heard_since() { [ "$(tail -c +"$(($1 + 1))" "$SDL_DISKAUDIOFILE" | tr -d '\0' | wc -c)" -gt 0 ]; }
-# quiet: waits until the program has been silent for a second (at most 20 s).
+# quiet: waits until the program has been silent for a second (at most a minute).
 quiet() {
   local at
-  for _ in $(seq 20); do
+  for _ in $(seq 60); do
     at=$(audio_size)
     sleep 1
     heard_since "$at" || return 0

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The place editor's section editing with real text editors, outside the test mode: the
-# program runs on the X server of xvfb-run under a window manager and a session bus of its
+# program runs on the X server of with_xvfb.sh under a window manager and a session bus of its
 # own, the author's keys reach it and the editor through the X server, and each editor is
 # started by the program in the form the install step writes. Each editor that hands files
 # to a copy already running gets one first, as on a desktop where the author has it open;
@@ -26,7 +26,12 @@ end_run() {
   pids=()
 }
 trap 'end_run; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- the program's output:"
+  cat "$work/program.log" 2>/dev/null || true
+  exit 1
+}
 
 if [ "$which" = install ]; then
   missing=()
@@ -105,7 +110,6 @@ edit_reaches_program() {
   done
   lines "${after[@]}" | cmp -s - "$pro" || {
     cat -A "$pro"
-    cat "$work/program.log"
     fail "$name: the edit did not reach the program file"
   }
   [ -z "$(ls -A "$TMPDIR" | grep -F '$$$')" ] || fail "$name: the temporary file was left"

@@ -10,19 +10,18 @@ for root in "$work/empty" "$work/nowhere"; do
   scenario="the drive tree $(basename "$root")"
   mkdir -p "$work/empty"
   BRELVIN_ROOT="$root" start
-  sleep 3
-  heard_since 0 || fail "nothing was said"
+  within 60 heard_since 0 || fail "nothing was said"
   grep -q "^brelvin: the recorded voice cannot start (1): the letters folder c:.tarquo.som.letras ($root/c/tarquo/som/letras) cannot be read; there is no settings file" \
     "$work/stderr.txt" || fail "standard error does not say what was missing"
   type_keys 0.3 Return
-  wait_end 10
+  wait_end 60
   [ "$status" -eq 1 ] || fail "status $status"
 done
 
 for display in "" ":$((RANDOM % 1000 + 5000))"; do
   scenario="the display '$display'"
   status=0
-  DISPLAY="$display" timeout 20 "$program" 2>"$work/stderr.txt" || status=$?
+  DISPLAY="$display" timeout 60 "$program" 2>"$work/stderr.txt" || status=$?
   [ "$status" -eq 1 ] || fail "status $status"
   grep -q "^brelvin: display: " "$work/stderr.txt" || fail "standard error does not say why"
 done

@@ -18,18 +18,18 @@ games="$BRELVIN_ROOT/c/tarquo/brelvin"
 scenario="the program file's editor: E, the third folder, P, the third item"
 start
 type_keys "$gap" e Down Down Return p Down Down Return
-for _ in $(seq 50); do [ -s "$work/edited.txt" ] && break; sleep 0.1; done
+within 60 test -s "$work/edited.txt" || true
 [ "$(cat "$work/edited.txt" 2>/dev/null)" = "tabuada.pro" ] ||
   fail "the editor was not started for tabuada.pro"
 # Back at the edit menu: end it (saving) and the program.
 type_keys "$gap" Escape s Escape
-wait_end 15
+wait_end 60
 [ "$status" -eq 0 ] || fail "status $status"
 
 scenario="a form of the edit menu: the game's name changed and saved"
 start
 type_keys "$gap" e Return d End X Escape s Escape s Escape
-wait_end 15
+wait_end 60
 [ "$status" -eq 0 ] || fail "status $status"
 grep -aq '^NOME DO JOGO=Aventura na florestaX' "$games/aventura/floresta.brl" ||
   fail "the name typed into the form was not saved"
@@ -42,7 +42,7 @@ done
 set_ini DIRJOGOS 'c:\jogos'
 start
 type_keys "$gap" j Return Return Return s i m Return 4 Return Escape
-wait_end 15
+wait_end 60
 [ "$status" -eq 0 ] || fail "status $status"
 result="$BRELVIN_ROOT/c/jogos/quiz/resultado.txt"
 [ "$(tr -d '\r' < "$result" 2>/dev/null)" = $'sim\n4\n13' ] ||

@@ -10,7 +10,7 @@ start
 quiet
 at=$(audio_size)
 "$close_window" "$window"
-wait_end 10
+wait_end 60
 [ "$status" -eq 0 ] || fail "status $status"
 heard_since "$at" || fail "nothing was said after the close"
 
@@ -20,10 +20,10 @@ type_keys 0.3 e Return
 quiet
 at=$(audio_size)
 "$close_window" "$window"
-sleep 2
+within 60 heard_since "$at" || fail "the refusal was not said"
+quiet  # a goodbye instead would end the program once said
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
-heard_since "$at" || fail "the refusal was not said"
 type_keys 0.3 Escape s Escape
-wait_end 10
+wait_end 60
 [ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
 echo "ok"
