@@ -87,6 +87,8 @@ struct TState {
   std::deque<int16_t> Stream;
   Resampler StreamResampler;
   uint64_t StreamFramesPlayed = 0;
+
+  bool Held = false;  // the test hook's hold
 };
 
 std::mutex gLock;
@@ -151,6 +153,10 @@ void Callback(void*, Uint8* stream, int len) {
   std::vector<int32_t> mix(count, 0);
   std::lock_guard lock(gLock);
   if (SoundingLocked()) gSounded = true;
+  if (gState.Held) {
+    std::fill_n(stream, len, 0);
+    return;
+  }
   MixWave(mix.data(), count);
   if (!gState.Loop.empty())
     for (std::size_t i = 0; i < count; ++i) {
@@ -464,6 +470,11 @@ void SetImmediateForTests(bool immediate) {
   std::lock_guard lock(gLock);
   gImmediateOverride = immediate;
   if (!immediate && gDeviceTried && !gDeviceWorks) gDeviceTried = false;
+}
+
+void HoldMixerForTests(bool hold) {
+  std::lock_guard lock(gLock);
+  gState.Held = hold;
 }
 
 bool DeviceOpen() {

@@ -107,6 +107,9 @@ bool Immediate();
 bool DeviceOpen();
 // Test hook: the next device opens use this value instead of the test-mode rule.
 void SetImmediateForTests(bool immediate);
+// Test hook: while held, the device plays silence and what is queued waits, so that a test
+// can look at sound still to be heard however slowly it runs.
+void HoldMixerForTests(bool hold);
 void ResetForTests();
 
 }  // namespace audio

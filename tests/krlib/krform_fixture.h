@@ -25,10 +25,13 @@ class WidgetTest : public consoletest::ConsoleTest {
   void SetUp() override {
     ConsoleTest::SetUp();
     SmallFont();
-    KrCrt::EnsureConsoleWindow();
     trace_ = root.path() + "/trace.txt";
     script_ = root.path() + "/keys.txt";
+    // In test mode before the console opens, so that the whole test runs on the test mode's
+    // clock: opened on the real one, keys pushed by the test could count as typed after the
+    // prompt came up on a busy machine, and a form would keep them.
     setenv("BRELVIN_TEST_TRACE", trace_.c_str(), 1);
+    KrCrt::EnsureConsoleWindow();
   }
   void TearDown() override {
     unsetenv("BRELVIN_TEST_INPUT");

@@ -118,12 +118,15 @@ TEST_F(Krsapi4Test, PendingTextsCountFromStartToDone) {
 
 TEST_F(Krsapi4Test, AudioStillPlayingCountsOnlyWithoutTextOnly) {
   audio::SetImmediateForTests(false);
+  // Held, the mixer plays none of it however long the test takes to look.
+  audio::HoldMixerForTests(true);
   ASSERT_TRUE(krsapi4::Sapi4Init(1, 0, 0, ""));
   krsapi4::Sapi4Speak(std::string(60, 'a'));  // 0.75 s of sound, made at once
   KrCrt::PumpAllMessages();
   ASSERT_TRUE(PumpUntil([] { return !krsapi4::Sapi4IsSpeaking(true); }));
   EXPECT_TRUE(krsapi4::Sapi4IsSpeaking(false));
   EXPECT_TRUE(audio::StreamPlaying());
+  audio::HoldMixerForTests(false);
   ASSERT_TRUE(PumpUntil(Quiet));
   EXPECT_FALSE(audio::StreamPlaying());
 }

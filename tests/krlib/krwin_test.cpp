@@ -148,6 +148,9 @@ TEST_F(SpeechTest, WaitingKeyStopsSpeechAndStaysQueued) {
 }
 
 TEST_F(SpeechTest, BeepFlushesKeysAndClickKeepsTheCut) {
+  // The key comes with the console's opening (no time passes between them), however busy the
+  // machine: a key that came later would be one typed for the prompt, and the beep keeps it.
+  messages::SetVirtualClockForTests(true);
   Start();
   krwav::WaveCutSpeech = true;
   krwin::PlayClick();

@@ -44,12 +44,16 @@ TEST_F(DiagTest, LibraryThatDoesNotLoad) {
 }
 
 TEST_F(DiagTest, AudioDeviceThatDoesNotOpen) {
+  // The driver the run was given (the dummy one) comes back for the tests after this one.
+  const char* given = std::getenv("SDL_AUDIODRIVER");
+  std::string driver = given ? given : "";
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   audio::SetImmediateForTests(false);
   ::testing::internal::CaptureStderr();
   bool immediate = audio::Immediate();
   std::string err = ::testing::internal::GetCapturedStderr();
-  ::unsetenv("SDL_AUDIODRIVER");
+  if (given) ::setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+  else ::unsetenv("SDL_AUDIODRIVER");
   if (err.empty() && !immediate) GTEST_SKIP() << "a device was already open in this run";
   EXPECT_TRUE(immediate);
   EXPECT_TRUE(Holds(err, "brelvin: audio"));

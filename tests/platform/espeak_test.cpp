@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -123,10 +124,18 @@ TEST_F(EspeakTest, CancelDuringSpeechLeavesNothingBehind) {
 
 TEST_F(EspeakTest, IdleWaitsForTheMixerToPlayEverything) {
   audio::SetImmediateForTests(false);
-  espeak::Queue(Text(std::string(40, 'a'), false));  // half a second of sound
-  ASSERT_TRUE(WaitFor([] { return espeak::FakeSynthRequests().size() == 1; }));
+  // Held, the mixer plays none of it however long the test takes to look.
+  audio::HoldMixerForTests(true);
+  espeak::Queue(Text(std::string(40, 'a')));  // half a second of sound
+  // The text is done: what is left of it waits in the mixer.
+  std::vector<TNoticeKind> kinds;
+  ASSERT_TRUE(WaitFor([&] {
+    for (auto n : espeak::TakeNotices()) kinds.push_back(n.kind);
+    return std::find(kinds.begin(), kinds.end(), TNoticeKind::TextDone) != kinds.end();
+  }));
   EXPECT_FALSE(espeak::WaitIdle(50));
   EXPECT_TRUE(audio::StreamPlaying());
+  audio::HoldMixerForTests(false);
   EXPECT_TRUE(espeak::WaitIdle(5000));
   EXPECT_FALSE(audio::StreamPlaying());
 }
