@@ -104,6 +104,30 @@ class TargetWindow {
     return clicks;
   }
 
+  // Whether a window manager manages the window (it is in the root's client list), waiting up
+  // to a minute: a manager that has only just started takes the windows already there a while
+  // after it announced itself.
+  bool Managed() {
+    const Atom list = XInternAtom(dpy_, "_NET_CLIENT_LIST", False);
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+      Atom type;
+      int format;
+      unsigned long count, after;
+      unsigned char* data = nullptr;
+      bool listed = false;
+      if (XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), list, 0, 1024, False, XA_WINDOW,
+                             &type, &format, &count, &after, &data) == Success && data) {
+        auto* windows = reinterpret_cast<Window*>(data);
+        for (unsigned long i = 0; i < count; ++i) listed = listed || windows[i] == win_;
+      }
+      if (data) XFree(data);
+      if (listed) return true;
+    }
+    return false;
+  }
+
   // Whether the window manager shows the state, waiting a few seconds for it to be `wanted`.
   bool StateBecomes(const char* state, bool wanted) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);

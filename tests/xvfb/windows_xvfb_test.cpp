@@ -124,6 +124,7 @@ TEST_F(WindowsXvfb, ActionsWithAndWithoutAWindowManager) {
 
   WindowManager wm;
   ASSERT_TRUE(wm.Start());
+  ASSERT_TRUE(polite.Managed() && deaf.Managed());
   // Under the window manager. (Closing the window that takes no request would make it end
   // this test's own connection.)
   EXPECT_EQ(RunLine("JANELA FECHA \"educado\""), ok);
