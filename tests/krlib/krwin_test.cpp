@@ -148,6 +148,8 @@ TEST_F(SpeechTest, WaitingKeyStopsSpeechAndStaysQueued) {
 }
 
 TEST_F(SpeechTest, BeepFlushesKeysAndClickKeepsTheCut) {
+  // The key below comes at once after the keyboard opened, however slow the machine.
+  messages::SetVirtualClockForTests(true);
   Start();
   krwav::WaveCutSpeech = true;
   krwin::PlayClick();
