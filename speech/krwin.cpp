@@ -116,7 +116,8 @@ void ReportStartFailure(int result) {
 // (espeak-ng), so that a user who cannot see the screen learns it too; Enter ends the program.
 void FatalStart(int result) {
   ReportStartFailure(result);
-  const std::string lines[] = {std::string("Erro de inicialização: "_w) + std::to_string(result),
+  const std::string start("Erro de inicialização: "_w);
+  const std::string lines[] = {start + std::to_string(result),
                                "Banco de dados de voz: " + krTradut::DiphoneBaseName};
   SpeechEngineActive = krsapi::SpeechEngineInit(0, 0, 0, krsapi::EngineSapi4, SpeechOutputFile);
   ConfiguredEngineType = krsapi::EngineSapi4;
