@@ -2,9 +2,11 @@
 # read back, and runs that must end well.
 games="$BRELVIN_ROOT/c/tarquo/brelvin"
 
-# Every run is on 5/3/2008 and must end well.
+# Every run is on 5/3/2008 and must end well. Only the clock is moved: with the times of files
+# moved too, every run found the system's font cache out of date and wrote it anew, and so did
+# the next run of any program on the machine.
 export TZ=UTC
-dated=(faketime '2008-03-05 12:00:00')
+dated=(env NO_FAKE_STAT=1 faketime '2008-03-05 12:00:00')
 launcher=("${dated[@]}")
 # faketime is preloaded before the sanitizer build's runtime, which would refuse to start.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"

@@ -13,12 +13,13 @@
 
 namespace fuzzsupport {
 
-// The Linux folder behind drive C:; made on first use, removed when the run ends.
+// The Linux folder behind drive C:, in the temporary folder ($TMPDIR); made on first use,
+// removed when the run ends.
 inline const std::string& DriveC() {
   static std::string root;
   static const std::string folder = [] {
-    char pattern[] = "/tmp/brelvin-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
+    std::string pattern = (std::filesystem::temp_directory_path() / "brelvin-fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
     root = pattern;
     std::atexit([] { std::filesystem::remove_all(root); });
     ::setenv("BRELVIN_ROOT", root.c_str(), 1);

@@ -13,6 +13,10 @@ seconds="${1:-0}"
 # The build's output is shown when it fails; it is kept in build-fuzz/build.log.
 cmake --build build-fuzz -j "$(nproc)" >build-fuzz/build.log 2>&1 || { cat build-fuzz/build.log; exit 1; }
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# The harnesses' drive trees go into a folder of this run's own, removed at its end: a harness
+# that crashes or runs out of time never gets to remove its own.
+export TMPDIR="$(mktemp -d)"
+trap 'rm -rf "$TMPDIR"' EXIT
 
 # The generated data among the seeds comes from the build of the same preset.
 data=build/data
