@@ -1,30 +1,37 @@
 #!/usr/bin/env bash
-# Runs a command on an X server of its own. Xvfb picks a free display number itself
-# (-displayfd), so that servers started at the same moment, by one run or by two, never race
-# for one as xvfb-run's own choice of a number does. When the command fails, the server's own
-# output follows its output.
+# Runs a command on an X server of its own, in a folder of its own: its home, configuration,
+# caches and temporary files (the window manager's, the accessibility bus's, the editors') go
+# there and are removed with it. Xvfb picks a free display number itself (-displayfd), so that
+# servers started at the same moment, by one run or by two, never race for one as xvfb-run's
+# own choice of a number does. When the command fails, the server's own output follows its
+# output.
 set -euo pipefail
-number="$(mktemp)"
-log="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" >"$log" 2>&1 &
+scratch="$(mktemp -d)"
+export HOME="$scratch/home" TMPDIR="$scratch/tmp"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$HOME" "$TMPDIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 server=$!
 finish() {
   local status=$?
   if [ "$status" -ne 0 ]; then
     kill -0 $server 2>/dev/null || echo "with_xvfb.sh: the X server had ended"
     echo "--- the X server's output:"
-    cat "$log"
+    cat "$scratch/xvfb.log"
   fi
   kill $server 2>/dev/null || true
-  rm -f "$number" "$log"
+  wait $server 2>/dev/null || true
+  rm -rf "$scratch"
 }
 trap finish EXIT
 trap 'exit 143' TERM  # a test's time ran out: the server goes too
 for ((i = 0; i < 600; i++)); do
-  [ -s "$number" ] && break
+  [ -s "$scratch/display" ] && break
   kill -0 $server 2>/dev/null || exit 1
   sleep 0.1
 done
-[ -s "$number" ] || { echo "with_xvfb.sh: Xvfb did not start within a minute"; exit 1; }
-export DISPLAY=":$(head -1 "$number")"
+[ -s "$scratch/display" ] || { echo "with_xvfb.sh: Xvfb did not start within a minute"; exit 1; }
+export DISPLAY=":$(head -1 "$scratch/display")"
 "$@"
