@@ -3,9 +3,9 @@
 # never ends read as a file, a FIFO and a folder opened, paths that climb above a drive's root,
 # a settings file with huge lines or a million sections, a game file and a game script with a
 # huge line, pictures whose headers claim 16000 x 16000 pixels. Each run must end with the
-# error it gives, within its CPU limit (a plain start-up's CPU time and 2 s more) and with a
-# peak memory at most 200 MB above a plain start-up's. Arguments: the program, the source
-# folder.
+# error it gives, within its CPU limit (a plain start-up's CPU time and 2 s more, more under
+# the sanitizers) and with a peak memory at most 200 MB above a plain start-up's. Arguments:
+# the program, the source folder.
 source "$(dirname "$0")/harness.bash"
 source "$(dirname "$0")/games.bash"
 
@@ -28,7 +28,11 @@ scenario="a plain start-up"
 run_ok "key:Esc"
 usage
 start_cpu=$cpu start_peak=$peak
-limit=$((${start_cpu%.*} + 3))
+# 2 s of work beyond the start-up (the limit is in whole seconds); the sanitizers' build does
+# the same work about four times slower.
+work_cpu=2
+[ -z "${BRELVIN_SANITIZED:-}" ] || work_cpu=8
+limit=$((${start_cpu%.*} + 1 + work_cpu))
 launcher=(python3 -c "$bounds" "$limit" "$work/usage")
 echo "start-up: $start_cpu s of CPU, peak $start_peak KB; each run below: at most $limit s"
 
