@@ -28,7 +28,7 @@ packages=(
   gedit
   # tests that need a real X server, a window manager and another keyboard layout, and keys
   # typed into the program and the editors it starts
-  xvfb xauth openbox x11-xkb-utils xdotool
+  xvfb openbox x11-xkb-utils xdotool
   # the accessibility test: a session bus, the accessibility bus and a small GTK window
   dbus-daemon at-spi2-core python3-gi gir1.2-gtk-3.0
   # a fixed date for the black-box runs that write one into a game file
