@@ -72,16 +72,20 @@ lines() { printf '%s\r\n' "$@"; }
 # window NAME-REGEX: the first window whose name matches, waited for up to a minute.
 window() { timeout 60 xdotool search --sync --limit 1 --name "$1" 2>/dev/null | head -1; }
 # keys WINDOW KEY...: WINDOW gets the focus, then each key, two seconds apart, as an author
-# types who listens to each prompt (keys typed ahead of a prompt are kept for it).
+# types who listens to each prompt (keys typed ahead of a prompt are kept for it). The focus
+# is given again before each key: on a busy machine an editor started a while before may
+# show its window, and take the focus, only now.
 keys() {
   local win="$1" k
   shift
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+  activate "$win"
   for k in "$@"; do
     sleep 2
+    activate "$win"
     xdotool key --clearmodifiers "$k"
   done
 }
+activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; }
 
 # start_section_edit NAME SETTING: the program started with the [BRELVIN] EDITOR value
 # SETTING and led to the section editor of the place's entry section; sets $console.
