@@ -69,8 +69,18 @@ after=("* seções → Ő Ł" "@Outro_entra" 'fala "Łódź →"' "*-*" "@Sala_e
   'fala "velho"' "*-*")
 lines() { printf '%s\r\n' "$@"; }
 
-# window NAME-REGEX: the first window whose name matches, waited for up to a minute.
-window() { timeout 60 xdotool search --sync --limit 1 --name "$1" 2>/dev/null | head -1; }
+# window NAME-REGEX: the first window whose name matches, waited for up to a minute. A search
+# fails when a window it looks at goes away meanwhile (as an editor's passing windows do), so
+# it is tried again.
+window() {
+  local found i
+  for ((i = 0; i < 300; i++)); do
+    found="$(xdotool search --limit 1 --name "$1" 2>/dev/null | head -1 || true)"
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
 # keys WINDOW KEY...: WINDOW gets the focus, then each key, two seconds apart, as an author
 # types who listens to each prompt (keys typed ahead of a prompt are kept for it). The focus
 # is given again before each key: on a busy machine an editor started a while before may
