@@ -207,15 +207,15 @@ void CloseWhenSilent() {
   gDevice = 0;
 }
 
-// Opens the device on first use and again after it closed for silence; a failure leaves
-// the layer in immediate mode. Every sound passes here before it is queued, and counts as
-// activity, so that the device cannot close between this and the queueing.
 void InstallCloser() {
   if (gCloserInstalled || !gDeviceWorks) return;
   gCloserInstalled = true;
   messages::AddIdleTask(CloseWhenSilent);
 }
 
+// Opens the device on first use and again after it closed for silence; a failure leaves
+// the layer in immediate mode. Every sound passes here before it is queued, and counts as
+// activity, so that the device cannot close between this and the queueing.
 void EnsureDevice() {
   std::lock_guard open(gOpenLock);
   InstallCloser();

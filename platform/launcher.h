@@ -3,8 +3,8 @@
 // A program is started with posix_spawn and an argument vector split by the Windows
 // command-line rules; a document, folder or web address goes to xdg-open as one argument.
 // Arguments that are Windows absolute paths are handed over as Linux paths. Each program
-// leads a process group of its own. Children are reaped in the message pumps. In test mode the request is written to the trace and
-// nothing is started.
+// leads a process group of its own. Children are reaped in the message pumps. In test mode
+// the request is written to the trace and nothing is started.
 #pragma once
 
 #include <string>

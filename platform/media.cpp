@@ -103,16 +103,17 @@ std::unique_ptr<TPlayer> TakePlayer(TDeviceType type) {
   return Midi(type) ? NewMidiPlayer() : NewMpvPlayer();
 }
 
-using TDeviceIt = std::map<std::string, TDevice>::iterator;
-
-// The device goes and its player waits for the next open. DropNotices: a close asked for,
-// whose device owes nobody anything any more; a device that ends by itself keeps its last.
+// The player waits, with nothing loaded, for the next open of its kind.
 void GiveBack(TDeviceType type, std::unique_ptr<TPlayer> player) {
   player->Unload();
   gState.Idle.push_back({type, std::move(player)});
   if (gState.Idle.size() > kIdlePlayers) gState.Idle.erase(gState.Idle.begin());
 }
 
+using TDeviceIt = std::map<std::string, TDevice>::iterator;
+
+// The device goes and its player waits for the next open. DropNotices: a close asked for,
+// whose device owes nobody anything any more; a device that ends by itself keeps its last.
 TDeviceIt CloseDevice(TDeviceIt it, bool dropNotices) {
   TDevice& d = it->second;
   if (dropNotices) DropQueuedNotices(d.Id);

@@ -134,7 +134,6 @@ class TMpvPlayer : public TPlayer {
     SetAsync("pause", "yes");
   }
 
-
   // mpv has read the whole file as soon as the sound output holds the rest of it; the end
   // is where it pauses by itself, once that rest has been heard.
   bool AtEnd() override { return file_.EofReached && file_.Paused; }

@@ -35,12 +35,12 @@ struct FontMetrics {
   int overhang = 0;
 };
 
-// Creates and shows the window (SDL's dummy driver in test mode unless SDL_VIDEODRIVER says
-// otherwise) and installs the native pump. The framebuffer covers at least width x height.
 // Whether the window can be shown on a real display. Outside the test mode, and unless
 // SDL_VIDEODRIVER names a driver, SDL's offscreen or dummy driver is no display: false, with
 // the reason on standard error (no DISPLAY, or one that cannot be opened).
 bool HasRealDisplay();
+// Creates and shows the window (SDL's dummy driver in test mode unless SDL_VIDEODRIVER says
+// otherwise) and installs the native pump. The framebuffer covers at least width x height.
 bool Create(std::string_view captionCp1252, int width, int height);
 void Maximize();
 void Destroy();

@@ -4,7 +4,7 @@
 # has closed the file, so that the program knows when the author is done.
 
 # editor_windows_path PATH: the drive form of a Linux path (Z: is the Linux root).
-editor_windows_path() { local p="z:${1//\//\\}"; printf '%s' "$p"; }
+editor_windows_path() { printf 'z:%s' "${1//\//\\}"; }
 
 # editor_setting [NAME...]: the setting for the first of the named editors found (by default
 # the known ones, in order), else for xdg-open; nothing when there is neither.

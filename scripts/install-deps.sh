@@ -34,8 +34,8 @@ packages=(
   # a fixed date for the black-box runs that write one into a game file
   faketime
   # the real-desktop tests and benchmarks: a sound server with a null sink and its recorder,
-  # keys typed into the window, the window manager's properties
-  pulseaudio pulseaudio-utils xdotool x11-utils
+  # keys typed into the window
+  pulseaudio pulseaudio-utils xdotool
 )
 
 # One query for all of them: the installed ones are listed, the others are missing.

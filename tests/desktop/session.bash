@@ -1,8 +1,9 @@
 # Sourced by the real-desktop tests and benchmarks: a desktop of their own in a temporary
-# folder. session_start starts an X server (Xvfb, a free display), openbox, and a PulseAudio
-# server whose only sink is a null sink ("nulo"), each with its own runtime folder; it
-# exports DISPLAY, XDG_RUNTIME_DIR, PULSE_SERVER and SESSION (the folder). session_stop ends
-# what session_start started. Nothing outside $SESSION is touched.
+# folder. session_start AWAIT_WM (the build's tests/xvfb/await_wm) starts an X server (Xvfb,
+# a free display), openbox, and a PulseAudio server whose only sink is a null sink ("nulo"),
+# each with its own runtime folder; it exports DISPLAY, XDG_RUNTIME_DIR, PULSE_SERVER and
+# SESSION (the folder). session_stop ends what session_start started. Nothing outside
+# $SESSION is touched.
 
 session_pids=()
 
@@ -22,7 +23,7 @@ session_skip() {
 
 session_start() {
   local tool
-  for tool in Xvfb openbox xprop pulseaudio pactl parec xdotool; do
+  for tool in Xvfb openbox pulseaudio pactl parec xdotool; do
     command -v "$tool" >/dev/null || session_skip "$tool is not installed (scripts/install-deps.sh)"
   done
   export SESSION="$(mktemp -d)"
@@ -62,9 +63,7 @@ session_start() {
   done
   pactl info >/dev/null 2>&1 || { cat "$SESSION/pulse.log"; session_skip "PulseAudio did not start"; }
   pactl set-default-sink nulo >/dev/null
-  # openbox owns the screen within a moment of its start.
-  for ((i = 0; i < 50; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
+  # A window mapped while openbox is still starting may never be shown: wait until it frames
+  # new windows.
+  "$1" || session_skip "openbox did not start"
 }

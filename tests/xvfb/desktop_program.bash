@@ -32,8 +32,7 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
 ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
 
-# windows_path PATH: the drive form of a Linux path (Z: is the Linux root).
-windows_path() { printf 'z:%s' "${1//\//\\}"; }
+source "$source/scripts/editors.bash"  # editor_windows_path
 # set_ini KEY VALUE: the first KEY= line of the settings file gets VALUE.
 set_ini() {
   KEY="$1" VALUE="$2" awk '!done && index($0, ENVIRON["KEY"] "=") == 1 {

@@ -12,7 +12,7 @@ cat > "$work/editor.sh" <<EOF
 echo "\$@" >> "$work/edited.txt"
 EOF
 chmod +x "$work/editor.sh"
-set_ini EDITOR "$(windows_path "$work/editor.sh")"
+set_ini EDITOR "$(editor_windows_path "$work/editor.sh")"
 games="$BRELVIN_ROOT/c/tarquo/brelvin"
 
 scenario="the program file's editor: E, the third folder, P, the third item"

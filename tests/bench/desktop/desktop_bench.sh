@@ -11,10 +11,11 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source="$(cd "$here/../../.." && pwd)"
 source "$source/tests/desktop/session.bash"
 trap session_stop EXIT
-session_start
+build="${BRELVIN_BUILD:-$source/build}"
+session_start "$build/tests/xvfb/await_wm"
 
 export BRELVIN_ROOT="$SESSION/root"
-BRELVIN_BUILD="${BRELVIN_BUILD:-$source/build}" "$source/scripts/install-tree.sh" >/dev/null
+BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
 ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
 sed -i 's/^DIRJOGOS=.*/DIRJOGOS=c:\\jogos\r/' "$ini"
 game="$BRELVIN_ROOT/c/jogos/marcas"
