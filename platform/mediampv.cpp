@@ -25,7 +25,7 @@ namespace {
 // The low byte of a request's reply id says what it asks; the rest is the load it belongs to.
 enum : uint64_t { kOtherReply = 0, kLoadReply = 1, kDurationReply = 2 };
 // Observed properties, by reply id.
-enum : uint64_t { kEofReached = 1, kTimePos = 2, kPause = 3 };
+enum : uint64_t { kEofReached = 1, kTimePos = 2, kPause = 3, kCurrentAo = 4 };
 
 // Starts an mpv handle, which takes a while: on a thread of its own, so that the first open
 // does not wait for it. Gives the handle, or nothing with the reason in Why.
@@ -56,6 +56,7 @@ mpv_handle* StartHandle(bool silent, std::string& why) {
   mpv_observe_property(mpv, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
   mpv_observe_property(mpv, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
   mpv_observe_property(mpv, kPause, "pause", MPV_FORMAT_FLAG);
+  if (!silent) mpv_observe_property(mpv, kCurrentAo, "current-ao", MPV_FORMAT_STRING);
   // Events wake the program's waits, so that a load or an end is seen at once.
   mpv_set_wakeup_callback(mpv, [](void*) { messages::Wake(); }, nullptr);
   return mpv;
@@ -248,7 +249,9 @@ class TMpvPlayer : public TPlayer {
         break;
       }
       case MPV_EVENT_PROPERTY_CHANGE:
-        if (file_.Loaded && !file_.Unloaded)
+        if (e->reply_userdata == kCurrentAo)
+          ReportAudioOutput(static_cast<mpv_event_property*>(e->data));
+        else if (file_.Loaded && !file_.Unloaded)
           Observe(e->reply_userdata, static_cast<mpv_event_property*>(e->data));
         break;
       default: break;
@@ -297,6 +300,15 @@ class TMpvPlayer : public TPlayer {
     if (p->format != MPV_FORMAT_DOUBLE) return;
     double value = *static_cast<double*>(p->data);
     if (which == kTimePos) file_.Position = value;
+  }
+
+  // Once per run: where no sound device could be opened, mpv plays into its null output.
+  static void ReportAudioOutput(const mpv_event_property* p) {
+    static bool reported = false;
+    if (reported || p->format != MPV_FORMAT_STRING) return;
+    if (std::string_view(*static_cast<char**>(p->data)) != "null") return;
+    reported = true;
+    testmode::Diag("media audio", "no sound device could be opened; media play silently");
   }
 
   void SetAsync(const char* name, const char* value) {
