@@ -1,16 +1,18 @@
-// ivoratts_compare [-v] [-n COUNT [-s SEED]] WORDS [FOLDER]
+// ivoratts_compare [-v] [-c] [-n COUNT [-s SEED]] WORDS [FOLDER]
 //
 // Compares the phones of the built-in voice's rules and exceptions with espeak-ng's pt-br
 // phonemes, mapped to the built-in voice's phone set, over a word list (UTF-8, one a line;
-// amostra.txt beside this file is 2000 words drawn from Debian's wbrazilian list); -n draws
-// COUNT words of the list with a fixed seed (-s, default 1) instead of taking them all.
+// amostra.txt beside this file is 2000 words drawn from Debian's wbrazilian list); -c keeps
+// only common words (lower case, 3 to 12 letters); -n draws COUNT words of the list with a
+// fixed seed (-s, default 1) instead of taking them all.
 // Phones are compared without stress; glides count as their vowels (espeak-ng writes most of
-// them so), "lh" as "l" and a glide, "@" as "a". Stress is compared apart: which vowel, counted
-// from the word's end (or from its start where the two write the end differently), carries
-// our mark and espeak-ng's primary stress, or its last secondary one when it gives none (a mark
-// on a glide counts as no vowel, and a word of one vowel without a mark is stressed on it). Prints the share of words whose phones agree with e/eh and o/oh merged
-// and with them told apart, and the words stressed on another vowel; -v also lists every word
-// that differs.
+// them so), "lh" as "l" and a glide, "@" as "a", an l that closes its syllable as "w". Stress
+// is compared apart: which vowel, counted from the word's end (or from its start where the two
+// write the end differently), carries our mark and espeak-ng's primary stress, or its last
+// secondary one when it gives none (a mark on a glide counts as no vowel, and a word of one
+// vowel without a mark is stressed on it). Prints the share of words whose phones agree with
+// e/eh and o/oh merged and with them told apart, and the words stressed on another vowel; -v
+// also lists every word that differs.
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
@@ -37,6 +39,15 @@ std::string Nasal(const std::string& vowel) {
 }
 
 bool IsGlide(const std::string& p) { return p == "y" || p == "w"; }
+
+bool IsVowel(const std::string& p) {
+  static const std::string_view vowels[] = {"a", "e", "eh", "i", "o", "oh", "u", "@",
+                                            "an", "en", "in", "on", "un"};
+  return std::find(std::begin(vowels), std::end(vowels), p) != std::end(vowels);
+}
+
+// A vowel, a glide, or "lh" that holds one (as the phones are compared).
+bool IsVowelLike(const std::string& p) { return IsVowel(p) || IsGlide(p) || p == "lh"; }
 
 // espeak-ng's phoneme mnemonics for one word, in the built-in voice's phone set.
 // `stressed` becomes the index in the result where the primary stress mark stood (-1: none).
@@ -91,6 +102,10 @@ Phones FromEspeak(const std::string& mnemonics, std::string& unknown, int& stres
       while (v > 0 && IsGlide(out[v - 1])) --v;
       if (v > 0) out[v - 1] = Nasal(out[v - 1]);
     }
+  // An l that closes its syllable is [w] in Brazil; espeak-ng writes most of them so, some
+  // (absolve, amolda, aerossol) as "l".
+  for (std::size_t k = 0; k < out.size(); ++k)
+    if (out[k] == "l" && (k + 1 == out.size() || !IsVowelLike(out[k + 1]))) out[k] = "w";
   if (stressed < 0) stressed = secondary;
   if (!out.empty()) {  // the word's last r and s as the voice writes them
     std::string& last = out.back();
@@ -123,15 +138,6 @@ Phones Canonical(const Phones& phones, bool openness) {
   }
   return out;
 }
-
-bool IsVowel(const std::string& p) {
-  static const std::string_view vowels[] = {"a", "e", "eh", "i", "o", "oh", "u", "@",
-                                            "an", "en", "in", "on", "un"};
-  return std::find(std::begin(vowels), std::end(vowels), p) != std::end(vowels);
-}
-
-// A vowel, a glide, or "lh" that holds one (as the phones are compared).
-bool IsVowelLike(const std::string& p) { return IsVowel(p) || IsGlide(p) || p == "lh"; }
 
 // The stressed vowel for a mark before phone `at`: the first vowel from there on, given by
 // the vowels and glides after it (1: the last) and before it (0: the first), since the two
@@ -172,6 +178,14 @@ Phones Ours(const std::string& word, int& stressed) {
   return out;
 }
 
+// A common word: 3 to 12 letters, all of them lower case (Windows-1252).
+bool IsCommon(const std::string& word) {
+  if (word.size() < 3 || word.size() > 12) return false;
+  for (unsigned char c : word)
+    if (!((c >= 'a' && c <= 'z') || (c >= 224 && c != 247))) return false;
+  return true;
+}
+
 // COUNT words of the list drawn with the seed (a partial Fisher-Yates shuffle on mt19937, the
 // same on every machine).
 std::vector<std::string> Draw(std::vector<std::string> words, std::size_t count, unsigned seed) {
@@ -196,7 +210,7 @@ std::string Espeak(const std::string& utf8) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool verbose = false;
+  bool verbose = false, common = false;
   std::size_t count = 0;
   unsigned seed = 1;
   int a = 1;
@@ -204,6 +218,8 @@ int main(int argc, char** argv) {
     std::string option = argv[a];
     if (option == "-v") {
       verbose = true;
+    } else if (option == "-c") {
+      common = true;
     } else if (option == "-n" && a + 1 < argc) {
       count = std::stoul(argv[++a]);
     } else if (option == "-s" && a + 1 < argc) {
@@ -213,7 +229,7 @@ int main(int argc, char** argv) {
     }
   }
   if (argc <= a) {
-    std::fprintf(stderr, "usage: ivoratts_compare [-v] [-n COUNT [-s SEED]] WORDS [FOLDER]\n");
+    std::fprintf(stderr, "usage: ivoratts_compare [-v] [-c] [-n COUNT [-s SEED]] WORDS [FOLDER]\n");
     return 2;
   }
   std::ifstream file(argv[a]);
@@ -224,7 +240,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   for (std::string line; std::getline(file, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) words.push_back(line);
+    if (!line.empty() && (!common || IsCommon(text::Utf8ToCp1252(line)))) words.push_back(line);
   }
   if (count > 0) words = Draw(std::move(words), count, seed);
   if (!wordphones::Load(argc > a + 1 ? argv[a + 1] : BRELVIN_IVORATTS_FOLDER)) return 1;
