@@ -243,13 +243,17 @@ TEST(VoiceData, RulesAndExceptionsLoadAndGiveTheExpectedPhones) {
   ASSERT_TRUE(table);
   std::string line;
   int words = 0;
+  // word TAB phones [TAB # why espeak-ng says it otherwise]; lines starting with "#" are notes.
   while (std::getline(table, line)) {
+    if (line.empty() || line[0] == '#') continue;
     auto tab = line.find('\t');
     ASSERT_NE(tab, std::string::npos) << line;
+    auto note = line.find('\t', tab + 1);
     std::string word = text::Utf8ToCp1252(line.substr(0, tab)), phones;
     for (const auto& l : uttsPortug::WordsToPhones({"555|" + word}))
       if (!l.empty() && l[0] != ';' && l[0] != '_') phones += (phones.empty() ? "" : " ") + l;
-    EXPECT_EQ(phones, line.substr(tab + 1)) << line.substr(0, tab);
+    EXPECT_EQ(phones, line.substr(tab + 1, note == std::string::npos ? note : note - tab - 1))
+        << line.substr(0, tab);
     ++words;
   }
   EXPECT_GE(words, 300);
