@@ -447,10 +447,13 @@ std::string PreprocessText(std::string_view input) {
     } else if (kLetterSet[c]) {
       std::string word = ReadWordToken(w);
       std::string expansion;
-      if (w.Follows(". ")) expansion = LookupAbbreviation(word);
+      // Before the text's final period too ("etc.", "5 km."); that period stays, to end the
+      // sentence.
+      const bool finalPeriod = w.i + 1 == s.size() && s[w.i] == '.';
+      if (finalPeriod || w.Follows(". ")) expansion = LookupAbbreviation(word);
       if (!expansion.empty()) {
         out += expansion;
-        ++w.i;  // the period goes, the blank stays
+        if (!finalPeriod) ++w.i;  // the period goes, the blank stays
       } else {
         out += word;
       }

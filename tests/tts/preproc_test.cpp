@@ -97,8 +97,11 @@ TEST_F(Preproc, AbbreviationsAndSpelling) {
       {"Sr. Silva", "senhor Silva"},
       {"sr. Silva", "senhor Silva"},
       {"Sr", "ésseérre"},  // not written as an abbreviation: spelled
-      {"o Sr.", "o Sr."},
       {"10 km. depois", "dez quilômetros depois"},
+      // Before the text's final period an abbreviation is expanded and the period stays.
+      {"o Sr.", "o senhor."},
+      {"5 km.", "cinco quilômetros."},
+      {"5 km", "cinco cáême"},
       {"RJ", "érrejóta"},
       {"RJ-SP", "érrejótatraçoéssepê"},
       {"guarda-chuva", "guarda-chuva"},
@@ -179,6 +182,8 @@ TEST(PreprocData, TheAbbreviationFileLoadsWithoutDuplicates) {
   EXPECT_EQ(text::Cp1252ToUtf8(uttsPreproc::LookupAbbreviation("SP")), "São Paulo");
   EXPECT_EQ(text::Cp1252ToUtf8(Words(PreprocessText(text::Utf8ToCp1252("A Dra. Ana mora no RJ. Ok")))),
             "A doutora Ana mora no Rio de Janeiro Ok");
+  EXPECT_EQ(text::Cp1252ToUtf8(Words(PreprocessText(text::Utf8ToCp1252("Lápis, papel etc.")))),
+            "Lápis, papel etcétera.");
   // A letter alone is never an abbreviation: games that teach the alphabet write them so.
   for (char letter = 'A'; letter <= 'Z'; ++letter)
     EXPECT_EQ(uttsPreproc::LookupAbbreviation(std::string(1, letter)), "") << letter;
