@@ -1,4 +1,4 @@
-// ivoratts_compare [-v] [-c] [-n COUNT [-s SEED]] WORDS [FOLDER]
+// ivoratts_compare [-v] [-c] [-f FIXTURE] [-n COUNT [-s SEED]] WORDS [FOLDER]
 //
 // Compares the phones of the built-in voice's rules and exceptions with espeak-ng's pt-br
 // phonemes, mapped to the built-in voice's phone set, over a word list (UTF-8, one a line;
@@ -12,7 +12,9 @@
 // secondary one when it gives none (a mark on a glide counts as no vowel, and a word of one
 // vowel without a mark is stressed on it). Prints the share of words whose phones agree with
 // e/eh and o/oh merged and with them told apart, and the words stressed on another vowel; -v
-// also lists every word that differs.
+// also lists every word that differs. -f names the word fixture (word TAB phones [TAB # note]):
+// a word listed there with a note of why espeak-ng says it otherwise may differ; any other
+// word that differs, in its phones or its stress, makes the run fail.
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,17 @@ Phones Ours(const std::string& word, int& stressed) {
   return out;
 }
 
+// The words of the fixture that carry a note (a third field starting with "#").
+std::set<std::string> NotedWords(std::istream& fixture) {
+  std::set<std::string> noted;
+  for (std::string line; std::getline(fixture, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::size_t tab = line.find('\t'), note = line.find("\t#", tab + 1);
+    if (tab != std::string::npos && note != std::string::npos) noted.insert(line.substr(0, tab));
+  }
+  return noted;
+}
+
 // A common word: 3 to 12 letters, all of them lower case (Windows-1252).
 bool IsCommon(const std::string& word) {
   if (word.size() < 3 || word.size() > 12) return false;
@@ -211,6 +225,7 @@ std::string Espeak(const std::string& utf8) {
 
 int main(int argc, char** argv) {
   bool verbose = false, common = false;
+  std::string fixture;
   std::size_t count = 0;
   unsigned seed = 1;
   int a = 1;
@@ -220,6 +235,8 @@ int main(int argc, char** argv) {
       verbose = true;
     } else if (option == "-c") {
       common = true;
+    } else if (option == "-f" && a + 1 < argc) {
+      fixture = argv[++a];
     } else if (option == "-n" && a + 1 < argc) {
       count = std::stoul(argv[++a]);
     } else if (option == "-s" && a + 1 < argc) {
@@ -229,7 +246,7 @@ int main(int argc, char** argv) {
     }
   }
   if (argc <= a) {
-    std::fprintf(stderr, "usage: ivoratts_compare [-v] [-c] [-n COUNT [-s SEED]] WORDS [FOLDER]\n");
+    std::fprintf(stderr, "usage: ivoratts_compare [-v] [-c] [-f FIXTURE] [-n COUNT [-s SEED]] WORDS [FOLDER]\n");
     return 2;
   }
   std::ifstream file(argv[a]);
@@ -249,7 +266,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start espeak-ng with the pt-br voice\n");
     return 1;
   }
+  std::set<std::string> noted;
+  if (!fixture.empty()) {
+    std::ifstream in(fixture);
+    if (!in) {
+      std::fprintf(stderr, "cannot read %s\n", fixture.c_str());
+      return 1;
+    }
+    noted = NotedWords(in);
+  }
   int total = 0, loose = 0, strict = 0, stressDiffers = 0;
+  std::vector<std::string> unnoted;
   for (const std::string& word : words) {
     ++total;
     std::string mnemonics = Espeak(word), unknown;
@@ -263,6 +290,8 @@ int main(int argc, char** argv) {
     loose += sameLoose;
     strict += sameStrict;
     stressDiffers += !sameStress;
+    if (!fixture.empty() && (!sameStrict || !sameStress) && !noted.count(word))
+      unnoted.push_back(word);
     if (verbose && (!sameStrict || !sameStress))
       std::printf("%s %s\t%s\t| %s\t(%s)%s%s\n", sameLoose ? "open" : "DIFF", word.c_str(),
                   wordphones::Join(ours).c_str(), wordphones::Join(theirs).c_str(),
@@ -275,4 +304,9 @@ int main(int argc, char** argv) {
   std::printf("%d words: %.1f%% agree with e/eh and o/oh merged, %.1f%% with them told apart; "
               "%d stressed on another vowel\n",
               total, 100.0 * loose / total, 100.0 * strict / total, stressDiffers);
+  if (fixture.empty()) return 0;
+  std::printf("%zu words differ without a note in %s:", unnoted.size(), fixture.c_str());
+  for (const std::string& word : unnoted) std::printf(" %s", word.c_str());
+  std::printf("\n");
+  return unnoted.empty() ? 0 : 1;
 }
