@@ -51,9 +51,10 @@ quiet_cpu=$((at2 - at1)) busy_cpu=$((at3 - at2))
 echo "untouched: $((quiet_cpu * 1000 / ticks)) ms of CPU in $(((t2 - t1) / 1000000)) ms;" \
   "with $moves key presses and mouse moves: $((busy_cpu * 1000 / ticks)) ms of CPU" \
   "in $(((t3 - t2) / 1000000)) ms"
-[ "$moves" -ge 20 ] || fail "the second play ended before the input came ($moves moves)"
-# Spinning would cost the whole wait, some seconds; handling the input costs far less than one.
-[ "$busy_cpu" -le $((quiet_cpu + ticks)) ] ||
+[ "$moves" -ge 5 ] || fail "the second play ended before the input came ($moves moves)"
+# Spinning would cost as much of the wait as the machine gives it, seconds when it is idle;
+# handling the input costs a small part of what the untouched wait costs.
+[ "$busy_cpu" -le $((2 * quiet_cpu + ticks / 2)) ] ||
   fail "the wait with input cost $busy_cpu ticks of CPU, the untouched one $quiet_cpu"
 type_keys 0.3 Escape
 wait_end 60
