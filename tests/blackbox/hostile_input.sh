@@ -113,6 +113,11 @@ program_game 'TOCA "c:\grande.mid"' 'MCI R "open c:\grande.mid alias g"' 'FALA "
 bounded "${play[@]}" "key:Esc"
 has "diag media midi: grande.mid: the file is larger than 64 MB"
 has "say depois"
+scenario="the same MIDI file with a tail to 63 MB"
+truncate -s 63M "$BRELVIN_ROOT/c/grande.mid"
+bounded "${play[@]}" "key:Esc"
+! grep -q '^diag media' "$work/trace.txt" || fail "$scenario: $(grep '^diag media' "$work/trace.txt")"
+has "say depois"
 rm -f "$BRELVIN_ROOT/c/grande.mid"
 
 huge=$(head -c 1048576 /dev/zero | tr '\0' 'y')
