@@ -321,22 +321,29 @@ bool FindNext(SearchHandle& handle, TSearchRec& found) {
 std::optional<std::string> ReadFile(std::string_view windowsPath) {
   std::string p = HostPath(windowsPath);
   if (!HostIsFile(p)) return std::nullopt;
-  FILE* f = std::fopen(p.c_str(), "rb");
+  return ReadHostFile(p);
+}
+
+std::optional<std::string> ReadHostFile(const std::string& hostPath, std::size_t largest) {
+  FILE* f = std::fopen(hostPath.c_str(), "rb");
   if (!f) return std::nullopt;
   // Room for the whole file at once (and one byte more, to meet the end without growing).
   std::string content;
   struct stat st;
-  content.resize(::fstat(::fileno(f), &st) == 0 && st.st_size > 0
-                     ? static_cast<std::size_t>(st.st_size) + 1
-                     : 65536);
+  bool sized = ::fstat(::fileno(f), &st) == 0 && st.st_size > 0;
+  if (sized && static_cast<uintmax_t>(st.st_size) > largest) {
+    std::fclose(f);
+    return std::nullopt;
+  }
+  content.resize(sized ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
   std::size_t used = 0, n;
   do {
     if (used == content.size()) content.resize(content.size() * 2);  // it grew meanwhile
     n = std::fread(content.data() + used, 1, content.size() - used, f);
     used += n;
-  } while (n > 0);
+  } while (n > 0 && used <= largest);
   content.resize(used);
-  bool ok = !std::ferror(f);
+  bool ok = !std::ferror(f) && used <= largest;
   std::fclose(f);
   if (!ok) return std::nullopt;
   return content;

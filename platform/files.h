@@ -72,6 +72,10 @@ bool FindNext(SearchHandle& handle, TSearchRec& found);
 
 // Whole-file reads and writes, byte-exact.
 std::optional<std::string> ReadFile(std::string_view windowsPath);
+// The same for a Linux path; nothing for a file larger than Largest bytes, also one that
+// grows past it while it is read (which is read no further).
+std::optional<std::string> ReadHostFile(const std::string& hostPath,
+                                        std::size_t largest = SIZE_MAX);
 // Lines end at LF; one CR before it is dropped; a last line without LF counts.
 std::vector<std::string> SplitLines(std::string_view content);
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPath);

@@ -42,7 +42,8 @@ struct TState {
   std::map<std::string, TDevice> Devices;  // by upper-cased alias
   std::vector<TIdlePlayer> Idle;           // the most recently closed last
   uint32_t LastId = 0;
-  bool Polling = false;  // the idle task is installed
+  uint32_t LastFailedPlay = 0;  // the device whose file last turned out not to play
+  bool Polling = false;         // the idle task is installed
 };
 TState gState;
 // Outside the record: the test backend is chosen for as long as its owner lives (a fake sets
@@ -149,6 +150,7 @@ void Poll() {
     if (ended && !d.Player->AtEnd()) d.Player->Pause();
     d.Mode = TMode::Stopped;
     d.To.reset();
+    if (failed) gState.LastFailedPlay = d.Id;
     SettleNotice(d, failed ? NotifyFailure : NotifySuccessful);
     it = d.AutoOpened ? CloseDevice(it, false) : std::next(it);
   }
@@ -215,11 +217,17 @@ int CmdOpen(const std::string& element, const TArgs& a) {
   return error;
 }
 
-void WaitForEnd(const std::string& key) {
+// The messages that come meanwhile are handled, as by every other wait: keys go to the key
+// queue, the window is painted and can be closed. The error is the file's when it turns out
+// not to play.
+int WaitForEnd(const std::string& key) {
+  uint32_t id = gState.Devices.at(key).Id;
   for (;;) {
     auto it = gState.Devices.find(key);
-    if (it == gState.Devices.end() || it->second.Mode != TMode::Playing) return;
+    if (it == gState.Devices.end() || it->second.Id != id || it->second.Mode != TMode::Playing)
+      return gState.LastFailedPlay == id ? ErrInvalidFile : NoError;
     messages::WaitMessage();  // runs the idle tasks, so the play can end
+    messages::PumpAll();
   }
 }
 
@@ -263,8 +271,7 @@ int CmdPlay(const std::string& key, TDevice& d, const TArgs& a) {
     return NoError;
   }
   d.Player->Play();
-  if (a.Wait) WaitForEnd(key);
-  return NoError;
+  return a.Wait ? WaitForEnd(key) : NoError;
 }
 
 int CmdStop(TDevice& d) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -56,7 +57,10 @@ class MediaTest : public ::testing::Test {
     testsupport::ResetPlatform();
     media::SetBackendForTests(&fake);
     messages::SetHandler([this](const messages::Message& m) {
-      if (m.msg == messages::MM_MCINOTIFY) notices.push_back({m.wParam, m.lParam});
+      if (m.msg == messages::MM_MCINOTIFY)
+        notices.push_back({m.wParam, m.lParam});
+      else
+        others.push_back(m.msg);
     });
     for (const char* f : {"c/som.wav", "c/v.avi", "c/m.mid", "c/a b.mp3", "c/x.txt"})
       root.Write(f, "x");
@@ -83,6 +87,7 @@ class MediaTest : public ::testing::Test {
   TFakeBackend fake;
   std::size_t seen = 0;
   std::vector<std::pair<uintptr_t, intptr_t>> notices;
+  std::vector<uint32_t> others;  // the other messages handled
 };
 
 TEST_F(MediaTest, CommandsActRepliesAndErrors) {
@@ -397,18 +402,19 @@ TEST_F(RealMediaTest, AVideoIsDrawnIntoTheConsoleWindowAndEnds) {
   EXPECT_GT(lit, 100);
 }
 
+std::string Be(uint32_t v, int bytes) {
+  std::string s;
+  for (int i = bytes - 1; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
 // A standard MIDI file of one note: 96 ticks per quarter at 120 bpm, so 48 ticks are 250 ms.
 std::string MidiFile() {
-  auto be = [](uint32_t v, int bytes) {
-    std::string s;
-    for (int i = bytes - 1; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-  };
   std::string track = std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7) +  // tempo 500000
                       std::string("\x00\x90\x3C\x64", 4) +             // note on
                       std::string("\x30\x80\x3C\x40", 4) +             // 48 ticks: off
                       std::string("\x00\xFF\x2F\x00", 4);              // end of track
-  return "MThd" + be(6, 4) + be(0, 2) + be(1, 2) + be(96, 2) + "MTrk" + be(track.size(), 4) +
+  return "MThd" + Be(6, 4) + Be(0, 2) + Be(1, 2) + Be(96, 2) + "MTrk" + Be(track.size(), 4) +
          track;
 }
 
@@ -419,8 +425,50 @@ TEST_F(RealMediaTest, AMidiFilePlaysThroughTheSynthesiser) {
   std::string smf = MidiFile();
   root.Write("c/nota.rmi", "RIFF" + Le(12 + smf.size(), 4) + "RMIDdata" + Le(smf.size(), 4) + smf);
   EXPECT_NEAR(PlayToEnd("c:\\nota.rmi"), 250, 5);
+  notices.clear();
+  // What follows the tracks the header counts is not music: a track more, a long tail.
+  root.Write("c/cauda.mid", smf + smf.substr(14) + std::string(1 << 20, '\0'));
+  EXPECT_NEAR(PlayToEnd("c:\\cauda.mid"), 250, 5);
+}
+
+// 1 + n note events of one tick each, with running status.
+std::string DenseMidiFile(std::size_t n) {
+  std::string events = std::string("\x00\x90\x3C\x64", 4);
+  for (std::size_t i = 0; i < n; ++i) events += std::string("\x01\x3C\x00", 3);
+  events += std::string("\x00\xFF\x2F\x00", 4);
+  std::string smf = MidiFile();
+  return smf.substr(0, 18) + Be(events.size(), 4) + events;
+}
+
+TEST_F(RealMediaTest, AMidiFileThatCannotPlayFailsOnceReadWithoutHoldingTheProgram) {
   root.Write("c/ruim.mid", "MThd\x00\x00\x00\x06garbage");
-  EXPECT_EQ(Send("open c:\\ruim.mid alias r"), ErrInvalidFile);
+  // Sparse: larger than a MIDI file may be, with no room taken.
+  std::string smf = MidiFile();
+  root.Write("c/enorme.mid", smf);
+  std::filesystem::resize_file(HostFile("enorme.mid"), (std::uintmax_t{64} << 20) + 1);
+  root.Write("c/denso.mid", DenseMidiFile(2'000'000));
+  for (const char* name : {"ruim.mid", "enorme.mid", "denso.mid"}) {
+    std::string path = std::string("c:\\") + name;
+    EXPECT_EQ(Send("open " + path + " alias m"), NoError) << name;  // before it is read
+    EXPECT_EQ(Send("play m wait"), ErrInvalidFile) << name;
+    EXPECT_EQ(Reply("status m mode"), "stopped") << name;
+    EXPECT_EQ(Send("close m"), NoError);
+    EXPECT_EQ(Send("play " + path + " wait"), ErrInvalidFile) << name;
+    EXPECT_EQ(Send("status " + path + " mode"), ErrInvalidDeviceId) << name;  // closed itself
+  }
+  // A file at the bounds plays.
+  root.Write("c/denso.mid", DenseMidiFile(2'000'000 - 2));
+  EXPECT_EQ(Send("open c:\\denso.mid alias d"), NoError);
+  EXPECT_TRUE(AwaitReady("d"));
+}
+
+TEST_F(RealMediaTest, APlayThatWaitsHandlesTheMessagesThatComeMeanwhile) {
+  root.Write("c/curto.wav", WaveFile(300));
+  messages::Post(messages::WM_KEYDOWN, 'A');
+  messages::Post(messages::WM_MOUSEMOVE);
+  ASSERT_EQ(Send("play c:\\curto.wav wait"), NoError);
+  EXPECT_EQ(others, (std::vector<uint32_t>{messages::WM_KEYDOWN, messages::WM_MOUSEMOVE}));
+  EXPECT_EQ(Send("status c:\\curto.wav mode"), ErrInvalidDeviceId);  // it has ended
 }
 
 TEST_F(RealMediaTest, ASoundThatTurnsOutNotToPlayGivesItsFailureNotice) {
@@ -433,6 +481,9 @@ TEST_F(RealMediaTest, ASoundThatTurnsOutNotToPlayGivesItsFailureNotice) {
   EXPECT_EQ(notices[0].first, NotifyFailure);
   EXPECT_EQ(Reply("status r mode"), "stopped");
   ASSERT_EQ(Send("close r"), NoError);
+  // A play that waits for it fails with the file's error.
+  EXPECT_EQ(Send("play c:\\ruim.wav wait"), ErrInvalidFile);
+  notices.clear();
   notices.clear();
   root.Write("c/curto.wav", WaveFile(200));
   EXPECT_NEAR(PlayToEnd("c:\\curto.wav"), 200, 20);
