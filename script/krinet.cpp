@@ -105,6 +105,7 @@ bool SocketReadLine(TSocketReader* Reader, std::string& Line, int TimeoutSec) {
       if (Line.size() >= MaxLineLength) return false;
     } else {
       KrCrt::PauseMs(kIdlePollMs);
+      if (KrCrt::BreakRequested) return false;
       if (TimeoutSec != 0 && ++idle > TimeoutSec * 10) return false;
     }
   }

@@ -45,7 +45,8 @@ bool SocketReaderReady(const TSocketReader* Reader);
 bool SocketReaderGetChar(TSocketReader* Reader, uint8_t& B);
 // A line without its line feed and one carriage return before it. False when the connection
 // closed or failed, when the line reached MaxLineLength, or when TimeoutSec seconds (0: no
-// limit) passed in silence over the whole line; Line keeps what arrived.
+// limit) passed in silence over the whole line, or when Ctrl+Break came meanwhile; Line keeps
+// what arrived.
 bool SocketReadLine(TSocketReader* Reader, std::string& Line, int TimeoutSec);
 
 // A shorter bound on making a connection, until the reset.

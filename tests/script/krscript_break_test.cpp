@@ -143,13 +143,18 @@ TEST_F(BreakTest, AConnectionNeverAnsweredIsGivenUpAfterItsBound) {
 
 // The default bound is far away: only the break ends these waits in time. It comes while the
 // run waits in the command.
-TEST_F(BreakTest, CtrlBreakGivesUpAConnectionOrAClientBeingWaitedFor) {
+TEST_F(BreakTest, CtrlBreakGivesUpAConnectionAClientOrALineBeingWaitedFor) {
+  messages::SetVirtualClockForTests(false);  // a line is waited for in real time
   DroppingHost host;
   KrCrt::BreakEnabled = false;
   const int unused = sockets::Listen(sockets::LoopbackAddress(), 0, 1);
   const std::string serve = "SERVE #2 " + std::to_string(PortOf(unused));
   sockets::Close(unused);
-  for (const std::string& wait : {host.ConnectLine(), serve}) {
+  // A peer that never sends: the kernel takes the connection, nobody accepts it.
+  const int silent = sockets::Listen(sockets::LoopbackAddress(), 0, 1);
+  const std::string read =
+      "CONECTA #3 \"127.0.0.1\" " + std::to_string(PortOf(silent)) + "\r\nLE #3 A";
+  for (const std::string& wait : {host.ConnectLine(), serve, read}) {
     root.Write("trace.txt", "");
     std::thread later([] {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -160,12 +165,14 @@ TEST_F(BreakTest, CtrlBreakGivesUpAConnectionOrAClientBeingWaitedFor) {
               ScriptStopped)
         << wait;
     later.join();
-    EXPECT_EQ(last, 2) << wait;
+    // LE gives up as on a silence, with status 1; the run stops before the next line.
+    EXPECT_EQ(last, wait == read ? 4 : 2) << wait;
     EXPECT_EQ(Said(), std::vector<std::string>{}) << wait;
     if (wait == host.ConnectLine()) {
       EXPECT_TRUE(Traced("diag connect to 127.0.0.1:")) << "the connection was not being made";
     }
   }
+  sockets::Close(silent);
 }
 
 }  // namespace
