@@ -133,7 +133,8 @@ namespace {
 // request are taken at once, seldom enough that the looks cost a loop next to nothing.
 constexpr auto kLookEvery = std::chrono::milliseconds(20);
 
-// Raised by the ticker of the run; a clock read at every line would cost more than a line.
+// Raised by the ticker of the run: a clock read at every line would cost a loop of simple
+// lines several per cent.
 std::atomic<bool> gLookDue{false};
 
 // Raises gLookDue every kLookEvery until the returned thread is dropped.

@@ -4,6 +4,7 @@
 # Ctrl+Break ends the program with 255 and a close with the goodbye (0); while the game is
 # edited, the close is refused aloud as at any other moment and Ctrl+Break stops the script
 # and goes back to the edit menu, where the author's unsaved edit is still there to be saved.
+# A connection never answered is given up after its bound, with its error.
 # Each run is bounded: a program that takes neither is killed after a minute.
 # Arguments: the program, the source folder, the window-closing helper.
 source "$(dirname "$0")/desktop_program.bash"
@@ -55,6 +56,13 @@ break_ends() {
   wait_end 1
   [ "$status" -eq "$1" ] || fail "status $status after Ctrl+Break"
 }
+# heard_after OFFSET: as heard_since; after 3 s of silence the sound device closes, and the
+# next sound begins the file anew.
+heard_after() {
+  local at="$1"
+  [ "$(audio_size)" -ge "$at" ] || at=0
+  heard_since "$at"
+}
 play=(j Return Return)
 
 # Every script form that never ends, played from the main prompt.
@@ -89,7 +97,7 @@ at=$(audio_size)
 "$close_window" "$window"
 wait_end 60
 [ "$status" -eq 0 ] || fail "status $status after the close"
-heard_since "$at" || fail "no goodbye was said"
+heard_after "$at" || fail "no goodbye was said"
 
 # While the game is edited: its name changed in the general data form, then X plays it.
 edit_and_play=(e Return d End X Escape s x)
@@ -101,7 +109,7 @@ for kind in program section; do
   within 60 busy || fail "the script did not start"
   at=$(audio_size)
   "$close_window" "$window"
-  within 60 heard_since "$at" || fail "the refused close was not said"
+  within 60 heard_after "$at" || fail "the refused close was not said"
   kill -0 "$pid" 2>/dev/null || fail "the close ended the program"
   xdotool key ctrl+Pause
   quiet
@@ -128,7 +136,7 @@ dropper=$!
 trap 'kill "$dropper" 2>/dev/null || true; cleanup' EXIT
 within 30 test -s "$work/port" || fail "no dropping host"
 port=$(cat "$work/port")
-for end in break close; do
+for end in break close "given up"; do
   scenario="a connection to a host that drops it, $end"
   game "internet inicia" "conecta #1 \"127.0.0.1\" $port" "fala \"ligado\""
   start
@@ -136,10 +144,21 @@ for end in break close; do
   within 60 connecting "$port" || fail "no connection is being made"
   if [ "$end" = break ]; then
     break_ends 255
-  else
+  elif [ "$end" = close ]; then
     "$close_window" "$window"
     wait_end 60
     [ "$status" -eq 0 ] || fail "status $status after the close"
+  else
+    # The error is said, the program goes back to the main prompt, and Esc ends it there.
+    since=$SECONDS
+    within 60 eval '! connecting "$port"' || fail "the connection was never given up"
+    echo "$scenario: after $((SECONDS - since)) s"
+    quiet
+    type_keys "$gap" Escape
+    wait_end 60
+    [ "$status" -eq 0 ] || fail "status $status after Esc at the main prompt"
+    grep -q "connect to 127.0.0.1:$port: Connection timed out" "$work/stderr.txt" ||
+      fail "the cause was not given on standard error"
   fi
 done
 echo "ok"
