@@ -6,9 +6,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 
 #include "console/KrCrt.h"
+#include "platform/testmode.h"
 #include "platform/text.h"
 #include "script/krscriptInternal.h"
 #include "speech/krwin.h"
@@ -137,15 +139,21 @@ constexpr auto kLookEvery = std::chrono::milliseconds(20);
 // lines several per cent.
 std::atomic<bool> gLookDue{false};
 
-// Raises gLookDue every kLookEvery until the returned thread is dropped.
+// Raises gLookDue every kLookEvery until the returned thread is dropped. Without a thread
+// the run goes on unlooked at, rather than the program ending with the author's work.
 std::jthread StartTicker() {
-  return std::jthread([](std::stop_token stop) {
-    std::mutex mutex;
-    std::condition_variable_any sleeper;
-    std::unique_lock lock(mutex);
-    while (!sleeper.wait_for(lock, stop, kLookEvery, [&] { return stop.stop_requested(); }))
-      gLookDue.store(true, std::memory_order_relaxed);
-  });
+  try {
+    return std::jthread([](std::stop_token stop) {
+      std::mutex mutex;
+      std::condition_variable_any sleeper;
+      std::unique_lock lock(mutex);
+      while (!sleeper.wait_for(lock, stop, kLookEvery, [&] { return stop.stop_requested(); }))
+        gLookDue.store(true, std::memory_order_relaxed);
+    });
+  } catch (const std::system_error& e) {
+    testmode::Diag("script run: the window's messages wait for its end", e.what());
+    return {};
+  }
 }
 
 // When a look is due, handles the window's messages (Ctrl+Break with breaks on and a close
