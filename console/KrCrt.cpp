@@ -33,6 +33,7 @@ struct TState {
   uint8_t TextAttribute = 15;
   TTextWindow TextWindow;
   bool BreakEnabled = true;
+  bool BreakRequested = false;
   bool TextPaintSuppressed = false;
   bool FocusReport = false;
   TMessageHook WaveDoneHook;
@@ -65,6 +66,7 @@ uintptr_t& ConsoleWindow = gState.ConsoleWindow;
 uint8_t& TextAttribute = gState.TextAttribute;
 TTextWindow& TextWindow = gState.TextWindow;
 bool& BreakEnabled = gState.BreakEnabled;
+bool& BreakRequested = gState.BreakRequested;
 bool& TextPaintSuppressed = gState.TextPaintSuppressed;
 bool& FocusReport = gState.FocusReport;
 TMessageHook& WaveDoneHook = gState.WaveDoneHook;

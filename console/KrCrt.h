@@ -41,6 +41,10 @@ extern uintptr_t& ConsoleWindow;
 extern uint8_t& TextAttribute;      // background x 16 + foreground
 extern TTextWindow& TextWindow;
 extern bool& BreakEnabled;          // Ctrl+Break ends the program; Alt keys go to the system
+// Set by Ctrl+Break while BreakEnabled is off (a game being edited), when it cannot end the
+// program: the running script stops at its next look at the messages, and so does a wait
+// inside it that keeps the messages flowing (a connection being made). A run clears it first.
+extern bool& BreakRequested;
 extern bool& TextPaintSuppressed;   // repaints leave the text cells alone
 extern bool& FocusReport;           // focus changes are queued as KeyFocusGained / KeyFocusLost
 extern TMessageHook& WaveDoneHook;  // MM_WOM_DONE (957)

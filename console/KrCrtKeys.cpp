@@ -329,7 +329,11 @@ void SetBrailleMode(int mode) {
 
 void OnConsoleKeyDown(uint32_t vk, uint8_t mods) {
   bool ctrl = mods & messages::ModCtrl, alt = mods & messages::ModAlt;
-  if (BreakEnabled && vk == keys::VK_CANCEL) TerminateConsole();
+  if (vk == keys::VK_CANCEL) {
+    if (BreakEnabled) TerminateConsole();
+    BreakRequested = true;
+    return;
+  }
   if (alt) {
     if (ctrl && vk == keys::VK_F12) return SetBrailleMode(0);
     if (ctrl && vk == keys::VK_F1 + 10) return SetBrailleMode(gState.BrailleMode + 1);

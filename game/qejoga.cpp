@@ -36,6 +36,10 @@ const std::string_view kEnd = "$FIM$";
 
 void NewLine() { KrCrt::ConsoleOutput("\r\n"); }
 
+// The author stopped the game's script with Ctrl+Break while editing: the play ends there,
+// back to the edit menu.
+void SayPlayStopped() { qemsg::SayMessage("QEDESIST", 2); }
+
 std::string Upper(std::string_view s) { return text::UpperCp1252(s); }
 std::string Trimmed(std::string_view s) { return std::string(text::Trim(s)); }
 
@@ -187,9 +191,9 @@ void PlayGame(bool SkipIntro) {
   } else {
     qevars::Score = 0;
     int lastLine = 0;
-    if (krscript::RunScriptWithHost(program, ScriptPlaceRequest, lastLine) !=
-        krscript::ScriptRunOk)
-      qemsg::SayMessage("QEERRPGM", 2);
+    const int result = krscript::RunScriptWithHost(program, ScriptPlaceRequest, lastLine);
+    if (result == krscript::ScriptStopped) SayPlayStopped();
+    else if (result != krscript::ScriptRunOk) qemsg::SayMessage("QEERRPGM", 2);
   }
 }
 
@@ -225,7 +229,7 @@ void PlayFrom(int32_t StartPlace, bool Shuffle) {
   qevars::Score = 0;
   int32_t lastPlace = StartPlace;
   std::string target;
-  bool sectionFailed = false;
+  bool sectionFailed = false, stopped = false;
   BuildCategories();
   if (Shuffle) ShuffleCategories();
   // The entry and exit sections of the places, when the game has them.
@@ -234,6 +238,7 @@ void PlayFrom(int32_t StartPlace, bool Shuffle) {
     const int result =
         placescripts::RunPlaceScript(sections, placescripts::SectionName(Name, Suffix), CurrentPlace);
     sectionFailed = result == krscript::ScriptCommandFailed;
+    stopped = result == krscript::ScriptStopped;
     if (CurrentPlace == -1 && !sectionFailed) target = krscript::GetScriptVariable("LUGAR");
     return CurrentPlace != -1;
   };
@@ -260,6 +265,7 @@ void PlayFrom(int32_t StartPlace, bool Shuffle) {
   }
 
   qevars::Playing = false;
+  if (stopped) return SayPlayStopped();
   if (CurrentPlace == -1 && !sectionFailed) ReportWrongTarget(lastPlace, target);
   ShowEndOfGame();
 }

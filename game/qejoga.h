@@ -21,7 +21,8 @@ struct TCateg {
   std::vector<int32_t> PlaceIndexes;  // in file order, or shuffled
 };
 
-// Plays a game; with SkipIntro false the introduction chooses and loads it first.
+// Plays a game; with SkipIntro false the introduction chooses and loads it first. A program
+// or section stopped by Ctrl+Break (while the game is edited) ends the play at once.
 void PlayGame(bool SkipIntro);
 // Chooses the game folder and file, loads the game and shows and speaks its title card; false
 // when anything was given up or failed.

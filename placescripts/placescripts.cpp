@@ -258,6 +258,8 @@ int RunPlaceScript(const std::string& ProgramFile, std::string_view Section,
   } else if (result == krscript::ScriptCommandFailed) {
     ReportFailedSection(ProgramFile, line);
     CurrentPlace = -1;
+  } else if (result == krscript::ScriptStopped) {
+    CurrentPlace = -1;  // the author stopped the play: the player says so
   }
   return result;
 }

@@ -19,8 +19,9 @@ std::string SectionName(std::string_view Name, std::string_view Suffix);
 
 // Runs one section of ProgramFile. When it ran to its end the score becomes PONTOS (unless
 // that is not a number) and, when the section changed LUGAR, CurrentPlace the place it names
-// (-1 when none). A failing section is reported with its line and makes CurrentPlace -1. A
-// missing file or section changes nothing. Gives the run's result.
+// (-1 when none). A failing section is reported with its line and makes CurrentPlace -1, as a
+// section stopped by Ctrl+Break does unreported. A missing file or section changes nothing.
+// Gives the run's result.
 int RunPlaceScript(const std::string& ProgramFile, std::string_view Section,
                    int32_t& CurrentPlace);
 

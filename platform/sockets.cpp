@@ -1,6 +1,7 @@
 #include "platform/sockets.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/testmode.h"
@@ -53,6 +55,36 @@ std::optional<std::string> AddressOf(int socket, TNameOf nameOf) {
   return std::string(text);
 }
 
+// How long a connection being made is polled before `waiting` runs again.
+constexpr int kConnectSliceMs = 20;
+
+// Waits for the connect begun on socket s to end; false with errno set when it failed, was
+// given up by `waiting` or took longer than timeoutMs.
+bool AwaitConnection(int s, int timeoutMs, const std::function<bool()>& waiting) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    pollfd p{s, POLLOUT, 0};
+    const int ready = ::poll(&p, 1, kConnectSliceMs);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready > 0) {
+      int error = 0;
+      socklen_t size = sizeof error;
+      if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return false;
+      errno = error;
+      return error == 0;
+    }
+    if (waiting && !waiting()) {
+      errno = ECANCELED;
+      return false;
+    }
+    if (Clock::now() >= end) {
+      errno = ETIMEDOUT;
+      return false;
+    }
+  }
+}
+
 }  // namespace
 
 uint32_t LoopbackAddress() { return htonl(INADDR_LOOPBACK); }
@@ -78,17 +110,19 @@ uint32_t Resolve(std::string_view host) {
   return a;
 }
 
-int Connect(uint32_t address, uint16_t port) {
+int Connect(uint32_t address, uint16_t port, int timeoutMs, const std::function<bool()>& waiting) {
   if (address == 0) return -1;
   const std::string what = "connect to " + EndpointText(address, port);
-  const int s = NewSocket();
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
   if (s < 0) return Failed(s, what);
   const sockaddr_in to = Endpoint(address, port);
-  int r;
-  do r = ::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-  while (r != 0 && errno == EINTR);
-  if (r == 0) return s;
-  return Failed(s, what);
+  if (::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    if (errno != EINPROGRESS && errno != EINTR) return Failed(s, what);
+    if (!AwaitConnection(s, timeoutMs, waiting)) return Failed(s, what);
+  }
+  // The rest of the layer reads and writes blocking, with its own polls.
+  ::fcntl(s, F_SETFL, ::fcntl(s, F_GETFL) & ~O_NONBLOCK);
+  return s;
 }
 
 int Listen(uint32_t address, uint16_t port, int backlog) {

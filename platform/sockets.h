@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,15 @@ uint32_t AnyAddress();
 // first IPv4 address taken. 0 when it cannot be resolved.
 uint32_t Resolve(std::string_view host);
 
+// A connection not made by then is given up: a host that drops the request would otherwise
+// keep the caller for the system's own two minutes and more.
+inline constexpr int kConnectTimeoutMs = 20000;
+
 // Each gives a socket, or -1.
-int Connect(uint32_t address, uint16_t port);
+// Connect does not block: while the connection is being made, `waiting` (when given) runs
+// every few milliseconds, to keep the caller's messages flowing, and gives up by returning false.
+int Connect(uint32_t address, uint16_t port, int timeoutMs = kConnectTimeoutMs,
+            const std::function<bool()>& waiting = {});
 int Listen(uint32_t address, uint16_t port, int backlog);
 int Accept(int listener);
 

@@ -13,8 +13,16 @@ constexpr int kAcceptPollMs = 20;
 
 struct TState {
   bool Started = false;
+  int ConnectTimeoutMs = sockets::kConnectTimeoutMs;
 };
 TState State;
+
+// A wait for the network keeps the console's messages flowing, and gives up for Ctrl+Break
+// while that cannot end the program.
+bool KeepWaiting() {
+  KrCrt::PumpAllMessages();
+  return !KrCrt::BreakRequested;
+}
 
 }  // namespace
 
@@ -29,7 +37,7 @@ uint32_t ResolveHost(std::string_view Host) { return sockets::Resolve(Host); }
 
 int TcpConnect(std::string_view Host, uint16_t Port) {
   if (!State.Started) return -1;
-  return sockets::Connect(ResolveHost(Host), Port);
+  return sockets::Connect(ResolveHost(Host), Port, State.ConnectTimeoutMs, KeepWaiting);
 }
 
 int TcpListen(uint16_t Port, bool Everywhere) {
@@ -40,7 +48,8 @@ int TcpListen(uint16_t Port, bool Everywhere) {
 
 int TcpAccept(int Listener) {
   if (Listener < 0) return -1;
-  while (!sockets::Readable(Listener, kAcceptPollMs)) KrCrt::PumpAllMessages();
+  while (!sockets::Readable(Listener, kAcceptPollMs))
+    if (!KeepWaiting()) return -1;
   return sockets::Accept(Listener);
 }
 
@@ -96,10 +105,13 @@ bool SocketReadLine(TSocketReader* Reader, std::string& Line, int TimeoutSec) {
       if (Line.size() >= MaxLineLength) return false;
     } else {
       KrCrt::PauseMs(kIdlePollMs);
+      if (KrCrt::BreakRequested) return false;
       if (TimeoutSec != 0 && ++idle > TimeoutSec * 10) return false;
     }
   }
 }
+
+void SetConnectTimeoutForTests(int Ms) { State.ConnectTimeoutMs = Ms; }
 
 void ResetForTests() { State = TState{}; }
 

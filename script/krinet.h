@@ -27,10 +27,13 @@ bool InetStartup();
 void InetCleanup();
 
 uint32_t ResolveHost(std::string_view Host);  // 0 when it cannot be resolved
-int TcpConnect(std::string_view Host, uint16_t Port);  // a connected socket, or -1
+// A connected socket, or -1. The console's messages keep flowing while the connection is
+// being made; it is given up after sockets::kConnectTimeoutMs and for Ctrl+Break.
+int TcpConnect(std::string_view Host, uint16_t Port);
 // A listening socket on the loopback address, or on every address when Everywhere; or -1.
 int TcpListen(uint16_t Port, bool Everywhere);
-// Waits for one client, keeping the console's messages flowing; the socket or -1.
+// Waits for one client, keeping the console's messages flowing; the socket, or -1 (also when
+// Ctrl+Break gave the wait up).
 int TcpAccept(int Listener);
 void TcpClose(int Socket);
 // Data can be read now; the console's messages keep flowing.
@@ -42,9 +45,12 @@ bool SocketReaderReady(const TSocketReader* Reader);
 bool SocketReaderGetChar(TSocketReader* Reader, uint8_t& B);
 // A line without its line feed and one carriage return before it. False when the connection
 // closed or failed, when the line reached MaxLineLength, or when TimeoutSec seconds (0: no
-// limit) passed in silence over the whole line; Line keeps what arrived.
+// limit) passed in silence over the whole line, or when Ctrl+Break came meanwhile; Line keeps
+// what arrived.
 bool SocketReadLine(TSocketReader* Reader, std::string& Line, int TimeoutSec);
 
+// A shorter bound on making a connection, until the reset.
+void SetConnectTimeoutForTests(int Ms);
 void ResetForTests();
 
 }  // namespace krinet

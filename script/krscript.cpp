@@ -1,7 +1,16 @@
 // The runner: the run loop, one line, the command table and its dispatch, the reset.
 #include "script/krscript.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <system_error>
+#include <thread>
+
 #include "console/KrCrt.h"
+#include "platform/testmode.h"
 #include "platform/text.h"
 #include "script/krscriptInternal.h"
 #include "speech/krwin.h"
@@ -120,20 +129,67 @@ bool ExecuteInlineCommand(std::string_view Line) { return ExecuteScriptLine(Line
 
 using namespace detail;
 
+namespace {
+
+// How often a run looks at the window's messages: soon enough that Ctrl+Break and a close
+// request are taken at once, seldom enough that the looks cost a loop next to nothing.
+constexpr auto kLookEvery = std::chrono::milliseconds(20);
+
+// Raised by the ticker of the run: a clock read at every line would cost a loop of simple
+// lines several per cent.
+std::atomic<bool> gLookDue{false};
+
+// Raises gLookDue every kLookEvery until the returned thread is dropped. Without a thread
+// the run goes on unlooked at, rather than the program ending with the author's work.
+std::jthread StartTicker() {
+  try {
+    return std::jthread([](std::stop_token stop) {
+      std::mutex mutex;
+      std::condition_variable_any sleeper;
+      std::unique_lock lock(mutex);
+      while (!sleeper.wait_for(lock, stop, kLookEvery, [&] { return stop.stop_requested(); }))
+        gLookDue.store(true, std::memory_order_relaxed);
+    });
+  } catch (const std::system_error& e) {
+    testmode::Diag("script run: the window's messages wait for its end", e.what());
+    return {};
+  }
+}
+
+// When a look is due, handles the window's messages (Ctrl+Break with breaks on and a close
+// request end the program from there); true when Ctrl+Break asked the run to stop.
+bool StopAsked() {
+  if (!gLookDue.load(std::memory_order_relaxed)) return false;
+  gLookDue.store(false, std::memory_order_relaxed);
+  KrCrt::PumpAllMessages();
+  return KrCrt::BreakRequested;
+}
+
+}  // namespace
+
 int RunScript(const std::string& FileName, const std::string& StartLabel, int& LastLine) {
   if (!LoadScript(FileName)) return ScriptFileNotLoaded;
   ResetRunState();
+  KrCrt::BreakRequested = false;  // a Ctrl+Break before the run is not meant for it
   int result;
   if (!StartLabel.empty() && !FindScriptLabel(StartLabel)) {
     result = ScriptLabelNotFound;
   } else {
+    const std::jthread ticker = StartTicker();
+    bool stopped = false;
     while (CurrentScriptLine <= ScriptLineCount() && !ScriptTerminated && !ScriptFailed) {
+      if (StopAsked()) {
+        stopped = true;
+        break;
+      }
       // A copy: a command may load another script over the one running.
       const std::string line = ScriptLine(CurrentScriptLine);
       ExecuteScriptLine(line, false);
       if (!ScriptTerminated && !ScriptFailed) ++CurrentScriptLine;
     }
-    result = ScriptFailed ? ScriptCommandFailed : ScriptRunOk;
+    // A command fails when its wait gave up for the break.
+    if (ScriptFailed && KrCrt::BreakRequested) stopped = true;
+    result = stopped ? ScriptStopped : ScriptFailed ? ScriptCommandFailed : ScriptRunOk;
   }
   ClearScriptLines();
   LastLine = CurrentScriptLine;

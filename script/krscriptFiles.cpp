@@ -74,10 +74,11 @@ bool ReadPort(std::string_view& Args, uint16_t& Port, bool& Malformed) {
   return true;
 }
 
-// The channel becomes the connection Socket when it is one.
+// The channel becomes the connection Socket when it is one. A wait given up for Ctrl+Break
+// says nothing: the run stops there.
 bool TakeConnection(TScriptChannel& Channel, int Socket) {
   Channel.Socket = Socket;
-  if (Socket < 0) return Fail(kConnectError);
+  if (Socket < 0) return KrCrt::BreakRequested ? false : Fail(kConnectError);
   Channel.Reader = krinet::NewSocketReader(Socket);
   Channel.IsSocket = true;
   Channel.Open = true;

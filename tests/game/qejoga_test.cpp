@@ -4,14 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "console/KrCrt.h"
 #include "game/qejoga.h"
 #include "game/qemsg.h"
 #include "game/qevars.h"
 #include "krlib/krform_fixture.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/messages.h"
 #include "platform/text.h"
 #include "script/krscript.h"
 #include "support/reset_game.h"
@@ -246,6 +254,42 @@ TEST_F(Player, ARequestForAMissingPlaceIsAnError) {
   EXPECT_EQ(krscript::GetScriptVariable("PONTOS"), "7");
   EXPECT_EQ(qevars::CurrentPlace, -1);
   EXPECT_TRUE(KeyWaits().empty());  // nothing shown
+}
+
+// ---- Ctrl+Break while the game is edited ----
+
+// A program, or a place's entry section, that never ends is stopped: the play ends at once,
+// said as given up, with neither the program's error nor the end of the game.
+TEST_F(Player, CtrlBreakWhileEditingEndsThePlayAtOnce) {
+  std::filesystem::create_directories(root.path() + "/c/jogo");
+  ASSERT_TRUE(files::SetCurrentFolder("c:\\jogo"));
+  qevars::GameFileName = "jogo.brl";
+  KrCrt::BreakEnabled = false;
+  for (bool program : {true, false}) {
+    Places({{"Capa", "", "", "", ""}});
+    if (program) {
+      Game.GeneralData.ProgramFile = "prog.pro";
+      root.Write("c/jogo/prog.pro", "@a\r\ndesvia @a\r\n");
+    } else {
+      root.Write("c/jogo/jogo.pro", "@Capa_entra\r\n@volta\r\ndesvia @volta\r\n*-*\r\n");
+    }
+    Keys({"key:Enter", "key:Enter", "key:Enter"});  // for whatever would wait on a wrong path
+    std::atomic<bool> played{false};
+    std::thread author([&played] {
+      while (!played) {
+        messages::Post(messages::WM_KEYDOWN, keys::VK_CANCEL, 0, messages::ModCtrl);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    qejoga::PlayGame(true);
+    played = true;
+    author.join();
+    EXPECT_TRUE(HeardMessage("QEDESIST")) << program;
+    EXPECT_FALSE(HeardMessage("QEERRPGM")) << program;
+    EXPECT_FALSE(HeardMessage("QEFIMJOG")) << program;
+    EXPECT_FALSE(HeardMessage("QEERRSCP")) << program;
+    EXPECT_TRUE(KeyWaits().empty()) << program;
+  }
 }
 
 }  // namespace

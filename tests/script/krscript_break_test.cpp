@@ -1,0 +1,178 @@
+// A running script looks at the window's messages: Ctrl+Break and a close request reach even a
+// script that never ends, and a connection being made or a client being waited for keeps them
+// flowing and gives up after its bound or for the break.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <thread>
+
+#include "console/KrCrt.h"
+#include "platform/keys.h"
+#include "platform/messages.h"
+#include "platform/sockets.h"
+#include "script/krinet.h"
+#include "script/script_fixture.h"
+
+namespace {
+
+using namespace krscript;
+using scripttest::ScriptTest;
+
+class BreakTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    KrCrt::EnsureConsoleWindow();  // its window procedure takes the keys
+  }
+
+  static void PressCtrlBreak() {
+    messages::Post(messages::WM_KEYDOWN, keys::VK_CANCEL, 0, messages::ModCtrl);
+  }
+
+  bool Traced(std::string_view start) const {
+    std::istringstream in(root.Read("trace.txt"));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(start, 0) == 0) return true;
+    return false;
+  }
+};
+
+// Scripts that never end, each with the label it starts at.
+struct NeverEnding {
+  const char* name;
+  std::vector<std::string_view> lines;
+  std::string label;
+};
+
+const NeverEnding kNeverEnding[] = {
+    {"a jump back to a label", {"@a", "desvia @a"}, ""},
+    {"a loop whose condition holds", {"enquanto 1 = 1", "soma A 1", "fim enquanto"}, ""},
+    {"two thousand million passes", {"repete A 2000000000", "fim repete"}, ""},
+    {"a jump to its own file", {"soma A 1", "desvia script \"c:\\prog.pro\""}, ""},
+    {"a place's section", {"@outro_entra", "termina", "@sala_entra", "@volta", "desvia @volta"},
+     "sala_entra"},
+};
+
+TEST_F(BreakTest, CtrlBreakStopsAScriptThatNeverEndsWhileBreaksAreOff) {
+  KrCrt::BreakEnabled = false;
+  for (const NeverEnding& c : kNeverEnding) {
+    ResetScriptInterpreter();
+    PressCtrlBreak();
+    int last = -1;
+    EXPECT_EQ(RunScript(Script(c.lines), c.label, last), ScriptStopped) << c.name;
+    EXPECT_GE(last, 0) << c.name;
+    EXPECT_LE(last, static_cast<int>(c.lines.size()) + 1) << c.name;
+    EXPECT_EQ(detail::ScriptLineCount(), 0) << c.name;
+  }
+  EXPECT_EQ(Said(), std::vector<std::string>{});
+}
+
+TEST_F(BreakTest, ABreakBeforeTheRunIsNotMeantForIt) {
+  KrCrt::BreakEnabled = false;
+  PressCtrlBreak();
+  KrCrt::PumpAllMessages();
+  ASSERT_TRUE(KrCrt::BreakRequested);
+  int last = -1;
+  EXPECT_EQ(RunScript(Script({"repete A 200000", "fim repete", "fala \"fim\""}), "", last),
+            ScriptRunOk);
+  EXPECT_EQ(Said(), std::vector<std::string>{"fim"});
+}
+
+// With breaks on, the program ends from inside the run: Ctrl+Break with 255, a close request
+// (no goodbye of the program's own installed here) with 0.
+TEST_F(BreakTest, CtrlBreakAndACloseEndTheProgramFromAScriptThatNeverEnds) {
+  const std::string script = Script(kNeverEnding[0].lines);
+  struct Case {
+    messages::Message message;
+    int status;
+  } cases[] = {{{messages::WM_KEYDOWN, keys::VK_CANCEL, 0, messages::ModCtrl}, 255},
+               {{messages::WM_CLOSE, 0, 0, 0}, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          messages::Post(c.message);
+          int last;
+          RunScript(script, "", last);
+          std::exit(1);
+        },
+        ::testing::ExitedWithCode(c.status), "");
+  }
+}
+
+// ---- waits for the network ----
+
+uint16_t PortOf(int socket) {
+  sockaddr_in a{};
+  socklen_t size = sizeof a;
+  ::getsockname(socket, reinterpret_cast<sockaddr*>(&a), &size);
+  return ntohs(a.sin_port);
+}
+
+// A host that drops every connection request, as behind a firewall: a listener whose queue
+// (of one) is full and that never accepts.
+class DroppingHost {
+ public:
+  DroppingHost()
+      : listener_(sockets::Listen(sockets::LoopbackAddress(), 0, 0)),
+        filler_(sockets::Connect(sockets::LoopbackAddress(), PortOf(listener_))) {}
+  ~DroppingHost() {
+    sockets::Close(filler_);
+    sockets::Close(listener_);
+  }
+  std::string ConnectLine() const {
+    return "CONECTA #1 \"127.0.0.1\" " + std::to_string(PortOf(listener_));
+  }
+
+ private:
+  int listener_;
+  int filler_;
+};
+
+TEST_F(BreakTest, AConnectionNeverAnsweredIsGivenUpAfterItsBound) {
+  DroppingHost host;
+  krinet::SetConnectTimeoutForTests(300);
+  int last = -1;
+  EXPECT_EQ(RunScript(Script({"INTERNET INICIA", host.ConnectLine(), "fala \"ligado\""}), "", last),
+            ScriptCommandFailed);
+  EXPECT_EQ(last, 2);
+  EXPECT_EQ(Said(), std::vector<std::string>{"Erro de conexao"});
+  EXPECT_TRUE(Traced("diag connect to 127.0.0.1:")) << root.Read("trace.txt");
+}
+
+// The default bound is far away: only the break ends these waits in time. It comes while the
+// run waits in the command.
+TEST_F(BreakTest, CtrlBreakGivesUpAConnectionAClientOrALineBeingWaitedFor) {
+  messages::SetVirtualClockForTests(false);  // a line is waited for in real time
+  DroppingHost host;
+  KrCrt::BreakEnabled = false;
+  const int unused = sockets::Listen(sockets::LoopbackAddress(), 0, 1);
+  const std::string serve = "SERVE #2 " + std::to_string(PortOf(unused));
+  sockets::Close(unused);
+  // A peer that never sends: the kernel takes the connection, nobody accepts it.
+  const int silent = sockets::Listen(sockets::LoopbackAddress(), 0, 1);
+  const std::string read =
+      "CONECTA #3 \"127.0.0.1\" " + std::to_string(PortOf(silent)) + "\r\nLE #3 A";
+  for (const std::string& wait : {host.ConnectLine(), serve, read}) {
+    root.Write("trace.txt", "");
+    std::thread later([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      PressCtrlBreak();
+    });
+    int last = -1;
+    EXPECT_EQ(RunScript(Script({"INTERNET INICIA", wait, "fala \"ligado\""}), "", last),
+              ScriptStopped)
+        << wait;
+    later.join();
+    // LE gives up as on a silence, with status 1; the run stops before the next line.
+    EXPECT_EQ(last, wait == read ? 4 : 2) << wait;
+    EXPECT_EQ(Said(), std::vector<std::string>{}) << wait;
+    if (wait == host.ConnectLine()) {
+      EXPECT_TRUE(Traced("diag connect to 127.0.0.1:")) << "the connection was not being made";
+    }
+  }
+  sockets::Close(silent);
+}
+
+}  // namespace

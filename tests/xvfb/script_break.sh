@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# A game's script that never ends, or that waits for a host that drops the connection request,
+# still takes Ctrl+Break and the window's close request: played from the main prompt,
+# Ctrl+Break ends the program with 255 and a close with the goodbye (0); while the game is
+# edited, the close is refused aloud as at any other moment and Ctrl+Break stops the script
+# and goes back to the edit menu, where the author's unsaved edit is still there to be saved.
+# A connection never answered is given up after its bound, with its error.
+# Each run is bounded: a program that takes neither is killed after a minute.
+# Arguments: the program, the source folder, the window-closing helper.
+source "$(dirname "$0")/desktop_program.bash"
+gap=0.3
+
+games="$BRELVIN_ROOT/c/jogos"
+set_ini DIRJOGOS 'c:\jogos'
+crlf() { sed 's/$/\r/' | iconv -f UTF-8 -t WINDOWS-1252; }
+# game [PROGRAM-LINE...]: the only game, one place of one slide; the lines are its program
+# file (SCRIPT=aaa.pro), or with none a per-place file whose entry section never ends.
+game() {
+  rm -rf "$games"
+  mkdir -p "$games/aaa"
+  local script=()
+  [ "$#" -eq 0 ] || script=("SCRIPT=aaa.pro")
+  printf '%s\n' "[DADOS GERAIS]" "NOME DO JOGO=Hostil" "${script[@]}" "" "[MODELO]" \
+    "LUGARES=1" "" "[LUGAR 1]" "NOME=Capa" "NÚMERO DE SLIDES=1" "" "[SLIDE 1 1]" "0=capa" |
+    crlf > "$games/aaa/aaa.brl"
+  if [ "$#" -eq 0 ]; then
+    printf '%s\n' "@Capa_entra" "@volta" "soma A 1" "desvia @volta" "*-*" | crlf > "$games/aaa/aaa.PRO"
+  else
+    printf '%s\n' "$@" | crlf > "$games/aaa/aaa.pro"
+  fi
+}
+
+# The CPU time the program has used, in clock ticks (hundredths of a second).
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# busy: the program used most of a processor over the last second: its script is running.
+busy() {
+  local before
+  before=$(cpu_ticks) || return 1
+  sleep 1
+  [ $(($(cpu_ticks) - before)) -ge 50 ]
+}
+# connecting PORT: the program is making a connection to PORT on the loopback address.
+connecting() {
+  awk -v port=":$(printf '%04X' "$1")" '$4 == "02" && substr($3, length($3) - 4) == port' \
+    /proc/net/tcp | grep -q .
+}
+# break_ends STATUS: Ctrl+Break ends the program with STATUS; says how soon it ended.
+break_ends() {
+  local start=$(date +%s%N)
+  xdotool key ctrl+Pause
+  for _ in $(seq 6000); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  echo "$scenario: ended $((($(date +%s%N) - start) / 1000000)) ms after Ctrl+Break"
+  wait_end 1
+  [ "$status" -eq "$1" ] || fail "status $status after Ctrl+Break"
+}
+# heard_after OFFSET: as heard_since; after 3 s of silence the sound device closes, and the
+# next sound begins the file anew.
+heard_after() {
+  local at="$1"
+  [ "$(audio_size)" -ge "$at" ] || at=0
+  heard_since "$at"
+}
+play=(j Return Return)
+
+# Every script form that never ends, played from the main prompt.
+forms=(
+  "a jump back to a label|@a|desvia @a"
+  "a loop whose condition always holds|enquanto 1 = 1|soma A 1|fim enquanto"
+  "two thousand million passes|repete A 2000000000|fim repete"
+  "a jump to its own file|soma A 1|desvia script \"aaa.pro\""
+)
+for form in "${forms[@]}"; do
+  IFS='|' read -r -a lines <<< "$form"
+  scenario="${lines[0]}, Ctrl+Break"
+  game "${lines[@]:1}"
+  start
+  type_keys "$gap" "${play[@]}"
+  within 60 busy || fail "the script did not start"
+  break_ends 255
+done
+scenario="a place's entry section that never ends, Ctrl+Break"
+game
+start
+type_keys "$gap" "${play[@]}"
+within 60 busy || fail "the section did not start"
+break_ends 255
+
+scenario="a loop whose condition always holds, closed"
+game "enquanto 1 = 1" "fim enquanto"
+start
+type_keys "$gap" "${play[@]}"
+within 60 busy || fail "the script did not start"
+at=$(audio_size)
+"$close_window" "$window"
+wait_end 60
+[ "$status" -eq 0 ] || fail "status $status after the close"
+heard_after "$at" || fail "no goodbye was said"
+
+# While the game is edited: its name changed in the general data form, then X plays it.
+edit_and_play=(e Return d End X Escape s x)
+for kind in program section; do
+  scenario="the edited game's $kind never ends, Ctrl+Break"
+  if [ "$kind" = program ]; then game "@a" "desvia @a"; else game; fi
+  start
+  type_keys "$gap" "${edit_and_play[@]}"
+  within 60 busy || fail "the script did not start"
+  at=$(audio_size)
+  "$close_window" "$window"
+  within 60 heard_after "$at" || fail "the refused close was not said"
+  kill -0 "$pid" 2>/dev/null || fail "the close ended the program"
+  xdotool key ctrl+Pause
+  quiet
+  busy && fail "the script still runs after Ctrl+Break"
+  kill -0 "$pid" 2>/dev/null || fail "Ctrl+Break ended the program"
+  # Back at the edit menu: end it, saving, and the program.
+  type_keys "$gap" Escape s Escape
+  wait_end 60
+  [ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
+  grep -aq $'^NOME DO JOGO=HostilX\r$' "$games/aaa/aaa.brl" ||
+    fail "the edit made before the play was not saved"
+done
+
+# A host that drops the connection request: a listener whose queue of one is full.
+python3 -c '
+import socket, time
+listener = socket.socket()
+listener.bind(("127.0.0.1", 0))
+listener.listen(0)
+held = socket.create_connection(listener.getsockname())
+print(listener.getsockname()[1], flush=True)
+time.sleep(600)' > "$work/port" &
+dropper=$!
+trap 'kill "$dropper" 2>/dev/null || true; cleanup' EXIT
+within 30 test -s "$work/port" || fail "no dropping host"
+port=$(cat "$work/port")
+for end in break close "given up"; do
+  scenario="a connection to a host that drops it, $end"
+  game "internet inicia" "conecta #1 \"127.0.0.1\" $port" "fala \"ligado\""
+  start
+  type_keys "$gap" "${play[@]}"
+  within 60 connecting "$port" || fail "no connection is being made"
+  if [ "$end" = break ]; then
+    break_ends 255
+  elif [ "$end" = close ]; then
+    "$close_window" "$window"
+    wait_end 60
+    [ "$status" -eq 0 ] || fail "status $status after the close"
+  else
+    # The error is said, the program goes back to the main prompt, and Esc ends it there.
+    since=$SECONDS
+    within 60 eval '! connecting "$port"' || fail "the connection was never given up"
+    echo "$scenario: after $((SECONDS - since)) s"
+    quiet
+    type_keys "$gap" Escape
+    wait_end 60
+    [ "$status" -eq 0 ] || fail "status $status after Esc at the main prompt"
+    grep -q "connect to 127.0.0.1:$port: Connection timed out" "$work/stderr.txt" ||
+      fail "the cause was not given on standard error"
+  fi
+done
+echo "ok"
