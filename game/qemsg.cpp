@@ -166,6 +166,7 @@ constexpr std::array kMessages = std::to_array<TMessage>({
     {"QENOMPRG", "Editore o nome do programa"_w},
     {"QEPRGNAO", "Programa não pôde ser criado"_w},
     {"QEARQJAX", "Arquivo já existe, quer destruir? "_w},
+    {"QEARQMUD", "Outra cópia do Brelvin mudou este jogo. Quer gravar por cima? "_w},
     {"QESETPRG", "Use as setas para escolher o programa"_w},
     {"QEPRGINB", "Programa inibido."_w},
     {"QEERRESC", "Erro de escrita do programa..."_w},
