@@ -163,8 +163,8 @@ case "$which" in
     ;;
   *)
     if ! command -v "$which" >/dev/null; then
-      echo "skipped $which: not installed, and not root nor sudo to install it"
-      exit 0
+      echo "SKIP: $which: not installed, and not root nor sudo to install it"
+      exit 77  # ctest shows it as a skip
     fi
     case "$which" in
       gedit) edit_with "$which" ctrl+w ;;  # the document closes; the running copy stays
