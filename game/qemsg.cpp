@@ -155,6 +155,8 @@ constexpr std::array kMessages = std::to_array<TMessage>({
     {"QESL_T10", "Texto 10"_w},
     {"QECHAEDI", "Chamando editor"_w},
     {"QEERREDI", "Erro na edição do arquivo de programa"_w},
+    {"QESECNAO", "A seção gravada de novo no editor não entrou no arquivo de programa"_w},
+    {"QESECFIC", "O texto gravado ficou no arquivo "_w},
     {"QEPROAVN", "Programação avançada"_w},
     {"QEOPPROG", "Escolha com as setas a opção de programação, ESC cancela"_w},
     {"QEAUTPRG", "Gerar a programação automaticamente"_w},
