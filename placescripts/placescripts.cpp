@@ -205,7 +205,7 @@ struct TState {
   std::vector<TOpenEdit> OpenEdits;
   bool TaskAdded = false;
   bool Following = false;  // a look is running (its report pumps messages)
-  int Editing = 0;         // edits of program files running: their saves are taken first
+  int Editing = 0;         // program file edits running: later saves wait until they wrote
   std::chrono::steady_clock::time_point NextLook{};
 };
 TState State;
