@@ -40,7 +40,9 @@ void IgnoreClose() {}
 }  // namespace
 
 void ProgramMain() {
-  // A console nobody can see, running until killed, is no use to anyone: say why and end.
+  // A console nobody can see, running until killed, is no use to anyone: the program ends
+  // at once, failing, and HasRealDisplay has put the reason on standard error (no DISPLAY,
+  // one that cannot be opened, or no video at all), where a user at a terminal reads it.
   if (!window::HasRealDisplay()) std::exit(kNoDisplayStatus);
   InitModules();
   StartUp();

@@ -55,8 +55,10 @@ int32_t StrToIntOrZero(std::string_view S);
 // ---- What the user hears of saving and loading ----
 
 // SaveGameFile, then its message and a pause of a second so that it is heard; true when saved.
-// A file that changed on disk is written over only when the user answers yes to "QEARQJAX".
-bool SaveGameFileSpoken();
+// A file that changed on disk is written over only when the user answers yes: to "QEARQMUD"
+// (another copy changed the game), or to "QEARQJAX" when OtherFile (the game goes under a new
+// name, over a file that exists); any other answer gives up ("QEDESIST").
+bool SaveGameFileSpoken(bool OtherFile = false);
 // LoadGameFile; a failed load is reported to the user (and waits for Enter when a line was
 // read). True when the whole file was read.
 bool LoadGameFileSpoken(std::string_view FileName);

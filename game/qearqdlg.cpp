@@ -2,6 +2,7 @@
 // and renaming game files, and telling the user how a save or a load went.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/KrCrt.h"
@@ -73,13 +74,14 @@ std::string WithGameExtension(std::string Name) {
   return Name;
 }
 
-bool SaveGameFileSpoken() {
+bool SaveGameFileSpoken(bool OtherFile) {
   TSaveResult result = SaveGameFile();
   if (result.ChangedOnDisk) {
-    SayMessage("QEARQJAX", 0);
+    SayMessage(OtherFile ? "QEARQJAX" : "QEARQMUD", 0);
     bool yes = IsYes(ReadOneKey());
     NewLines(1);
     if (yes) result = SaveGameFile(true);
+    else result.MessageKey = "QEDESIST";
   }
   SayMessage(result.MessageKey, 1);
   KrCrt::PauseMs(1000);
@@ -204,8 +206,8 @@ bool SaveGameFileAs() {
     GiveUp(1);
     return false;
   }
-  qevars::GameFileName = WithGameExtension(name);
-  return SaveGameFileSpoken();
+  const std::string previous = std::exchange(qevars::GameFileName, WithGameExtension(name));
+  return SaveGameFileSpoken(qevars::GameFileName != previous);
 }
 
 void ListFilesAsOptions(const std::string& Mask, std::string& S) {

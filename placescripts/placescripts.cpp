@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "game/qeprog.h"
 #include "game/qevars.h"
 #include "platform/files.h"
+#include "platform/launcher.h"
+#include "platform/messages.h"
 #include "platform/testmode.h"
 #include "platform/text.h"
 #include "script/krscript.h"
@@ -30,6 +33,8 @@ constexpr std::string_view kTempPrefix = "$$$";
 constexpr int kMenuWidth = 40, kMenuHeight = 10;
 constexpr uint8_t kHeadingBackground = 1, kMenuBackground = 4;
 constexpr int kMenuTop = 5;
+// How often the temporary files of edits whose editor still runs are looked at.
+constexpr std::chrono::milliseconds kFollowEvery{200};
 
 // The menu's items, in order; item N runs action N of RunMenuItem.
 enum : int { kEntry = 1, kExit, kWholeFile, kTemplates, kEnd };
@@ -165,9 +170,120 @@ void ReportEditFailure(const std::string& What, const std::string& FileName, int
   SayMessage("QEERREDI", 2);
 }
 
+// Puts the edited text in as the section at Position of the program, in the file's encoding,
+// each line with its line end and the terminator after them, and writes the program file when
+// that changed it (Before: the file as read). The lines put in; nothing when the write failed.
+std::optional<std::vector<std::string>> PutSection(const std::string& ProgramFile,
+                                                   const std::optional<std::string>& Before,
+                                                   TProgramText& Program, std::size_t Position,
+                                                   std::string_view Edited) {
+  std::vector<std::string> lines = EditedLines(Program, Edited);
+  lines.emplace_back(std::string(kTerminator) + Program.LineEnd);
+  // A last line without its end gets one before anything follows it.
+  if (Position > 0 && !Program.Lines[Position - 1].ends_with("\n"))
+    Program.Lines[Position - 1] += Program.LineEnd;
+  Program.Lines.insert(Program.Lines.begin() + static_cast<std::ptrdiff_t>(Position),
+                       lines.begin(), lines.end());
+  const std::string result = Program.Bom + Joined(Program.Lines);
+  if (result != Before && !files::SafeReplace(ProgramFile, result)) return std::nullopt;
+  return lines;
+}
+
+// ---- saves after the edit was taken ----
+
+// A section edit taken while its editor still runs: the author may save the temporary file
+// again, and each later save replaces the lines the last one put into the program file. Once
+// the editor's process group has ended the temporary file goes.
+struct TOpenEdit {
+  std::string ProgramFile, Temp;
+  std::vector<std::string> Placed;  // the section in the program file, terminator included
+  std::optional<std::string> Taken, Seen;  // the temporary file as last taken, as last looked at
+  int Group = 0;
+};
+
+struct TState {
+  std::vector<TOpenEdit> OpenEdits;
+  bool TaskAdded = false;
+  bool Following = false;  // a look is running (its report pumps messages)
+  int Editing = 0;         // program file edits running: later saves wait until they wrote
+  std::chrono::steady_clock::time_point NextLook{};
+};
+TState State;
+
+// A later save that cannot be put in is said wherever the author is, and nothing of it is
+// lost: the temporary file stays where the editor saves it, and its name is said.
+void ReportLaterSave(const TOpenEdit& Edit, const std::string& Why) {
+  testmode::Diag("later save of " + Edit.Temp + " not put into " + Edit.ProgramFile, Why);
+  SayMessage("QESECNAO", -1);
+  krwin::SpeakText(qemsg::GetMessageText("QESECFIC") + Edit.Temp);
+  krwin::WaitWhileSpeaking();
+}
+
+// Puts the later save Edited in place of the lines the last save put in; false when the
+// program file cannot be read or written or no longer holds those lines.
+bool TakeLaterSave(TOpenEdit& Edit, const std::string& Edited) {
+  const std::optional<std::string> content = files::ReadFile(Edit.ProgramFile);
+  if (!content) {
+    ReportLaterSave(Edit, std::string("cannot read: ") + std::strerror(errno));
+    return false;
+  }
+  TProgramText program = ProgramText(*content);
+  const auto at = std::search(program.Lines.begin(), program.Lines.end(), Edit.Placed.begin(),
+                              Edit.Placed.end());
+  if (at == program.Lines.end()) {
+    ReportLaterSave(Edit, "the section was changed meanwhile");
+    return false;
+  }
+  const auto position = static_cast<std::size_t>(at - program.Lines.begin());
+  program.Lines.erase(at, at + static_cast<std::ptrdiff_t>(Edit.Placed.size()));
+  std::optional<std::vector<std::string>> placed =
+      PutSection(Edit.ProgramFile, content, program, position, Edited);
+  if (!placed) {
+    ReportLaterSave(Edit, std::string("cannot write: ") + std::strerror(errno));
+    return false;
+  }
+  Edit.Placed = std::move(*placed);
+  Edit.Taken = Edited;
+  return true;
+}
+
+// One look at an open edit: a change of its temporary file that stayed the same since the
+// last look (or that the ended editor left) is taken. False when the edit is done with.
+bool FollowOpenEdit(TOpenEdit& Edit) {
+  const bool running = launcher::ProgramGroupRunning(Edit.Group);
+  std::optional<std::string> now = files::ReadFile(Edit.Temp);
+  const bool settled = now == Edit.Seen || !running;
+  Edit.Seen = now;
+  if (now && now != Edit.Taken && settled && !TakeLaterSave(Edit, *now)) return false;
+  if (running) return true;
+  files::RemoveFile(Edit.Temp);
+  return false;
+}
+
+// The idle task of the pumps; Now, when true, looks at once.
+void FollowOpenEdits(bool Now = false) {
+  if (State.OpenEdits.empty() || State.Following || (State.Editing > 0 && !Now)) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!Now && now < State.NextLook) return;
+  State.NextLook = now + kFollowEvery;
+  State.Following = true;
+  std::erase_if(State.OpenEdits, [](TOpenEdit& edit) { return !FollowOpenEdit(edit); });
+  State.Following = false;
+}
+
+void FollowLater(TOpenEdit Edit) {
+  if (!State.TaskAdded) {
+    State.TaskAdded = true;
+    messages::AddIdleTask([] { FollowOpenEdits(); });
+  }
+  Edit.Seen = Edit.Taken;
+  State.OpenEdits.push_back(std::move(Edit));
+}
+
 // The section goes to a temporary file for the editor and comes back at its position; the
 // program file is written only when it was read whole and the section was written out and
-// read back. A program file that exists but cannot be read is never written.
+// read back. A program file that exists but cannot be read is never written. While the
+// editor still runs after the edit was taken, its later saves follow (TOpenEdit).
 void EditSection(const std::string& ProgramFile, std::string_view Section) {
   const std::optional<std::string> content = files::ReadFile(ProgramFile);
   const int readError = errno;
@@ -185,20 +301,18 @@ void EditSection(const std::string& ProgramFile, std::string_view Section) {
   if (!files::SafeReplace(temp, Joined(section, program.LineEnd))) {
     ReportEditFailure("write", temp, errno);
   } else if (qeprog::EditProgramFile(temp)) {
+    const int editor = launcher::LastProgramGroup();
     const std::optional<std::string> edited = files::ReadFile(temp);
     if (!edited) {
       ReportEditFailure("read back", temp, errno);
-    } else {
-      std::vector<std::string> lines = EditedLines(program, *edited);
-      lines.emplace_back(std::string(kTerminator) + program.LineEnd);
-      // A last line without its end gets one before anything follows it.
-      if (position > 0 && !program.Lines[position - 1].ends_with("\n"))
-        program.Lines[position - 1] += program.LineEnd;
-      program.Lines.insert(program.Lines.begin() + static_cast<std::ptrdiff_t>(position),
-                           lines.begin(), lines.end());
-      const std::string result = program.Bom + Joined(program.Lines);
-      if (result != content && !files::SafeReplace(ProgramFile, result))
-        ReportEditFailure("write", ProgramFile, errno);
+    } else if (std::optional<std::vector<std::string>> placed =
+                   PutSection(ProgramFile, content, program, position, *edited);
+               !placed) {
+      ReportEditFailure("write", ProgramFile, errno);
+    } else if (launcher::ProgramGroupRunning(editor)) {
+      // Its name whole: the current folder may change before the editor saves again.
+      return FollowLater({files::WindowsPath(files::HostPath(ProgramFile)), temp,
+                          std::move(*placed), edited, {}, editor});
     }
   }
   files::RemoveFile(temp);
@@ -266,11 +380,13 @@ int RunPlaceScript(const std::string& ProgramFile, std::string_view Section,
 
 void EditScriptSection(const std::string& GameOrBaseFile, std::string_view Section) {
   const std::string program = qeprog::ProgramFileNameFor(GameOrBaseFile);
-  if (Section.empty()) {
-    qeprog::EditProgramFile(program);
-    return;
-  }
-  EditSection(program, Underscored(Section));
+  // What open edits saved until now is in the program file before it is read; what they save
+  // meanwhile is taken once this edit has written it.
+  FollowOpenEdits(true);
+  ++State.Editing;
+  if (Section.empty()) qeprog::EditProgramFile(program);
+  else EditSection(program, Underscored(Section));
+  --State.Editing;
 }
 
 void PlaceProgrammingMenu(int PlaceIndex) {
@@ -284,6 +400,8 @@ void PlaceProgrammingMenu(int PlaceIndex) {
     for (std::string_view key : kMenuKeys) qemsg::AddMessageMenuItem(key);
   } while (RunMenuItem(krform::RunPopupMenu(), place));
 }
+
+void ResetForTests() { State = TState{}; }
 
 std::string MakeTempFileName() {
   const std::string host = files::MakeTempFile(kTempPrefix);

@@ -28,7 +28,10 @@ int RunPlaceScript(const std::string& ProgramFile, std::string_view Section,
 // Edits section Section of the program file of GameOrBaseFile (its name less ".brl", followed
 // by ".pro") in the outside editor, through a temporary file, and puts it back in its place
 // followed by "*-*"; a new section starts from a template. With Section empty the whole file
-// is opened.
+// is opened. When the editor still runs after the edit was taken, each later save of the
+// temporary file replaces the section in the program file, from the message pumps, until the
+// editor has ended; a later save that cannot be put in is said ("QESECNAO"), with the name of
+// the temporary file, which then stays.
 void EditScriptSection(const std::string& GameOrBaseFile, std::string_view Section);
 
 // The programming menu of place PlaceIndex, until the author ends it.
@@ -37,5 +40,7 @@ void PlaceProgrammingMenu(int PlaceIndex);
 // A new empty file with the prefix "$$$" in the temporary folder; its full name, empty when
 // none could be made.
 std::string MakeTempFileName();
+
+void ResetForTests();
 
 }  // namespace placescripts

@@ -178,7 +178,7 @@ std::string HostPath(std::string_view windowsPath) {
   } else {
     base = HostCwd();
   }
-  // ".." at the drive's root stays there, as on the system this replaces.
+  // ".." at a drive's root stays at that root: a path never leaves its drive by climbing.
   const std::string root = DriveHostRoot(drive);
   std::string path = base == "/" ? "" : base;
   for (const auto& component : SplitComponents(rest)) {
@@ -496,15 +496,11 @@ bool FinishSafeReplace(TSafeReplace& replace) {
   return false;
 }
 
-namespace {
-
 TFileStamp StampOf(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
           static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
           static_cast<int64_t>(st.st_mtim.tv_nsec)};
 }
-
-}  // namespace
 
 std::optional<TFileStamp> FileStamp(std::string_view windowsPath) {
   struct stat st;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace files {
 
 // $BRELVIN_ROOT, else $XDG_DATA_HOME/brelvin, else ~/.local/share/brelvin (no trailing '/').
@@ -108,6 +110,8 @@ struct TFileStamp {
   int64_t Size = 0, ModifiedSeconds = 0, ModifiedNanoseconds = 0;
   bool operator==(const TFileStamp&) const = default;
 };
+// The stamp of a file as stat or fstat gave it.
+TFileStamp StampOf(const struct stat& st);
 // The stamp of what a name leads to (links followed); nothing when there is nothing.
 std::optional<TFileStamp> FileStamp(std::string_view windowsPath);
 // The stamp that the file being written will have under its name, once Finish has renamed it:

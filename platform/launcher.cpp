@@ -199,12 +199,15 @@ int ShellOpen(std::string_view file, std::string_view parameters, std::string_vi
   return Spawn(opener, {host}, dir);
 }
 
-bool LastProgramRunning() {
+bool LastProgramRunning() { return ProgramGroupRunning(gState.LastChild); }
+
+int LastProgramGroup() { return gState.LastChild; }
+
+bool ProgramGroupRunning(int Group) {
   Reap();
-  if (gState.LastChild == 0) return false;
+  if (Group <= 0) return false;
   // The group is named after its first process, which may have ended already.
-  return gState.Children.count(gState.LastChild) > 0 || ::kill(-gState.LastChild, 0) == 0 ||
-         errno == EPERM;
+  return gState.Children.count(Group) > 0 || ::kill(-Group, 0) == 0 || errno == EPERM;
 }
 
 // A child a test left running is ended with what it started and waited for, so that none

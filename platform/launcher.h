@@ -35,6 +35,11 @@ std::string QuoteArgument(std::string_view argument);
 // Whether the last program started by ShellOpen, or anything it started and left in its
 // process group, is still running.
 bool LastProgramRunning();
+// The process group of the last program started by ShellOpen (named after its first
+// process); 0 when none was started.
+int LastProgramGroup();
+// Whether anything of the process group Group is still running; false for 0.
+bool ProgramGroupRunning(int Group);
 
 void ResetForTests();
 

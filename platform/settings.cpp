@@ -30,10 +30,7 @@ constexpr std::size_t kCachedFiles = 4;
 // A settings file as last read: what identifies its content on disk, its lines each cut to
 // kMaxLineLength and ended by '\n', and what was already looked up in it.
 struct TParsedFile {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  off_t Size = 0;
-  timespec Modified{};
+  files::TFileStamp Stamp;
   std::string Lines;
   // Keyed by the upper-cased section: where its first section's lines begin and end.
   std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> Sections;
@@ -45,12 +42,6 @@ struct TState {
   std::unordered_map<std::string, TParsedFile> Files;  // by Linux path
 };
 TState State;
-
-bool SameContent(const TParsedFile& parsed, const struct stat& st) {
-  return parsed.Device == st.st_dev && parsed.Inode == st.st_ino && parsed.Size == st.st_size &&
-         parsed.Modified.tv_sec == st.st_mtim.tv_sec &&
-         parsed.Modified.tv_nsec == st.st_mtim.tv_nsec;
-}
 
 // Reads the lines of an open file, each cut to kMaxLineLength, so that a huge line costs no
 // more than a short one. A cut line keeps a ']' that it lost, so that a section header still
@@ -88,7 +79,7 @@ TParsedFile* ParsedFile(std::string_view windowsPath) {
   struct stat st;
   if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   if (auto known = State.Files.find(host);
-      known != State.Files.end() && SameContent(known->second, st))
+      known != State.Files.end() && known->second.Stamp == files::StampOf(st))
     return &known->second;
   State.Files.erase(host);
   std::FILE* f = std::fopen(host.c_str(), "rbe");
@@ -97,10 +88,7 @@ TParsedFile* ParsedFile(std::string_view windowsPath) {
   bool ok = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && ReadCutLines(f, parsed.Lines);
   std::fclose(f);
   if (!ok) return nullptr;
-  parsed.Device = st.st_dev;
-  parsed.Inode = st.st_ino;
-  parsed.Size = st.st_size;
-  parsed.Modified = st.st_mtim;
+  parsed.Stamp = files::StampOf(st);
   if (State.Files.size() >= kCachedFiles) State.Files.clear();
   return &State.Files.emplace(host, std::move(parsed)).first->second;
 }

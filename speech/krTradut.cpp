@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "platform/text.h"
 #include "speech/krinter.h"
 #include "speech/krwin.h"
 
@@ -39,6 +40,7 @@ struct TState {
   std::string LettersFolder;
   std::string DiphoneFolder;
   std::string StartFailure;
+  std::string StartFailureSaid;
   std::string DiphoneBaseName = "DIFONES2";
   int Trim = 400;
   int Floor = 0;
@@ -79,9 +81,13 @@ std::string ReadVoiceFolder(std::string_view key, std::string_view fallback) {
 }
 
 // Keeps what the voice could not find, for the start-up report; always false.
-bool Missing(std::string_view what, const std::string& windowsPath) {
+// What could not be read, in English for standard error and in Portuguese (Said, Windows-1252)
+// for the user.
+bool Missing(std::string_view what, std::string_view said, const std::string& windowsPath) {
   gState.StartFailure = std::string(what) + " " + windowsPath + " (" +
                         files::HostPath(windowsPath) + ") cannot be read";
+  gState.StartFailureSaid = std::string("Não foi possível ler "_w) + std::string(said) + ": " +
+                            windowsPath;
   return false;
 }
 
@@ -366,19 +372,19 @@ bool OpenDiphoneBase() {
   auto open = [&]() {
     LettersFolder = ReadVoiceFolder("dirLetras", "c:\\tarquo\\som\\letras");
     files::SetCurrentFolder(LettersFolder.substr(0, 2));
-    if (!files::SetCurrentFolder(LettersFolder)) return Missing("the letters folder", LettersFolder);
+    if (!files::SetCurrentFolder(LettersFolder)) return Missing("the letters folder", "a pasta das letras", LettersFolder);
     AddBackslash(LettersFolder);
     DiphoneFolder = ReadVoiceFolder("DIRDIFONES", "c:\\tarquo\\som\\difones");
-    if (!files::SetCurrentFolder(DiphoneFolder)) return Missing("the diphone folder", DiphoneFolder);
+    if (!files::SetCurrentFolder(DiphoneFolder)) return Missing("the diphone folder", "a pasta dos difones", DiphoneFolder);
     AddBackslash(DiphoneFolder);
     const std::string base = DiphoneFolder + DiphoneBaseName.substr(0, kBaseNameMax);
     auto index = files::ReadFile(base + ".IND");
-    if (!index) return Missing("the diphone index", base + ".IND");
+    if (!index) return Missing("the diphone index", "o índice dos difones"_w, base + ".IND");
     LoadIndex(*index);
     gState.Data.close();
     gState.Data.clear();
     gState.Data.open(files::HostPath(base + ".DIF"), std::ios::binary);
-    return gState.Data.is_open() || Missing("the diphone samples", base + ".DIF");
+    return gState.Data.is_open() || Missing("the diphone samples", "os sons dos difones", base + ".DIF");
   };
   bool ok = open();
   files::SetCurrentFolder(before);
@@ -387,13 +393,14 @@ bool OpenDiphoneBase() {
 
 int InitDiphoneSpeech() {
   gState.StartFailure.clear();
+  gState.StartFailureSaid.clear();
   if (!OpenDiphoneBase()) return 1;
   if (!krinter::LoadTranslatorRules(DiphoneFolder + "regras.rgr")) {
-    Missing("the letter-to-sound rules", DiphoneFolder + "regras.rgr");
+    Missing("the letter-to-sound rules", "as regras de pronúncia"_w, DiphoneFolder + "regras.rgr");
     return 2;
   }
   if (!krinter::LoadTranslatorExceptions(DiphoneFolder + "portug.exc")) {
-    Missing("the exceptions", DiphoneFolder + "portug.exc");
+    Missing("the exceptions", "as exceções de pronúncia"_w, DiphoneFolder + "portug.exc");
     return 2;
   }
   gState.Buffer.assign(kBufferSize, 0);
@@ -402,6 +409,7 @@ int InitDiphoneSpeech() {
 }
 
 const std::string& StartFailure() { return gState.StartFailure; }
+const std::string& StartFailureSaid() { return gState.StartFailureSaid; }
 
 void CloseDiphoneBase() {
   gState.Buffer.clear();

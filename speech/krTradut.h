@@ -21,6 +21,8 @@ extern std::string& DiphoneBaseName;
 int InitDiphoneSpeech();
 // What the last InitDiphoneSpeech that failed could not find (Windows-1252), for its report.
 const std::string& StartFailure();
+// The same for the user, in Portuguese (Windows-1252): "Não foi possível ler" what, and where.
+const std::string& StartFailureSaid();
 bool OpenDiphoneBase();
 void CloseDiphoneBase();
 void SetDiphoneParams(int trim, int floor, int gap);

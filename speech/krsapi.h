@@ -10,6 +10,9 @@ enum : int {
   EngineSapi4 = 4,  // also every type not listed here
   EngineSapi5 = 5,
   EngineSapi54 = 54,
+  // The type the dispatcher starts with, and the voice that says a failed start: espeak-ng in
+  // its plain form (every type here is served by espeak-ng).
+  EngineDefault = EngineSapi4,
 };
 
 // The operations every engine adapter offers.

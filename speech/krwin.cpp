@@ -2,6 +2,7 @@
 
 #include <array>
 #include <random>
+#include <vector>
 
 #include "console/KrCrt.h"
 #include "console/KrCrtKeyCodes.h"
@@ -102,25 +103,30 @@ void PauseUnlessKey(int ms) {
     if (!KrCrt::KeyWaiting()) KrCrt::PauseMs(50);
 }
 
-// Why the recorded voice could not start, on standard error: what it could not find, and the
-// settings file when there is none.
-void ReportStartFailure(int result) {
+// Why the recorded voice could not start: on standard error what it could not find, and the
+// settings file when there is none; the same for the user, in Portuguese, a line each.
+std::vector<std::string> ReportStartFailure(int result) {
   std::string why = krTradut::StartFailure();
+  std::vector<std::string> said;
+  if (!krTradut::StartFailureSaid().empty()) said.push_back(krTradut::StartFailureSaid());
   std::string ini = settings::FamilySettingsPath();
-  if (!files::FileExists(FamilyIniPath()))
+  if (!files::FileExists(FamilyIniPath())) {
     why += "; there is no settings file " + ini + " (" + files::HostPath(ini) + ")";
+    said.push_back(std::string("Falta o arquivo de configuração "_w) + ini);
+  }
   testmode::Diag("the recorded voice cannot start (" + std::to_string(result) + ")", text::Cp1252ToUtf8(why));
+  return said;
 }
 
 // The recorded voice cannot start: the report is written and said through the everyday voice
 // (espeak-ng), so that a user who cannot see the screen learns it too; Enter ends the program.
 void FatalStart(int result) {
-  ReportStartFailure(result);
   const std::string start("Erro de inicialização: "_w);
-  const std::string lines[] = {start + std::to_string(result),
-                               "Banco de dados de voz: " + krTradut::DiphoneBaseName};
-  SpeechEngineActive = krsapi::SpeechEngineInit(0, 0, 0, krsapi::EngineSapi4, SpeechOutputFile);
-  ConfiguredEngineType = krsapi::EngineSapi4;
+  std::vector<std::string> lines = {start + std::to_string(result),
+                                    "Banco de dados de voz: " + krTradut::DiphoneBaseName};
+  for (std::string& cause : ReportStartFailure(result)) lines.push_back(std::move(cause));
+  SpeechEngineActive = krsapi::SpeechEngineInit(0, 0, 0, krsapi::EngineDefault, SpeechOutputFile);
+  ConfiguredEngineType = krsapi::EngineDefault;
   for (const std::string& line : lines) {
     KrCrt::ConsoleOutput(line + "\r\n");
     if (SpeechEngineActive) SpeakText(line);

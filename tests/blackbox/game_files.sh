@@ -126,10 +126,11 @@ wait "$held" || status=$?
 mv "$work/copy1_trace.txt" "$work/trace.txt"
 [ "$status" -eq 0 ] || fail "$scenario: copy 1 ended with status $status"
 has "say Roteiro equivalente criado."
-[ "$(grep -c '^say Arquivo já existe, quer destruir? $' "$work/trace.txt")" -eq 2 ] ||
-  fail "$scenario: copy 1 did not ask at each save"
-[ "$(grep -c '^say Erro ao criar o arquivo$' "$work/trace.txt")" -eq 2 ] ||
-  fail "$scenario: a refused save was not reported as failed"
+[ "$(grep -c '^say Outra cópia do Brelvin mudou este jogo. Quer gravar por cima? $' \
+  "$work/trace.txt")" -eq 2 ] || fail "$scenario: copy 1 did not say at each save what happened"
+[ "$(grep -c '^say Desistiu$' "$work/trace.txt")" -eq 2 ] ||
+  fail "$scenario: a save refused by the author was not said as given up"
+hasnt "say Erro ao criar o arquivo" "say Arquivo já existe, quer destruir? "
 hasnt "say Arquivo gravado"
 has "say Ok, as modificações não foram gravadas"
 key_is "$c/copias.brl" "NOME DO JOGO=Dois"

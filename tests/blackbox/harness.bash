@@ -8,6 +8,14 @@ build="$(dirname "$program")"
 work="$(mktemp -d)"
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; echo "--- trace:"; cat "$work/trace.txt"; exit 1; }
+# A script that could not run all it tries says what it left out with skip, and ends with
+# skipped_or_ok: status 77, which ctest shows as a skip, once a part was left out.
+skipped=""
+skip() { echo "SKIP: $*"; skipped=1; }
+skipped_or_ok() {
+  [ -z "$skipped" ] || exit 77
+  echo "ok"
+}
 
 export BRELVIN_ROOT="$work/root"
 BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null

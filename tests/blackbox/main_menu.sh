@@ -31,6 +31,9 @@ has "|                               Criar"
 has "|                               Editar"
 has "say Criar"
 has "say Fim do Brelvin"
+# The guide says so where it tells of the main prompt, since the menu elsewhere gives up.
+grep -qF "Nesse menu, Esc não volta à pergunta:" "$source/docs/manual.md" ||
+  fail "$scenario: the guide does not say that Esc in the menu ends the program"
 
 scenario="the key script runs out"
 run "key:x"

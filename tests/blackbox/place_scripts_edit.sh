@@ -78,15 +78,15 @@ if [ "$(id -u)" -eq 0 ]; then
   setpriv --reuid=nobody --regid=nogroup --clear-groups true ||
     fail "$scenario: cannot run as nobody"
   if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$program"; then
-    echo "skipped $scenario: the checkout's folders are closed to other users"
-    exit 0
+    skip "$scenario: the checkout's folders are closed to other users"
+    skipped_or_ok
   fi
   chown -R nobody:nogroup "$work"
   launcher=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${dated[@]}")
   owners=(nobody:nogroup root:root)  # the user's own file with no rights, another user's file
 else
   owners=("$(id -un):$(id -gn)")
-  echo "skipped the program file of another user: making one needs root"
+  skip "the program file of another user: making one needs root"
 fi
 for owner in "${owners[@]}"; do
   chown "$owner" "$pro"
@@ -100,4 +100,4 @@ for owner in "${owners[@]}"; do
   cmp -s "$pro" "$work/before.pro" || fail "$scenario ($owner): the program file changed"
   [ -z "$(ls -A "$TMPDIR")" ] || fail "$scenario ($owner): a temporary file was left"
 done
-echo "ok"
+skipped_or_ok

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <string>
 
@@ -68,6 +72,16 @@ class SectionEditTest : public consoletest::ConsoleTest {
     return std::filesystem::exists(path) ? root.Read("c/jogos/teste/teste.pro") : "<none>";
   }
   bool TempFolderEmpty() const { return std::filesystem::is_empty(Temp()); }
+  // Keeps the message pumps going, as the console waiting for a key does, until Done holds
+  // (a minute at most); whether it held.
+  static bool PumpUntil(const std::function<bool()>& Done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!Done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      KrCrt::PauseMs(50);
+    }
+    return true;
+  }
 };
 
 TEST_F(SectionEditTest, TheSectionGoesOutAndComesBackInItsPlace) {
@@ -203,7 +217,8 @@ TEST_F(SectionEditTest, FailuresLeaveTheProgramFileAlone) {
 
 // Editors whose first process returns at once and leave a child behind: what the child
 // writes later still reaches the program file, and a child that ends without a change gives
-// the section back as it was; an editor still open after the save is not waited for.
+// the section back as it was; an editor still open after the save is not waited for, and its
+// temporary file goes once it has ended.
 TEST_F(SectionEditTest, AnEditorThatReturnsAtOnceIsWaitedFor) {
   // The child leaves the test's output alone and tells where it is, so that it can be ended.
   root.Write("c/fork", "#!/bin/sh\n( sleep \"$DELAY\"; [ \"$EDIT\" = write ] && cp \"$NEW\" \"$1\"\n"
@@ -238,10 +253,77 @@ TEST_F(SectionEditTest, AnEditorThatReturnsAtOnceIsWaitedFor) {
     ::setenv("STAY", c.stay, 1);
     placescripts::EditScriptSection("teste.brl", "Fim_sai");
     EXPECT_EQ(Program(), c.after) << c.name;
-    EXPECT_TRUE(TempFolderEmpty()) << c.name;
-    if (std::string(c.stay) != "0") ::kill(std::stoi(root.Read("child.pid")), SIGKILL);  // still open
+    if (std::string(c.stay) != "0") {  // still open: the temporary file stays for its saves
+      EXPECT_FALSE(TempFolderEmpty()) << c.name;
+      ::kill(std::stoi(root.Read("child.pid")), SIGKILL);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return TempFolderEmpty(); })) << c.name;
   }
   for (const char* name : {"DELAY", "STAY", "CHILD"}) ::unsetenv(name);
+}
+
+// The author saves the section, comes back to the console, which takes it, then saves again in
+// the editor still open: that save replaces the section in the program file, and so does every
+// later one until the editor ends. When the program file no longer holds the section as last
+// put in, the save is not put in: it is said, and the temporary file with it stays.
+TEST_F(SectionEditTest, LaterSavesOfAnEditorLeftOpenReachTheProgramFile) {
+  // Saves NEW after a second, then each of LATER once the test has made the file GO<n>.
+  root.Write("c/twice", "#!/bin/sh\n( sleep 1; cp \"$NEW\" \"$1\"; n=0\n"
+                        "  for later in $LATER; do n=$((n + 1))\n"
+                        "    while [ ! -e \"$GO$n\" ]; do sleep 0.1; done; cp \"$later\" \"$1\"\n"
+                        "  done ) </dev/null >/dev/null 2>&1 &\n");
+  ::chmod((root.path() + "/c/twice").c_str(), 0755);
+  Editor("c:\\twice");
+  const std::string go = root.path() + "/go";
+  ::setenv("GO", go.c_str(), 1);
+  ::setenv("LATER", (root.path() + "/later1.txt " + root.path() + "/later2.txt").c_str(), 1);
+  root.Write("new.txt", Crlf({"@Fim_sai", "fala \"um\""}));
+  root.Write("later1.txt", Crlf({"@Fim_sai", "fala \"dois\""}));
+  root.Write("later2.txt", Crlf({"@Fim_sai", "fala \"três\""}));
+  const std::string head = Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo",
+                                 "*-*", "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*"});
+  auto edited = [&](const char* said) { return head + Crlf({"@Fim_sai", said, "*-*"}); };
+
+  root.Write("c/jogos/teste/teste.pro", kProgram);
+  placescripts::EditScriptSection("teste.brl", "Fim_sai");
+  EXPECT_EQ(Program(), edited("fala \"um\""));
+  files::SetCurrentFolder("c:\\");  // the author goes elsewhere meanwhile
+  const char* later[] = {"fala \"dois\"", "fala \"três\""};
+  for (int n = 1; n <= 2; ++n) {
+    root.Write("go" + std::to_string(n), "");
+    EXPECT_TRUE(PumpUntil([&] { return Program() == edited(later[n - 1]); })) << n << Program();
+  }
+  EXPECT_TRUE(PumpUntil([&] { return TempFolderEmpty(); }));  // the editor has ended
+  std::filesystem::remove(go + "1");
+  std::filesystem::remove(go + "2");
+
+  // Meanwhile the section was changed in the program file itself.
+  files::SetCurrentFolder("c:\\jogos\\teste");
+  root.Write("c/jogos/teste/teste.pro", kProgram);
+  placescripts::EditScriptSection("teste.brl", "Fim_sai");
+  const std::string changed = head + Crlf({"@Fim_sai", "fala \"outra mão\"", "*-*"});
+  root.Write("c/jogos/teste/teste.pro", changed);
+  const std::string errors = root.path() + "/stderr.txt";
+  const int stderrCopy = ::dup(2), errorsFd = ::open(errors.c_str(), O_CREAT | O_WRONLY, 0600);
+  ::dup2(errorsFd, 2);
+  root.Write("go1", "");
+  const bool said = PumpUntil([&] { return root.Read("stderr.txt").find("later save") != std::string::npos; });
+  ::dup2(stderrCopy, 2);
+  ::close(stderrCopy);
+  ::close(errorsFd);
+  EXPECT_TRUE(said);
+  EXPECT_NE(root.Read("stderr.txt").find("\\teste\\teste.pro: the section was changed meanwhile"),
+            std::string::npos) << root.Read("stderr.txt");
+  root.Write("go2", "");
+  EXPECT_EQ(Program(), changed);
+  KrCrt::PauseMs(2000);  // the editor ends
+  EXPECT_EQ(Program(), changed);
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(Temp())) left.push_back(entry.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(root.Read(std::filesystem::relative(left[0], root.path()).string()),
+            Crlf({"@Fim_sai", "fala \"três\""}));
+  for (const char* name : {"GO", "LATER"}) ::unsetenv(name);
 }
 
 TEST(PlaceScriptNames, SectionsAndProgramFile) {

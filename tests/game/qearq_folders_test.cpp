@@ -79,7 +79,7 @@ class GameFolders : public krformtest::WidgetTest {
 const std::vector<std::string> kDialogueKeys = {
     "QEESCPAS", "QEDESIST", "QEERCRIA", "QEDIRACR", "QEDIREXI", "QEERACED", "QENOMJOG",
     "QENAOTEM", "QENAOEXI", "QEQUERCR", "QEERRCRI", "QENOMNOV", "QEARQOK",  "QEERRARQ",
-    "QELINHA",  "QECONTEU", "QEAPTENT", "QELSLINV", "QEARQJAX"};
+    "QELINHA",  "QECONTEU", "QEAPTENT", "QELSLINV", "QEARQJAX", "QEARQMUD"};
 
 // ---- Listing ----
 
@@ -303,7 +303,8 @@ TEST_F(GameFiles, FileThatCannotBeCreatedIsReported) {
             (std::vector<std::string>{"QENOMJOG", "QENAOEXI", "QEQUERCR", "QEERRCRI"}));
 }
 
-// A game file that changed on disk since it was read is written over only after a yes.
+// A game file that changed on disk since it was read is written over only after a yes to the
+// question that says so; any other answer gives up.
 TEST_F(GameFiles, SavingOverAGameThatChangedOnDiskAsksFirst) {
   Files({"jogo.brl"});
   qevars::GameFileName = "jogo.brl";
@@ -312,13 +313,13 @@ TEST_F(GameFiles, SavingOverAGameThatChangedOnDiskAsksFirst) {
   for (const std::string answer : {"text:n", "key:Esc"}) {
     Keys({answer});
     EXPECT_FALSE(qearq::SaveGameFileSpoken()) << answer;
-    EXPECT_EQ(Said(kDialogueKeys), (std::vector<std::string>{"QEARQJAX", "QEERRCRI"})) << answer;
+    EXPECT_EQ(Said(kDialogueKeys), (std::vector<std::string>{"QEARQMUD", "QEDESIST"})) << answer;
     EXPECT_EQ(root.Read("c/jogos/jogo/jogo.brl"),
               "[DADOS GERAIS]\r\nNOME DO JOGO=Outra cópia\r\n");
   }
   Keys({"text:s"});
   EXPECT_TRUE(qearq::SaveGameFileSpoken());
-  EXPECT_EQ(Said(kDialogueKeys), (std::vector<std::string>{"QEARQJAX", "QEARQOK"}));
+  EXPECT_EQ(Said(kDialogueKeys), (std::vector<std::string>{"QEARQMUD", "QEARQOK"}));
   EXPECT_NE(root.Read("c/jogos/jogo/jogo.brl").find("NOME DO JOGO=Jogo experimental"),
             std::string::npos);
   Keys({});
@@ -377,6 +378,26 @@ TEST_F(GameFiles, SaveAsGivesUpOnAnEmptyName) {
     EXPECT_EQ(qevars::GameFileName, "velho.brl");
     EXPECT_FALSE(OnDisk("jogo/velho.brl"));
     EXPECT_EQ(Said(kDialogueKeys), (std::vector<std::string>{"QENOMNOV", "QEDESIST"}));
+  }
+}
+
+// Under a new name over a game that exists, the question is whether to destroy it; under the
+// game's own name, that another copy changed it. A no gives up and keeps the file.
+TEST_F(GameFiles, SaveAsOverAGameOnDiskAsksWhatHappened) {
+  struct Case {
+    std::string name, question;
+  };
+  for (const Case& c : {Case{"outro", "QEARQJAX"}, Case{"jogo", "QEARQMUD"}}) {
+    Files({"jogo.brl", "outro.brl"});
+    qevars::GameFileName = "jogo.brl";
+    ASSERT_TRUE(qearq::LoadGameFile(qevars::GameFileName).Ok);
+    root.Write("c/jogos/jogo/jogo.brl", "mudado por outra cópia");
+    Keys({"text:" + c.name, "key:Enter", "text:n"});
+    EXPECT_FALSE(qearq::SaveGameFileAs()) << c.name;
+    EXPECT_EQ(Said(kDialogueKeys), (std::vector<std::string>{"QENOMNOV", c.question, "QEDESIST"}))
+        << c.name;
+    EXPECT_EQ(root.Read("c/jogos/jogo/jogo.brl"), "mudado por outra cópia");
+    EXPECT_EQ(root.Read("c/jogos/jogo/outro.brl"), "[DADOS GERAIS]\r\n");
   }
 }
 

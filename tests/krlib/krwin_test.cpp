@@ -271,29 +271,41 @@ TEST_F(SpeechTest, EngineStartReadsItsSettingsAndFallsBackToTheRecordedVoice) {
   }
 }
 
-// The report is written, and said through the everyday voice although none is configured;
+// The report is written, and said through the everyday voice although none is configured,
+// with its cause in Portuguese (what could not be read, and a missing settings file);
 // standard error names what was missing; the program ends as having failed.
 TEST(SpeechStart, MissingVoiceWritesAndSaysWhyWaitsForEnterAndEnds) {
-  TempRoot root;
-  root.Write("c/windows/HALVUM.INI", "[SINTETIZADOR]\nDIFONES3=NADA\n");
-  std::string input = root.path() + "/keys.txt", trace = root.path() + "/trace.txt";
-  root.Write("keys.txt", "key:Enter\n");
-  EXPECT_EXIT(
-      {
-        ::setenv("BRELVIN_TEST_INPUT", input.c_str(), 1);
-        ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
-        testmode::ResetForTests();
-        krsapi4::RegisterEngine();
-        krwin::InitSpeechFrontEnd();
-        krwin::SpeechInit(0, "");
-      },
-      ::testing::ExitedWithCode(1),
-      "the recorded voice cannot start \\(1\\): the letters folder c:.tarquo.som.letras");
-  std::string t = root.Read("trace.txt");
-  EXPECT_NE(t.find("|Erro de inicialização: 1\n|Banco de dados de voz: NADA\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("say Erro de inicialização: 1\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("say Banco de dados de voz: NADA\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("exit 1"), std::string::npos) << t;
+  const std::string letters = "Não foi possível ler a pasta das letras: c:\\tarquo\\som\\letras";
+  const std::string noSettings = "Falta o arquivo de configuração C:\\WINDOWS\\HALVUM.INI";
+  for (bool settings : {true, false}) {
+    TempRoot root;
+    if (settings) root.Write("c/windows/HALVUM.INI", "[SINTETIZADOR]\nDIFONES3=NADA\n");
+    // No settings: no base name (and the screen's trailing blank is not traced).
+    const std::string bank = settings ? "Banco de dados de voz: NADA" : "Banco de dados de voz: ";
+    std::string input = root.path() + "/keys.txt", trace = root.path() + "/trace.txt";
+    root.Write("keys.txt", "key:Enter\n");
+    EXPECT_EXIT(
+        {
+          ::setenv("BRELVIN_TEST_INPUT", input.c_str(), 1);
+          ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+          testmode::ResetForTests();
+          krsapi4::RegisterEngine();
+          krwin::InitSpeechFrontEnd();
+          krwin::SpeechInit(0, "");
+        },
+        ::testing::ExitedWithCode(1),
+        "the recorded voice cannot start \\(1\\): the letters folder c:.tarquo.som.letras");
+    std::string t = root.Read("trace.txt");
+    std::string written = "|Erro de inicialização: 1\n|" +
+                          (settings ? bank : "Banco de dados de voz:") + "\n|" + letters + "\n";
+    if (!settings) written += "|" + noSettings + "\n";
+    EXPECT_NE(t.find(written), std::string::npos) << t;
+    for (const std::string& line :
+         std::vector<std::string>{"Erro de inicialização: 1", bank, letters})
+      EXPECT_NE(t.find("say " + line + "\n"), std::string::npos) << line << "\n" << t;
+    EXPECT_EQ(t.find(noSettings) != std::string::npos, !settings) << t;
+    EXPECT_NE(t.find("exit 1"), std::string::npos) << t;
+  }
 }
 
 TEST(UpperCaseLatin1, MapsTheLatin1Range) {

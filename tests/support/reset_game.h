@@ -7,6 +7,7 @@
 #include "game/qemci.h"
 #include "game/qeslides.h"
 #include "game/qevars.h"
+#include "placescripts/placescripts.h"
 #include "support/reset_script.h"
 
 namespace testsupport {
@@ -18,6 +19,7 @@ inline void ResetGame() {
   qejoga::ResetForTests();
   qemci::ResetForTests();
   qevars::ResetForTests();
+  placescripts::ResetForTests();
   ResetScriptModules();
   ResetKrlib();
 }

@@ -6,13 +6,15 @@
 # to a copy already running gets one first, as on a desktop where the author has it open;
 # the author takes longer than the program's first five seconds of waiting, and looks at the
 # console once before saving. A stand-in whose first process returns at once and whose child
-# saves later is tried too. Each editor is a test of its own, on an X server of its own, so
-# that they run side by side.
+# saves later is tried too, and gedit saved a second time after the program took a first save
+# (save-twice). Each editor is a test of its own, on an X server of its own, so that they run
+# side by side.
 # "install" installs the editors missing here (as root or with sudo), once before the runs;
 # an editor that could not be installed is skipped with the reason. kate is left out: it
 # brings a whole desktop's libraries (about 160 packages); its --block form was checked by
 # hand.
-# Arguments: the program, the source folder, and install, an editor's name or stand-in.
+# Arguments: the program, the source folder, and install, an editor's name, stand-in or
+# save-twice.
 set -euo pipefail
 program="$1"
 source="$2"
@@ -67,6 +69,8 @@ pro="$games/mapa/mapa.pro"
 before=("* seções → Ő Ł" "@Outro_entra" 'fala "Łódź →"' "*-*" "@Sala_entra" 'fala "velho"' "*-*")
 after=("* seções → Ő Ł" "@Outro_entra" 'fala "Łódź →"' "*-*" "@Sala_entra" "* editado"
   'fala "velho"' "*-*")
+again=("* seções → Ő Ł" "@Outro_entra" 'fala "Łódź →"' "*-*" "@Sala_entra" "* editado"
+  "* de novo" 'fala "velho"' "*-*")
 lines() { printf '%s\r\n' "$@"; }
 
 # window NAME-REGEX: the first window whose name matches, waited for up to a minute. A search
@@ -114,28 +118,41 @@ start_section_edit() {
   keys "$console" e a Return
 }
 
-# edit_reaches_program NAME: the edit is in the program file, which is the same as before
-# byte for byte outside it, and the temporary file is gone; then the run ends.
-edit_reaches_program() {
+# program_is NAME LINE...: the program file holds these lines (waited for up to a minute),
+# the same as before byte for byte outside the edit.
+program_is() {
   local name="$1" tries
-  for ((tries = 0; tries < 60; tries++)); do
-    lines "${after[@]}" | cmp -s - "$pro" && break
+  shift
+  for ((tries = 0; tries < 120; tries++)); do
+    lines "$@" | cmp -s - "$pro" && return 0
     sleep 0.5
   done
-  lines "${after[@]}" | cmp -s - "$pro" || {
-    cat -A "$pro"
-    fail "$name: the edit did not reach the program file"
-  }
-  [ -z "$(ls -A "$TMPDIR" | grep -F '$$$')" ] || fail "$name: the temporary file was left"
+  cat -A "$pro"
+  fail "$name: the edit did not reach the program file"
+}
+temp_files() { ls -A "$TMPDIR" | grep -F '$$$' || true; }
+
+# edit_reaches_program NAME [LINE...]: the edit (by default the lines of $after) is in the
+# program file, and the temporary file is gone; then the run ends.
+edit_reaches_program() {
+  local name="$1" tries
+  shift
+  [ $# -gt 0 ] || set -- "${after[@]}"
+  program_is "$name" "$@"
+  for ((tries = 0; tries < 60; tries++)); do
+    [ -z "$(temp_files)" ] && break
+    sleep 0.5
+  done
+  [ -z "$(temp_files)" ] || fail "$name: the temporary file was left"
   end_run
   sleep 1
   echo "ok $name"
 }
 
-# edit_with NAME CLOSE-KEY: the section edited in the editor NAME, with a copy of it already
-# running on a file of its own; the author saves and leaves with CLOSE-KEY.
-edit_with() {
-  local name="$1" close="$2" editor
+# open_section NAME: the section opened in the editor NAME, with a copy of it already running
+# on a file of its own, and "* editado" typed after its label; sets $editor.
+open_section() {
+  local name="$1"
   echo outro > "$work/outro.txt"
   (cd "$work" && exec setsid "$name" "$work/outro.txt" >/dev/null 2>&1) &
   pids+=($!)
@@ -145,6 +162,13 @@ edit_with() {
   sleep 6  # the author reads the section
   keys "$editor" ctrl+Home End Return
   xdotool type --delay 50 "* editado"
+}
+
+# edit_with NAME CLOSE-KEY: the section edited in the editor NAME; the author saves and leaves
+# with CLOSE-KEY.
+edit_with() {
+  local name="$1" close="$2" editor
+  open_section "$name"
   keys "$console"  # a look at the console before saving
   keys "$editor" ctrl+s "$close"
   sleep 2
@@ -152,7 +176,39 @@ edit_with() {
   edit_reaches_program "$name"
 }
 
+# save_twice NAME CLOSE-KEY: the author saves the section and comes back to the console, which
+# takes the edit; then goes back to the editor still open, adds a line and saves again, which
+# reaches the program file too, and closes the file with CLOSE-KEY.
+save_twice() {
+  local name="$1" close="$2" editor
+  open_section "$name"
+  keys "$editor" ctrl+s
+  sleep 2
+  keys "$console"
+  program_is "$name, first save" "${after[@]}"
+  [ -n "$(temp_files)" ] || fail "$name: the temporary file went while the editor has it open"
+  keys "$editor" End Return
+  xdotool type --delay 50 "* de novo"
+  keys "$editor" ctrl+s
+  program_is "$name, second save" "${again[@]}"
+  keys "$editor" "$close"
+  sleep 2
+  keys "$console"
+  edit_reaches_program "$name saved twice" "${again[@]}"
+}
+
+# installed NAME: NAME is on the path; otherwise the test is skipped.
+installed() {
+  command -v "$1" >/dev/null && return 0
+  echo "SKIP: $1: not installed, and not root nor sudo to install it"
+  exit 77  # ctest shows it as a skip
+}
+
 case "$which" in
+  save-twice)
+    installed gedit
+    save_twice gedit ctrl+w
+    ;;
   stand-in)
     # An editor without a window: its first process returns at once, and a child of it saves
     # the section seven seconds later.
@@ -162,10 +218,7 @@ case "$which" in
     edit_reaches_program "stand-in"
     ;;
   *)
-    if ! command -v "$which" >/dev/null; then
-      echo "skipped $which: not installed, and not root nor sudo to install it"
-      exit 0
-    fi
+    installed "$which"
     case "$which" in
       gedit) edit_with "$which" ctrl+w ;;  # the document closes; the running copy stays
       *) edit_with "$which" ctrl+q ;;

@@ -2,7 +2,8 @@
 # A start that fails is never silent. With no drive tree, or a BRELVIN_ROOT that names nothing,
 # the recorded voice cannot start: the report is said through espeak-ng, standard error says
 # what was missing, and Enter ends the program with a failure. Without a display (none set,
-# or one that cannot be opened) the program says why and ends at once with a failure.
+# or one that cannot be opened, or no video driver that starts) the program says why on
+# standard error and ends at once with a failure.
 # Arguments: the program, the source folder.
 source "$(dirname "$0")/desktop_program.bash"
 
@@ -25,4 +26,10 @@ for display in "" ":$((RANDOM % 1000 + 5000))"; do
   [ "$status" -eq 1 ] || fail "status $status"
   grep -q "^brelvin: display: " "$work/stderr.txt" || fail "standard error does not say why"
 done
+scenario="the X11 video driver asked for, with a display that cannot be opened"
+status=0
+SDL_VIDEODRIVER=x11 DISPLAY=":$((RANDOM % 1000 + 5000))" timeout 60 "$program" 2>"$work/stderr.txt" ||
+  status=$?
+[ "$status" -eq 1 ] || fail "status $status"
+grep -q "^brelvin: video: " "$work/stderr.txt" || fail "standard error does not say why"
 echo "ok"

@@ -16,7 +16,7 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$sc
 server=$!
 finish() {
   local status=$?
-  if [ "$status" -ne 0 ]; then
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then  # 77: the command was skipped
     kill -0 $server 2>/dev/null || echo "with_xvfb.sh: the X server had ended"
     echo "--- the X server's output:"
     cat "$scratch/xvfb.log"
