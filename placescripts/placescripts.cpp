@@ -309,6 +309,8 @@ void EditSection(const std::string& ProgramFile, std::string_view Section) {
                    PutSection(ProgramFile, content, program, position, *edited);
                !placed) {
       ReportEditFailure("write", ProgramFile, errno);
+      // The author's text is not lost with the program file: it stays where it was saved.
+      return krwin::WriteLnSpoken(qemsg::GetMessageText("QESECFIC") + temp);
     } else if (launcher::ProgramGroupRunning(editor)) {
       // Its name whole: the current folder may change before the editor saves again.
       return FollowLater({files::WindowsPath(files::HostPath(ProgramFile)), temp,

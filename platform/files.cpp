@@ -23,6 +23,7 @@ namespace {
 
 struct TState {
   bool FailWrites = false;  // SimulateWriteFailure: every safe replace and rename fails
+  std::string LastCwd;      // the current folder as last found
 };
 
 TState gState;
@@ -117,10 +118,12 @@ std::string Normalise(const std::string& p) {
   return out.empty() ? "/" : out;
 }
 
+// A current folder removed meanwhile has no name left: the one it had stands for it, so that
+// its paths fail as they would there instead of landing at the Linux root.
 std::string HostCwd() {
   char buf[4096];
-  if (!::getcwd(buf, sizeof buf)) return "/";
-  return buf;
+  if (::getcwd(buf, sizeof buf)) return gState.LastCwd = buf;
+  return gState.LastCwd.empty() ? "/" : gState.LastCwd;
 }
 
 // The Linux root of a drive letter.
@@ -214,7 +217,9 @@ std::string CurrentFolder() { return WindowsPath(HostCwd()); }
 
 bool SetCurrentFolder(std::string_view windowsPath) {
   std::string p = HostPath(windowsPath);
-  return HostIsDir(p) && ::chdir(p.c_str()) == 0;
+  if (!HostIsDir(p) || ::chdir(p.c_str()) != 0) return false;
+  HostCwd();  // its name, for when it is removed
+  return true;
 }
 
 bool FileExists(std::string_view windowsPath) { return HostIsFile(HostPath(windowsPath)); }

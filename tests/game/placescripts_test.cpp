@@ -47,7 +47,8 @@ class SectionEditTest : public consoletest::ConsoleTest {
     qevars::GameFileName = "teste.brl";
     // Shows its window, hands back the file it was given in SEEN, then does what EDIT says.
     root.Write("c/ed", "#!/bin/sh\n: > \"$SHOWN\"\ncp \"$1\" \"$SEEN\"\ncase \"$EDIT\" in\n"
-                       "  write) cp \"$NEW\" \"$1\" ;;\n  remove) rm -f \"$1\" ;;\nesac\n");
+                       "  write) cp \"$NEW\" \"$1\" ;;\n  remove) rm -f \"$1\" ;;\n"
+                       "  gone) rm -rf \"$GONE\"; cp \"$NEW\" \"$1\" ;;\nesac\n");
     ::chmod((root.path() + "/c/ed").c_str(), 0755);
     ::setenv("SEEN", (root.path() + "/seen.txt").c_str(), 1);
     ::setenv("NEW", (root.path() + "/new.txt").c_str(), 1);
@@ -213,6 +214,24 @@ TEST_F(SectionEditTest, FailuresLeaveTheProgramFileAlone) {
   placescripts::EditScriptSection("teste.brl", "Fim_sai");
   EXPECT_FALSE(std::filesystem::exists(root.path() + "/seen.txt"));
   EXPECT_EQ(Program(), kProgram);
+
+  // The program file can no longer be written (its folder went while the author edited): what
+  // the author wrote stays in the temporary file, and its name is said.
+  ::setenv("TMPDIR", Temp().c_str(), 1);
+  ::setenv("EDIT", "gone", 1);
+  ::setenv("GONE", (root.path() + "/c/jogos/teste").c_str(), 1);
+  const std::string edited = Crlf({"@Fim_sai", "fala \"escrito\""});
+  root.Write("new.txt", edited);
+  KrCrt::ClearWindow();
+  placescripts::EditScriptSection("teste.brl", "Fim_sai");
+  ::unsetenv("GONE");
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(Temp())) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(root.Read(std::filesystem::relative(kept[0], root.path()).string()), edited);
+  std::string screen;
+  for (const std::string& row : KrCrt::SnapshotScreen().Chars) screen += row;
+  EXPECT_NE(screen.find("O texto gravado ficou no arquivo "_w), std::string::npos) << screen;
 }
 
 // Editors whose first process returns at once and leave a child behind: what the child

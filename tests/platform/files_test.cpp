@@ -56,6 +56,19 @@ TEST(Files, DotDotStaysAtTheDriveRoot) {
   EXPECT_EQ(files::CurrentFolder(), "C:\\");
 }
 
+// A current folder removed by someone else keeps its name for the paths in it: they fail
+// there instead of landing at the Linux root.
+TEST(Files, ACurrentFolderRemovedMeanwhileKeepsItsPaths) {
+  TempRoot root;
+  ASSERT_TRUE(files::CreateFolder("c:\\jogo"));
+  ASSERT_TRUE(files::SetCurrentFolder("c:\\jogo"));
+  std::filesystem::remove(root.path() + "/c/jogo");
+  EXPECT_EQ(files::HostPath("teste.pro"), root.path() + "/c/jogo/teste.pro");
+  EXPECT_FALSE(files::SafeReplace("teste.pro", "x"));
+  EXPECT_EQ(files::CurrentFolder(), "C:\\jogo");
+  ASSERT_TRUE(files::SetCurrentFolder("c:\\"));
+}
+
 TEST(Files, WindowsFormOfHostPaths) {
   TempRoot root;
   EXPECT_EQ(files::WindowsPath(root.path() + "/c/tarquo/som"), "C:\\tarquo\\som");
