@@ -22,6 +22,7 @@ constexpr int kClipboardBuffer = 256;             // TRANSFERE DE
 constexpr int kPasteBuffer = 255;                 // TRANSFERE PARA, CAPTURA CAMPO
 constexpr uint16_t kKeyDelayMs = 100;
 constexpr int kTitleTop = 4;  // CLICA's origin below a window's top edge
+
 // A command that needs the desktop says so when there is none; the run then ends.
 bool DesktopReady(std::string_view keyword) {
   if (desktop::Available()) return true;
