@@ -449,7 +449,7 @@ struct TLineCutter {
 
 TBoundedLines ReadTextLinesWithin(std::string_view windowsPath, const TLineBounds& bounds) {
   TBoundedLines out;
-  TLineCutter cutter{bounds, out};
+  TLineCutter cutter{bounds, out, {}};
   // Never blocks: a pipe or a device is refused once it is open, before anything is read.
   const int fd = ::open(HostPath(windowsPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {

@@ -150,7 +150,9 @@ class TReplacement {
   }
 
  private:
-  static constexpr std::size_t kSteps = std::size_t{1} << 26;
+  // A replacement that never matches into what it put in takes at most three steps for each
+  // character of the text and of the result, 6 Mi at most under the bound of a text.
+  static constexpr std::size_t kSteps = std::size_t{1} << 24;
 
   void Push(char c) {
     std::size_t k = matched_.empty() ? 0 : matched_.back();

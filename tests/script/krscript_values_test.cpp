@@ -279,7 +279,7 @@ TEST_F(ValueTest, SubstituiIsBoundedInItsSteps) {
   EXPECT_EQ(Var("P"), "0");
   // Each replacement ends where the next begins: a thousand steps for each.
   const std::string b(999, 'b');
-  detail::ScriptVariable('A') = std::string(100000, 'a') + b;
+  detail::ScriptVariable('A') = std::string(20000, 'a') + b;
   SetScriptVariable("O", "a" + b);
   SetScriptVariable("N", b);
   EXPECT_EQ(Run({"SUBSTITUI A $O $N"}, last), ScriptCommandFailed);
