@@ -247,11 +247,12 @@ bool RenameNoReplace(std::string_view fromWindowsPath, std::string_view toWindow
   return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  // "x.*" also matches "x": the dot before a final "*" is optional, as in DOS.
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-      WildcardMatch(pattern.substr(0, pattern.size() - 2), name))
-    return true;
+namespace {
+
+// '*' matches any run of characters, '?' any one; letters match without case. A star that
+// turns out to match too little takes one more character and the rest is tried again from
+// there: no recursion, and at most the name's length tries for each star.
+bool PlainWildcardMatch(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == '*') {
@@ -272,6 +273,19 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
+}
+
+}  // namespace
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  // "x.*" also matches "x": the dot before a final "*" is optional, as in DOS, and so is each
+  // of several ".*" at the end. Whatever "x.*.*" matches, "x.*" matches too: the pattern is
+  // tried without all of them and with one.
+  std::string_view core = pattern;
+  while (core.ends_with(".*")) core.remove_suffix(2);
+  if (core.size() == pattern.size()) return PlainWildcardMatch(pattern, name);
+  return PlainWildcardMatch(core, name) ||
+         PlainWildcardMatch(pattern.substr(0, core.size() + 2), name);
 }
 
 bool FindFirst(std::string_view pattern, uint32_t attributes, SearchHandle& handle,
@@ -372,6 +386,97 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPa
   auto content = ReadFile(windowsPath);
   if (!content) return std::nullopt;
   return SplitLines(*content);
+}
+
+namespace {
+
+// The reader of ReadTextLinesWithin: takes the file's bytes in pieces and cuts them into lines,
+// refusing at the first bound passed.
+struct TLineCutter {
+  const TLineBounds& bounds;
+  TBoundedLines& out;
+  std::string line;  // the bytes after the last line end
+
+  bool Refuse(TLinesResult result, std::string why) {
+    out.Result = result;
+    out.Why = std::move(why);
+    return false;
+  }
+  bool TooLarge() {
+    return Refuse(TLinesResult::TooLarge,
+                  "larger than " + std::to_string(bounds.MaxBytes) + " bytes");
+  }
+  bool LineTooLong() {
+    return Refuse(TLinesResult::LineTooLong, "line " + std::to_string(out.Lines.size() + 1) +
+                                                 " is longer than " +
+                                                 std::to_string(bounds.MaxLineBytes) + " bytes");
+  }
+  // The line so far, with one CR before its end dropped, is a line of the file.
+  bool EndLine() {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > bounds.MaxLineBytes) return LineTooLong();
+    if (out.Lines.size() == bounds.MaxLines)
+      return Refuse(TLinesResult::TooManyLines,
+                    "more than " + std::to_string(bounds.MaxLines) + " lines");
+    out.Lines.push_back(std::move(line));
+    line.clear();
+    return true;
+  }
+  bool Take(const char* bytes, std::size_t size) {
+    while (size > 0) {
+      const char* lf = static_cast<const char*>(std::memchr(bytes, '\n', size));
+      const std::size_t part = lf ? static_cast<std::size_t>(lf - bytes) : size;
+      // One byte more than a line may hold: the CR of its end.
+      if (line.size() + part > bounds.MaxLineBytes + 1) return LineTooLong();
+      line.append(bytes, part);
+      if (lf && !EndLine()) return false;
+      const std::size_t used = lf ? part + 1 : part;
+      bytes += used;
+      size -= used;
+    }
+    return true;
+  }
+  void ReadAll(int fd) {
+    char buffer[65536];
+    std::size_t total = 0;
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        Refuse(TLinesResult::Unreadable, std::strerror(errno));
+        return;
+      }
+      if (got == 0) {
+        if (!line.empty()) EndLine();  // a last line without its end
+        return;
+      }
+      total += static_cast<std::size_t>(got);  // the file may have grown since it was opened
+      if (total > bounds.MaxBytes ? !TooLarge() : !Take(buffer, static_cast<std::size_t>(got)))
+        return;
+    }
+  }
+};
+
+}  // namespace
+
+TBoundedLines ReadTextLinesWithin(std::string_view windowsPath, const TLineBounds& bounds) {
+  TBoundedLines out;
+  TLineCutter cutter{bounds, out, {}};
+  // Never blocks: a pipe or a device is refused once it is open, before anything is read.
+  const int fd = ::open(HostPath(windowsPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const bool missing = errno == ENOENT || errno == ENOTDIR;
+    cutter.Refuse(missing ? TLinesResult::Missing : TLinesResult::Unreadable, std::strerror(errno));
+    return out;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) cutter.Refuse(TLinesResult::Unreadable, std::strerror(errno));
+  else if (S_ISDIR(st.st_mode)) cutter.Refuse(TLinesResult::Unreadable, std::strerror(EISDIR));
+  else if (!S_ISREG(st.st_mode)) cutter.Refuse(TLinesResult::Unreadable, "not a regular file");
+  else if (static_cast<std::size_t>(st.st_size) > bounds.MaxBytes) cutter.TooLarge();
+  else cutter.ReadAll(fd);
+  ::close(fd);
+  return out;
 }
 
 std::string JoinLinesCrLf(const std::vector<std::string>& lines) {

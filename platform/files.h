@@ -84,6 +84,22 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPa
 // Lines joined with CR LF after each.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 
+// A text file read line by line within bounds: its size in bytes, the bytes of one line (its
+// end left out) and the number of lines. The reading stops at the first bound passed, so that
+// no more than the bounds allow is ever held; a file larger than maxBytes is refused unread.
+struct TLineBounds {
+  std::size_t MaxBytes, MaxLineBytes, MaxLines;
+};
+enum class TLinesResult { Read, Missing, Unreadable, TooLarge, LineTooLong, TooManyLines };
+struct TBoundedLines {
+  TLinesResult Result = TLinesResult::Read;
+  std::vector<std::string> Lines;  // as SplitLines gives them; those read so far on a refusal
+  std::string Why;                 // the cause of a refusal, UTF-8
+};
+// Only a regular file is read; a missing file (or folder on its path) is Missing, a folder,
+// a device, a pipe or a read error Unreadable.
+TBoundedLines ReadTextLinesWithin(std::string_view windowsPath, const TLineBounds& bounds);
+
 // Writes through a temporary file in the same folder and a rename, so that a failure leaves
 // the old file whole. False on any failure (nothing changed then). Only a regular file is
 // written over (a name that leads to a device, a folder or a pipe is refused, with a diag

@@ -104,6 +104,18 @@ bool IsUtf8FileText(std::string_view content) {
   return !ascii && IsValidUtf8(content);
 }
 
+void FileLinesToCp1252(std::vector<std::string>& lines) {
+  const bool bom = !lines.empty() && lines[0].starts_with(kUtf8Bom);
+  bool ascii = true, valid = true;
+  for (const std::string& line : lines) {
+    for (unsigned char c : line) ascii = ascii && c < 0x80;
+    valid = valid && IsValidUtf8(line);
+  }
+  if (!bom && (ascii || !valid)) return;
+  if (bom) lines[0].erase(0, kUtf8Bom.size());
+  for (std::string& line : lines) line = Utf8ToCp1252(line);
+}
+
 std::string FileTextToCp1252(std::string_view content) {
   if (!IsUtf8FileText(content)) return std::string(content);
   if (content.starts_with(kUtf8Bom)) content.remove_prefix(kUtf8Bom.size());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace text {
 
@@ -25,6 +26,8 @@ bool IsValidUtf8(std::string_view s);
 std::string FileTextToCp1252(std::string_view content);
 // Whether FileTextToCp1252 takes the text as UTF-8.
 bool IsUtf8FileText(std::string_view content);
+// The same for a file read as lines (line ends are ASCII, so the rule gives the same answer).
+void FileLinesToCp1252(std::vector<std::string>& lines);
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The upper-casing rules; each caller uses the one its rules name.

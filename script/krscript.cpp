@@ -31,6 +31,7 @@ struct TState {
   int32_t ScriptIoStatus = 0;
   TScriptHostCallback ScriptHostCallback = nullptr;
   TScriptClockBase ScriptClockBase;
+  int InlineDepth = 0;  // inline lines running inside one another
 };
 
 TState gState;
@@ -100,6 +101,10 @@ void ResetRunState() {
 
 void SayLine(std::string_view Text) { krwin::WriteLnSpoken(std::string(Text)); }
 
+void DiagScriptLimit(std::string_view Why) {
+  testmode::Diag("script line " + std::to_string(CurrentScriptLine), Why);
+}
+
 bool DispatchCommand(std::string_view Keyword, std::string_view Args) {
   Args = text::Trim(Args);
   if (ScriptDebugMode) SayLine(std::string(Keyword) + " " + std::string(Args));
@@ -123,7 +128,19 @@ bool ExecuteScriptLine(std::string_view Line, bool Inline) {
   return result;
 }
 
-bool ExecuteInlineCommand(std::string_view Line) { return ExecuteScriptLine(Line, true); }
+// A line of SE ... inside a line of SE ... runs on the stack: deeper than any program anyone
+// writes, nesting is refused before the stack runs out.
+bool ExecuteInlineCommand(std::string_view Line) {
+  if (gState.InlineDepth >= MaxInlineDepth) {
+    DiagScriptLimit("inline commands nested more than " + std::to_string(MaxInlineDepth) +
+                    " deep");
+    return false;
+  }
+  ++gState.InlineDepth;
+  const bool result = ExecuteScriptLine(Line, true);
+  --gState.InlineDepth;
+  return result;
+}
 
 }  // namespace detail
 

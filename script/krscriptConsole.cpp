@@ -72,8 +72,8 @@ bool CmdSpeak(std::string_view Args) {
   if (Args.empty()) {
     krwin::StopSpeech();
   } else {
-    std::string all, value;
-    while (ParseOperand(Args, value)) all += value;
+    std::string all;
+    if (!ParseOperandList(Args, all)) return false;
     krwin::SpeakText(all);
     ok = Args.empty();
   }

@@ -22,12 +22,6 @@ constexpr int kClipboardBuffer = 256;             // TRANSFERE DE
 constexpr int kPasteBuffer = 255;                 // TRANSFERE PARA, CAPTURA CAMPO
 constexpr uint16_t kKeyDelayMs = 100;
 constexpr int kTitleTop = 4;  // CLICA's origin below a window's top edge
-constexpr int kMaxCmdDepth = 20;
-
-struct TState {
-  int CmdDepth = 0;  // CMD lines running inside one another
-};
-TState gState;
 
 // A command that needs the desktop says so when there is none; the run then ends.
 bool DesktopReady(std::string_view keyword) {
@@ -118,11 +112,7 @@ std::optional<desktop::TWindowAction> WindowActionOf(std::string_view word) {
 
 bool CmdCmd(std::string_view Args) {
   std::string line;
-  if (!ReadSoleOperand(Args, line) || gState.CmdDepth >= kMaxCmdDepth) return false;
-  ++gState.CmdDepth;
-  const bool ok = ExecuteInlineCommand(line);
-  --gState.CmdDepth;
-  return ok;
+  return ReadSoleOperand(Args, line) && ExecuteInlineCommand(line);
 }
 
 bool CmdEspera(std::string_view Args) {

@@ -267,9 +267,8 @@ bool CmdWrite(std::string_view Args) {
   if (Args.empty()) {
     ok = WriteToChannel(target, "", true);
   } else {
-    std::string all, value;
-    while (ParseOperand(Args, value)) all += value;
-    ok = WriteToChannel(target, all, lineEnd) && Args.empty();
+    std::string all;
+    ok = ParseOperandList(Args, all) && WriteToChannel(target, all, lineEnd) && Args.empty();
   }
   krwin::WaitWhileSpeaking();
   return ok;

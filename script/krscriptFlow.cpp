@@ -70,10 +70,10 @@ bool Compare(const std::string& A, TOperator Operator, const std::string& B) {
     case TOperator::LessEqual: return Normalised(A) <= Normalised(B);
     case TOperator::GreaterEqual: return Normalised(A) >= Normalised(B);
     case TOperator::Exact: return A == B;
-    case TOperator::Contains: return !B.empty() && A.find(B) != std::string::npos;
-    case TOperator::BeginsWith: return !B.empty() && A.find(B) == 0;
+    case TOperator::Contains: return !B.empty() && FindText(A, B) != std::string::npos;
+    case TOperator::BeginsWith: return !B.empty() && A.starts_with(B);  // the first occurrence
     case TOperator::EndsWith: {
-      const std::size_t at = B.empty() ? std::string::npos : A.find(B);
+      const std::size_t at = B.empty() ? std::string::npos : FindText(A, B);
       return at != std::string::npos && at == A.size() - B.size();
     }
   }

@@ -16,10 +16,20 @@
 namespace krscript::detail {
 
 inline constexpr int MaxScriptLines = 5000;
+// A script file's own bounds: a line holds what a line read from a channel holds, and the file
+// ten times 5000 lines of a full screen's width.
+inline constexpr std::size_t MaxScriptLineLength = krinet::MaxLineLength;
+inline constexpr std::size_t MaxScriptFileBytes = 4 << 20;
 inline constexpr uint8_t FirstLetterSlot = 'A';  // slots 65..90: the letters A to Z
 inline constexpr uint8_t FirstNamedSlot = 91;    // slots 91..191: the named variables
 inline constexpr uint8_t LastSlot = 191;
 inline constexpr int MaxCallDepth = 20;
+// Inline commands (SE's and CMD's) run inside one another at most this deep.
+inline constexpr int MaxInlineDepth = 20;
+// The longest text a variable or a command's text holds: sixteen times the longest line a
+// channel gives, far above any real use, and all 127 variables that full still fit in memory.
+// A command whose text would be longer fails.
+inline constexpr std::size_t MaxTextValue = 1 << 20;
 
 // ---- run state (krscript.cpp) ----
 extern int32_t& CurrentScriptLine;
@@ -60,6 +70,18 @@ void ClearScriptVariables();  // every value and every name
 bool ParseVariableRef(std::string_view& Rest, uint8_t& Slot);
 bool ParseNamedVariable(std::string_view& Rest, uint8_t& Slot);
 bool ParseOperand(std::string_view& Rest, std::string& Value);
+// Operands up to the first that cannot be read, their values joined without separators (the
+// text of ESCREVE and FALA); false when the joined text would be longer than MaxTextValue.
+bool ParseOperandList(std::string_view& Rest, std::string& All);
+// Whether a text of Size characters may be made; when not, the refusal is diagnosed.
+bool TextFits(std::size_t Size);
+// The position (from 0) of the first occurrence of Part in Text, npos when there is none; in
+// time linear in both lengths, however long Part is.
+std::size_t FindText(std::string_view Text, std::string_view Part);
+// Knuth-Morris-Pratt's table for Part: entry k (0 to Part's length) is the length of the
+// longest start of Part that ends its first k characters and is shorter than k. A search that
+// has matched k characters and meets a mismatch goes on as having matched entry k.
+std::vector<uint32_t> MatchFallbacks(std::string_view Part);
 bool ParseChannelRef(std::string_view& Rest, char& Channel);
 bool EvaluateIntExpr(std::string_view& Text, int32_t& Value);
 // The trailing "&" of the commands that take one: removed (and the rest trimmed) when there.
@@ -172,5 +194,8 @@ void ResetDevicesForTests();
 
 // Writes Text as a line on the console and speaks it; every message of the interpreter.
 void SayLine(std::string_view Text);
+// A command refused for passing one of the interpreter's bounds says why on standard error and
+// in the test trace, with the line it stopped at; the run then ends as for any failed command.
+void DiagScriptLimit(std::string_view Why);
 
 }  // namespace krscript::detail

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/testmode.h"
 #include "platform/text.h"
 #include "script/krrandom.h"
 #include "script/krscriptInternal.h"
@@ -234,16 +235,21 @@ const std::string& ScriptLine(int32_t N) {
 
 int ScriptLineCount() { return static_cast<int>(gState.Lines.size()); }
 
-// A script longer than the table is refused whole, so that no run starts on a program cut
-// short; the caller reports it as a script that could not be loaded. A script saved as UTF-8
+// A script is read line by line within its bounds and refused whole when it passes one, so
+// that no run starts on a program cut short and nothing larger than the bounds is ever held;
+// the cause is diagnosed (a missing file is not: the callers say so). A script saved as UTF-8
 // by a Linux editor is converted to the system's code page.
 bool LoadScript(std::string_view FileName) {
-  std::optional<std::string> content = files::ReadFile(FileName);
-  if (!content) return false;
-  std::vector<std::string> lines = files::SplitLines(text::FileTextToCp1252(*content));
-  if (lines.size() > static_cast<std::size_t>(MaxScriptLines)) return false;
-  for (std::string& line : lines) line = std::string(text::Trim(line));
-  gState.Lines = std::move(lines);
+  files::TBoundedLines read = files::ReadTextLinesWithin(
+      FileName, {MaxScriptFileBytes, MaxScriptLineLength, static_cast<std::size_t>(MaxScriptLines)});
+  if (read.Result != files::TLinesResult::Read) {
+    if (read.Result != files::TLinesResult::Missing)
+      testmode::Diag("script " + std::string(FileName), read.Why);
+    return false;
+  }
+  text::FileLinesToCp1252(read.Lines);
+  for (std::string& line : read.Lines) line = std::string(text::Trim(line));
+  gState.Lines = std::move(read.Lines);
   return true;
 }
 
@@ -329,6 +335,46 @@ bool ParseOperand(std::string_view& Rest, std::string& Value) {
   }
   Rest = text::Trim(rest);
   return true;
+}
+
+bool ParseOperandList(std::string_view& Rest, std::string& All) {
+  All.clear();
+  std::string value;
+  while (ParseOperand(Rest, value)) {
+    if (!TextFits(All.size() + value.size())) return false;
+    All += value;
+  }
+  return true;
+}
+
+bool TextFits(std::size_t Size) {
+  if (Size <= MaxTextValue) return true;
+  DiagScriptLimit("a text of " + std::to_string(Size) + " characters is longer than " +
+                  std::to_string(MaxTextValue));
+  return false;
+}
+
+std::vector<uint32_t> MatchFallbacks(std::string_view Part) {
+  std::vector<uint32_t> fallback(Part.size() + 1, 0);
+  for (std::size_t i = 1, k = 0; i < Part.size(); ++i) {
+    while (k > 0 && Part[i] != Part[k]) k = fallback[k];
+    if (Part[i] == Part[k]) ++k;
+    fallback[i + 1] = static_cast<uint32_t>(k);
+  }
+  return fallback;
+}
+
+std::size_t FindText(std::string_view Text, std::string_view Part) {
+  // The library's search compares the whole of Part at each place its first character is
+  // found: fine for a short part, far too slow for a long one that almost matches often.
+  constexpr std::size_t kShortPart = 64;
+  if (Part.size() <= kShortPart || Part.size() > Text.size()) return Text.find(Part);
+  const std::vector<uint32_t> fallback = MatchFallbacks(Part);
+  for (std::size_t i = 0, k = 0; i < Text.size(); ++i) {
+    while (k > 0 && Text[i] != Part[k]) k = fallback[k];
+    if (Text[i] == Part[k] && ++k == Part.size()) return i + 1 - k;
+  }
+  return std::string_view::npos;
 }
 
 bool ParseChannelRef(std::string_view& Rest, char& Channel) {

@@ -78,7 +78,7 @@ bool ApplyFunction(TFunction Function, std::string_view Rest, std::string& Value
     case TFunction::Upper: Value = text::UpperLatin1(x); return true;
     case TFunction::Trim: Value = text::Trim(x); return true;
     case TFunction::Position: {
-      const std::size_t at = first.empty() ? std::string::npos : x.find(first);
+      const std::size_t at = first.empty() ? std::string::npos : FindText(x, first);
       Value = std::to_string(at == std::string::npos ? 0 : at + 1);
       return true;
     }
@@ -103,6 +103,73 @@ bool ReadInteger(std::string_view& Args, int32_t& Value) {
   std::string operand;
   return ParseOperand(Args, operand) && IsIntegerText(operand, Value);
 }
+
+// With an empty Old, New goes before every character and at the end.
+bool InsertEverywhere(const std::string& Text, const std::string& New, std::string& Result) {
+  if (!TextFits(Text.size() + (Text.size() + 1) * New.size())) return false;
+  Result.clear();
+  Result.reserve(Text.size() + (Text.size() + 1) * New.size());
+  Result += New;
+  for (char c : Text) (Result += c) += New;
+  return true;
+}
+
+// SUBSTITUI's scan, made in one pass. The scan's window (Old's length, from a position that
+// goes from the end of Text to its start) is the end of `made`: what the scan has made of the
+// text after that position, reversed, to which each character of Text comes on in turn. Beside
+// each character of `made` is how much of Old (reversed) ends there, so that a match shows at
+// once; a match is replaced by New there and then, and the next window may take in its start.
+class TReplacement {
+ public:
+  TReplacement(const std::string& Old, const std::string& New)
+      : pattern_(Old.rbegin(), Old.rend()),
+        newReversed_(New.rbegin(), New.rend()),
+        fallback_(MatchFallbacks(pattern_)) {}
+
+  // The result, or false with the cause diagnosed: longer than a text may be, or more steps
+  // than kSteps (only a replacement that keeps matching into what it put in takes that many).
+  bool Run(const std::string& Text, std::string& Result) {
+    const std::size_t m = pattern_.size();
+    made_.reserve(Text.size());
+    matched_.reserve(Text.size());
+    for (std::size_t p = Text.size(); p-- > 0;) {
+      Push(Text[p]);
+      if (matched_.back() == m) {
+        made_.resize(made_.size() - m);
+        matched_.resize(matched_.size() - m);
+        for (char c : newReversed_) Push(c);
+        if (newReversed_.size() > m && !TextFits(p + made_.size())) return false;
+      }
+      if (steps_ > kSteps) {
+        DiagScriptLimit("the replacement takes more than " + std::to_string(kSteps) + " steps");
+        return false;
+      }
+    }
+    Result.assign(made_.rbegin(), made_.rend());
+    return true;
+  }
+
+ private:
+  // A replacement that never matches into what it put in takes at most three steps for each
+  // character of the text and of the result, 6 Mi at most under the bound of a text.
+  static constexpr std::size_t kSteps = std::size_t{1} << 24;
+
+  void Push(char c) {
+    std::size_t k = matched_.empty() ? 0 : matched_.back();
+    if (k == pattern_.size()) k = fallback_[k];  // a match inside New is no window of the scan
+    for (; k > 0 && pattern_[k] != c; ++steps_) k = fallback_[k];
+    if (pattern_[k] == c) ++k;
+    made_ += c;
+    matched_.push_back(static_cast<uint32_t>(k));
+    ++steps_;
+  }
+
+  const std::string pattern_, newReversed_;
+  const std::vector<uint32_t> fallback_;
+  std::string made_;
+  std::vector<uint32_t> matched_;
+  std::size_t steps_ = 0;
+};
 
 }  // namespace
 
@@ -145,7 +212,9 @@ bool CmdAdd(std::string_view Args) {
   int32_t value = static_cast<int32_t>(number);
   if (negative) value = WrapNeg(value);
   const std::size_t prefix = negative ? digits - 1 : digits;
-  variable = variable.substr(0, prefix) + IntegerText(WrapAdd(value, n));
+  const std::string sum = IntegerText(WrapAdd(value, n));
+  if (!TextFits(prefix + sum.size())) return false;
+  variable.replace(prefix, std::string::npos, sum);
   return true;
 }
 
@@ -177,7 +246,9 @@ bool CmdDivide(std::string_view Args) { return CmdArithmetic(Args, '/'); }
 bool CmdConcat(std::string_view Args) {
   uint8_t slot;
   std::string value;
-  if (!ReadTarget(Args, slot) || !ParseOperand(Args, value) || !Args.empty()) return false;
+  if (!ReadTarget(Args, slot) || !ParseOperand(Args, value) || !Args.empty() ||
+      !TextFits(ScriptVariable(slot).size() + value.size()))
+    return false;
   ScriptVariable(slot) += value;
   return true;
 }
@@ -204,13 +275,14 @@ bool CmdReplace(std::string_view Args) {
   if (!ParseVariableRef(Args, slot) || !ParseOperand(Args, old) ||
       !ParseOperand(Args, replacement))
     return false;
-  std::string text = ScriptVariable(slot);
-  // From the end toward the start, so that the new text is never searched again.
-  if (old.size() <= text.size()) {
-    for (std::size_t p = text.size() - old.size() + 1; p-- > 0;)
-      if (text.compare(p, old.size(), old) == 0) text.replace(p, old.size(), replacement);
-  }
-  ScriptVariable(slot) = text;
+  // Every occurrence, found from the end toward the start; after a replacement the scan goes
+  // on one character before it, in the changed text.
+  std::string result;
+  const std::string& text = ScriptVariable(slot);
+  if (old.empty() ? !InsertEverywhere(text, replacement, result)
+                  : !TReplacement(old, replacement).Run(text, result))
+    return false;
+  ScriptVariable(slot) = std::move(result);
   return true;
 }
 

@@ -111,9 +111,19 @@ TEST(Files, WildcardsFollowDosRules) {
       {"*.brl", "JOGO.BRL", true}, {"*.brl", "jogo.brl.bak", false},
       {"?.txt", "a.txt", true},    {"?.txt", "ab.txt", false}, {"j?go.*", "jogo", true},
       {"*a*b", "xxaxxb", true},    {"*a*b", "xxaxxbc", false}, {"", "", true},
+      {"ab*.*.*", "ab", true},     {"ab.*.*", "ab.c", true},  {"a.*.*", "a.b.c.d", true},
+      {".*.*", ".x", true},        {".*.*", "x", false},      {"a.*b.*", "a.xb", true},
+      {"a.*b.*", "ab", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(files::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  // Each "*" of a pattern long as no name is costs no deeper a stack nor longer a try.
+  std::string dots, stars;
+  for (int i = 0; i < 1 << 17; ++i) dots += ".*", stars += "*a";
+  EXPECT_FALSE(files::WildcardMatch(dots, "nome"));
+  EXPECT_TRUE(files::WildcardMatch(dots, ".nome.txt"));
+  EXPECT_FALSE(files::WildcardMatch(stars, std::string(255, 'a')));
+  EXPECT_TRUE(files::WildcardMatch(stars.substr(0, 2 * 255), std::string(255, 'a')));
 }
 
 TEST(Files, FindListsSortedWithAttributeFilter) {
@@ -146,6 +156,58 @@ TEST(Files, TextLines) {
   EXPECT_EQ(files::SplitLines("x\n"), (std::vector<std::string>{"x"}));
   EXPECT_TRUE(files::SplitLines("").empty());
   EXPECT_EQ(files::JoinLinesCrLf({"a", ""}), "a\r\n\r\n");
+}
+
+// Read within bounds, a file gives the lines SplitLines gives; past a bound it is refused at
+// once, with what was read up to there and the cause.
+TEST(Files, TextLinesWithinBounds) {
+  TempRoot root;
+  using files::TLinesResult;
+  const files::TLineBounds bounds{100, 4, 3};
+  struct Case {
+    std::string content;
+    TLinesResult result;
+    std::size_t lines;  // read
+    const char* why;
+  } cases[] = {
+      {"a\r\nb\nc\r", TLinesResult::Read, 3, ""},
+      {"abcd\r\n\n", TLinesResult::Read, 2, ""},
+      {"", TLinesResult::Read, 0, ""},
+      {"\r", TLinesResult::Read, 1, ""},
+      {"a\nabcde\r\nb", TLinesResult::LineTooLong, 1, "line 2 is longer than 4 bytes"},
+      {"abcd\r", TLinesResult::Read, 1, ""},
+      {"abcd\r\r", TLinesResult::LineTooLong, 0, "line 1 is longer than 4 bytes"},
+      {"a\nb\nc\nd", TLinesResult::TooManyLines, 3, "more than 3 lines"},
+      {"a\nb\nc\n", TLinesResult::Read, 3, ""},
+      {std::string(101, '\n'), TLinesResult::TooLarge, 0, "larger than 100 bytes"},
+  };
+  for (const Case& c : cases) {
+    root.Write("c/t.txt", c.content);
+    files::TBoundedLines read = files::ReadTextLinesWithin("c:\\t.txt", bounds);
+    EXPECT_EQ(read.Result, c.result) << c.content;
+    EXPECT_EQ(read.Lines.size(), c.lines) << c.content;
+    EXPECT_EQ(read.Why, c.why) << c.content;
+    if (c.result == TLinesResult::Read) {
+      EXPECT_EQ(read.Lines, files::SplitLines(c.content));
+    }
+  }
+  // A long line without its end is refused without being held whole.
+  root.Write("c/t.txt", std::string(1 << 20, 'x'));
+  files::TBoundedLines read = files::ReadTextLinesWithin("c:\\t.txt", {2 << 20, 1000, 10});
+  EXPECT_EQ(read.Result, TLinesResult::LineTooLong);
+  // Missing, a folder, a pipe (which is never waited on) and a device.
+  ASSERT_EQ(::mkfifo((root.path() + "/c/fila").c_str(), 0600), 0);
+  root.Write("c/pasta/x", "");
+  const std::pair<const char*, TLinesResult> others[] = {
+      {"c:\\nada.txt", TLinesResult::Missing},  {"c:\\nada\\t.txt", TLinesResult::Missing},
+      {"c:\\pasta", TLinesResult::Unreadable},  {"c:\\fila", TLinesResult::Unreadable},
+      {"z:\\dev\\zero", TLinesResult::Unreadable},
+  };
+  for (const auto& [name, result] : others) {
+    read = files::ReadTextLinesWithin(name, bounds);
+    EXPECT_EQ(read.Result, result) << name;
+    EXPECT_FALSE(read.Why.empty()) << name;
+  }
 }
 
 TEST(Files, SafeReplaceKeepsOldFileWhenWriteFails) {

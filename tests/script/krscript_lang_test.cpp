@@ -425,6 +425,38 @@ TEST_F(ScriptTest, AScriptLongerThanTheTableIsRefusedWhole) {
   EXPECT_EQ(last, -5);
 }
 
+// A script past one of its bounds (its size, a line, its lines) is refused as it is read, and
+// so is one that cannot be read, each with the cause on standard error and in the trace; a
+// missing one is refused without a word, since its callers say so.
+TEST_F(ScriptTest, AScriptPastItsBoundsIsRefusedWithTheCause) {
+  const std::string longest(MaxScriptLineLength, 'x');
+  root.Write("c/longest.pro", "* " + longest.substr(2) + "\r\nRANDOMIZA\r\n");
+  ASSERT_TRUE(LoadScript("c:\\longest.pro"));
+  EXPECT_EQ(ScriptLineCount(), 2);
+  root.Write("c/long.pro", "RANDOMIZA\r\n* " + longest + "\r\n");
+  std::string large;
+  while (large.size() <= MaxScriptFileBytes) large += "* " + longest.substr(2) + "\n";
+  root.Write("c/large.pro", large);
+  std::string lines;
+  for (int i = 0; i <= MaxScriptLines; ++i) lines += "RANDOMIZA\r\n";
+  root.Write("c/lines.pro", lines);
+  root.Write("c/pasta.pro/x", "");
+  const std::pair<const char*, const char*> refused[] = {
+      {"c:\\long.pro", "diag script c:\\long.pro: line 2 is longer than 65536 bytes"},
+      {"c:\\large.pro", "diag script c:\\large.pro: larger than 4194304 bytes"},
+      {"c:\\lines.pro", "diag script c:\\lines.pro: more than 5000 lines"},
+      {"c:\\pasta.pro", "diag script c:\\pasta.pro: Is a directory"},
+  };
+  for (const auto& [name, diag] : refused) {
+    EXPECT_FALSE(LoadScript(name)) << name;
+    EXPECT_EQ(ScriptLineCount(), 2) << name;
+    EXPECT_NE(root.Read("trace.txt").find(diag), std::string::npos) << diag;
+  }
+  root.Write("trace.txt", "");
+  EXPECT_FALSE(LoadScript("c:\\nada.pro"));
+  EXPECT_EQ(root.Read("trace.txt"), "");
+}
+
 TEST_F(ScriptTest, LabelsIgnoreCaseAndTheFirstWins) {
   Script({"@Fim do caminho", "@ inicio", "@Início", "@fim DO caminho", "x"});
   ASSERT_TRUE(LoadScript("c:\\prog.pro"));

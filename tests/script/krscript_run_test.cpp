@@ -184,6 +184,33 @@ TEST_F(RunTest, InlineCommandsRefuseBlocksAndLoops) {
   EXPECT_TRUE(detail::ExecuteScriptLine("fim se", false));
 }
 
+// An inline command inside an inline command runs on the stack: a line of them nests at most
+// 20 deep, whether by SE or by CMD, and a deeper one fails with the cause diagnosed.
+TEST_F(RunTest, InlineCommandsNestAtMostTwentyDeep) {
+  auto nested = [](int depth) {
+    std::string line;
+    for (int i = 0; i < depth; ++i) line += "se 1 = 1 ";
+    return line + "fala \"x\"";
+  };
+  int last;
+  const std::string twenty = nested(20), more = nested(21);
+  ASSERT_EQ(RunLines({twenty}, last), ScriptRunOk);
+  EXPECT_EQ(Said(), std::vector<std::string>{"x"});
+  SetScriptVariable("L", nested(19));
+  ASSERT_EQ(RunLines({"cmd $L"}, last), ScriptRunOk);
+  for (std::string_view line : {std::string_view(more), std::string_view("se 1 = 1 cmd $L")}) {
+    root.Write("trace.txt", "");
+    EXPECT_EQ(RunLines({line}, last), ScriptCommandFailed) << line;
+    EXPECT_EQ(last, 1);
+    EXPECT_TRUE(Said().empty());
+    EXPECT_NE(root.Read("trace.txt").find(
+                  "diag script line 1: inline commands nested more than 20 deep"),
+              std::string::npos);
+  }
+  // Far deeper than the stack would bear.
+  EXPECT_FALSE(detail::ExecuteInlineCommand(nested(20000)));
+}
+
 TEST_F(RunTest, InlineCommandsAreTraced) {
   detail::ScriptDebugMode = true;
   EXPECT_TRUE(detail::ExecuteInlineCommand("  randomiza  "));

@@ -3,6 +3,7 @@
 #include "script/script_fixture.h"
 
 #include <map>
+#include <random>
 
 namespace {
 
@@ -141,6 +142,9 @@ TEST_F(ValueTest, Texts) {
       {"SUBSTITUI A \"cd\" \"X\"", true, "A", "abXef"},
       {"SEJA B = \"aba\"\nSUBSTITUI B \"a\" \"aa\"", true, "B", "aabaa"},
       {"SEJA B = \"aaa\"\nSUBSTITUI B \"aa\" \"b\"", true, "B", "ab"},
+      // The scan goes on in the changed text: each match takes in the new text before it.
+      {"SEJA B = \"aaaab\"\nSUBSTITUI B \"ab\" \"b\"", true, "B", "b"},
+      {"SEJA B = \"aab\"\nSUBSTITUI B \"ab\" \"\"", true, "B", "a"},
       {"SEJA B = \"ab\"\nSUBSTITUI B \"\" \"-\"", true, "B", "-a-b-"},
       {"SUBSTITUI A \"CD\" \"X\"", true, "A", "abcdef"},
       {"SUBSTITUI A \"abcdefg\" \"X\"", true, "A", "abcdef"},
@@ -200,6 +204,106 @@ TEST_F(ValueTest, ClockWords) {
   };
   EXPECT_GE(elapsed, sinceBase(now));
   EXPECT_LE(elapsed, sinceBase(later));
+}
+
+// SUBSTITUI as the language describes it: in place, from the end, the scan going on one
+// position before each replacement in the changed text.
+std::string ReplacedInPlace(std::string T, const std::string& Old, const std::string& New) {
+  if (Old.size() > T.size()) return T;
+  for (std::size_t p = T.size() - Old.size() + 1; p-- > 0;)
+    if (T.compare(p, Old.size(), Old) == 0) T.replace(p, Old.size(), New);
+  return T;
+}
+
+TEST_F(ValueTest, SubstituiMatchesTheInPlaceScanOnEveryShortText) {
+  std::mt19937 random(51);
+  auto word = [&](std::size_t most) {
+    std::string w(random() % (most + 1), 'a');
+    for (char& c : w) c = "ab"[random() % 2];
+    return w;
+  };
+  for (int i = 0; i < 5000; ++i) {
+    const std::string t = word(12), old = word(3), replacement = word(4);
+    detail::ScriptVariable('T') = t;
+    SetScriptVariable("O", old);
+    SetScriptVariable("N", replacement);
+    ASSERT_TRUE(detail::CmdReplace("T $O $N"));
+    ASSERT_EQ(Var("T"), ReplacedInPlace(t, old, replacement))
+        << t << " / " << old << " / " << replacement;
+  }
+}
+
+// A text may not grow past the bound: the command that would pass it fails, says why, and
+// leaves its variable as it was; one at the bound is still made.
+TEST_F(ValueTest, NoCommandMakesATextLongerThanTheBound) {
+  const std::string full(detail::MaxTextValue, 'x');
+  const std::string ending9 = std::string(detail::MaxTextValue - 1, 'x') + "9";
+  struct Bounded {
+    const char* line;
+    std::string before;  // of A
+  };
+  const Bounded cases[] = {
+      {"CONCATENA A \"y\"", full},
+      {"CONCATENA A A", std::string(detail::MaxTextValue / 2 + 1, 'x')},
+      {"SOMA A 1", ending9},
+      {"SUBSTITUI A \"x\" \"xy\"", full.substr(1)},
+      {"SUBSTITUI A \"\" \"y\"", full.substr(1)},
+      {"ESCREVE A \"y\"", full},
+      {"FALA A A", full},
+  };
+  int last;
+  for (const Bounded& c : cases) {
+    root.Write("trace.txt", "");
+    detail::ScriptVariable('A') = c.before;
+    EXPECT_EQ(Run({c.line}, last), ScriptCommandFailed) << c.line;
+    EXPECT_EQ(Var("A"), c.before) << c.line;
+    EXPECT_NE(root.Read("trace.txt").find(" characters is longer than 1048576"),
+              std::string::npos) << c.line;
+    EXPECT_TRUE(Said().empty()) << c.line;
+  }
+  detail::ScriptVariable('A') = full.substr(1);
+  ASSERT_EQ(Run({"CONCATENA A \"y\"", "SUBSTITUI A \"y\" \"z\"", "SEJA B = A"}, last),
+            ScriptRunOk);
+  EXPECT_EQ(Var("B"), full.substr(1) + "z");
+  EXPECT_EQ(Row(1), "");  // the refused ESCREVE wrote nothing
+}
+
+// The scan costs a step or two a character however long the old text is; only a replacement
+// that keeps matching into what it put in, hundreds of thousands of times over, is refused.
+TEST_F(ValueTest, SubstituiIsBoundedInItsSteps) {
+  int last;
+  detail::ScriptVariable('A') = std::string(detail::MaxTextValue, 'a');
+  SetScriptVariable("O", "b" + std::string(100000, 'a'));
+  ASSERT_EQ(Run({"SUBSTITUI A $O \"c\"", "SEJA P = POS $O A"}, last), ScriptRunOk);
+  EXPECT_EQ(Var("A"), std::string(detail::MaxTextValue, 'a'));
+  EXPECT_EQ(Var("P"), "0");
+  // Each replacement ends where the next begins: a thousand steps for each.
+  const std::string b(999, 'b');
+  detail::ScriptVariable('A') = std::string(20000, 'a') + b;
+  SetScriptVariable("O", "a" + b);
+  SetScriptVariable("N", b);
+  EXPECT_EQ(Run({"SUBSTITUI A $O $N"}, last), ScriptCommandFailed);
+  EXPECT_NE(root.Read("trace.txt").find("diag script line 1: the replacement takes more than"),
+            std::string::npos);
+  detail::ScriptVariable('A') = std::string(1000, 'a') + b;
+  ASSERT_EQ(Run({"SUBSTITUI A $O $N"}, last), ScriptRunOk);
+  EXPECT_EQ(Var("A"), b);
+}
+
+// A long part that almost matches at every place is found in time linear in the lengths.
+TEST_F(ValueTest, SearchesForALongPart) {
+  const std::string a(400000, 'a');
+  detail::ScriptVariable('X') = a + "b" + a;
+  SetScriptVariable("P", std::string(200000, 'a') + "b");
+  int last;
+  ASSERT_EQ(Run({"SEJA R = POS $P X", "SE X *=* $P SEJA C = 1", "SE X *= $P SEJA E = 1",
+                 "SE X =* $P SEJA S = 1"},
+                last),
+            ScriptRunOk);
+  EXPECT_EQ(Var("R"), "200001");
+  EXPECT_EQ(Var("C"), "1");
+  EXPECT_EQ(Var("E"), "");
+  EXPECT_EQ(Var("S"), "");
 }
 
 }  // namespace
