@@ -265,7 +265,7 @@ void CloseRequested() {
 
 void DefaultProc(const messages::Message& m) {
   // The system's own meaning of Alt+F4: the window is closed as by its Close item.
-  if (m.msg == messages::WM_SYSKEYDOWN && m.wParam == keys::VK_F1 + 3 && (m.mods & messages::ModAlt))
+  if (m.msg == messages::WM_SYSKEYDOWN && m.wParam == keys::VK_F4 && (m.mods & messages::ModAlt))
     CloseRequested();
 }
 

@@ -52,16 +52,16 @@ struct SpecialKey {
 
 constexpr SpecialKey kSpecialKeys[] = {
     {keys::VK_F1, keys::F1, keys::CtrlF1},
-    {keys::VK_F1 + 1, keys::F2, keys::CtrlF2},
-    {keys::VK_F1 + 2, keys::F3, keys::CtrlF3},
-    {keys::VK_F1 + 3, keys::F4, keys::CtrlF4},
-    {keys::VK_F1 + 4, keys::F5, keys::CtrlF5},
-    {keys::VK_F1 + 5, keys::F6, keys::CtrlF6},
-    {keys::VK_F1 + 6, keys::F7, keys::CtrlF7},
-    {keys::VK_F1 + 7, keys::F8, keys::CtrlF8},
-    {keys::VK_F1 + 8, keys::F9, keys::CtrlF9},
-    {keys::VK_F1 + 9, keys::F10, keys::CtrlF10},
-    {keys::VK_F1 + 10, keys::F11, keys::CtrlF11},
+    {keys::VK_F2, keys::F2, keys::CtrlF2},
+    {keys::VK_F3, keys::F3, keys::CtrlF3},
+    {keys::VK_F4, keys::F4, keys::CtrlF4},
+    {keys::VK_F5, keys::F5, keys::CtrlF5},
+    {keys::VK_F6, keys::F6, keys::CtrlF6},
+    {keys::VK_F7, keys::F7, keys::CtrlF7},
+    {keys::VK_F8, keys::F8, keys::CtrlF8},
+    {keys::VK_F9, keys::F9, keys::CtrlF9},
+    {keys::VK_F10, keys::F10, keys::CtrlF10},
+    {keys::VK_F11, keys::F11, keys::CtrlF11},
     {keys::VK_F12, keys::F12, keys::CtrlF12},
     {keys::VK_INSERT, keys::Ins, keys::CtrlIns},
     {keys::VK_DELETE, keys::Del, keys::Del},
@@ -332,7 +332,7 @@ void OnConsoleKeyDown(uint32_t vk, uint8_t mods) {
   if (BreakEnabled && vk == keys::VK_CANCEL) TerminateConsole();
   if (alt) {
     if (ctrl && vk == keys::VK_F12) return SetBrailleMode(0);
-    if (ctrl && vk == keys::VK_F1 + 10) return SetBrailleMode(gState.BrailleMode + 1);
+    if (ctrl && vk == keys::VK_F11) return SetBrailleMode(gState.BrailleMode + 1);
     if (IsLetterKey(vk) || IsDigitKey(vk))
       return QueueSpecial(keys::Alt(static_cast<char>(vk)), mods);
   }

@@ -11,9 +11,6 @@
 namespace messages {
 
 enum : uint32_t {
-  WM_CREATE = 0x0001,
-  WM_DESTROY = 0x0002,
-  WM_SIZE = 0x0005,
   WM_SETFOCUS = 0x0007,
   WM_KILLFOCUS = 0x0008,
   WM_PAINT = 0x000F,
@@ -24,9 +21,7 @@ enum : uint32_t {
   WM_CHAR = 0x0102,
   WM_SYSKEYDOWN = 0x0104,
   WM_SYSKEYUP = 0x0105,
-  WM_SYSCHAR = 0x0106,
   WM_MOUSEMOVE = 0x0200,
-  WM_LBUTTONDOWN = 0x0201,
   WM_RBUTTONDOWN = 0x0204,
   WM_USER = 0x0400,
   MM_MCINOTIFY = 953,
@@ -74,6 +69,8 @@ void Discard(const std::function<bool(const Message&)>& drop);
 bool Pending();             // a posted message is waiting
 void PumpAll();             // removes and handles every waiting message
 void WaitMessage();         // blocks until something arrives, consumes nothing
+// A wait with no work in progress sleeps at most this long, only against a wake-up missed.
+inline constexpr int kIdleWaitCapMs = 1000;
 void PauseMs(uint32_t ms);  // sleeps (virtual clock: moves the clock instead), then pumps
 
 // The clock that waits and time-outs read. In test mode it is virtual: it starts at the real

@@ -155,7 +155,7 @@ uint32_t VirtualKey(const SDL_Keysym& ks) {
 // Alt without Ctrl makes the system key messages, as do F10 and the Alt key itself.
 bool IsSystemKey(uint32_t vk, uint8_t mods) {
   bool alt = (mods & messages::ModAlt) && !(mods & messages::ModCtrl);
-  return alt || vk == keys::VK_F1 + 9 || vk == keys::VK_MENU;
+  return alt || vk == keys::VK_F10 || vk == keys::VK_MENU;
 }
 
 void PostKeyDown(uint32_t vk, uint8_t mods) {
