@@ -298,14 +298,17 @@ void CloseFont() {
 
 bool HasRealDisplay() {
   if (!EnsureVideo()) return false;
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if (testmode::Active() || (asked && *asked)) return true;
-  std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (testmode::Active()) return true;
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (driver != "offscreen" && driver != "dummy") return true;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
   const char* display = std::getenv("DISPLAY");
-  testmode::Diag("display", display && *display
-                                ? "the X display " + std::string(display) + " cannot be opened"
-                                : std::string("there is none (DISPLAY is not set)"));
+  std::string why = asked && *asked ? "SDL_VIDEODRIVER names SDL's " + driver +
+                                          " driver, which shows nothing on any screen"
+                    : display && *display
+                        ? "the X display " + std::string(display) + " cannot be opened"
+                        : std::string("there is none (DISPLAY is not set)");
+  testmode::Diag("display", why);
   return false;
 }
 
