@@ -26,6 +26,8 @@ constexpr uint32_t kPalette[16] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0
 
 constexpr std::size_t kCaptionMax = 140;
 constexpr std::size_t kTitleMax = 79;
+// The exit status when the console window cannot be made or shown.
+constexpr int kNoWindowStatus = 1;
 
 struct TState {
   // Shared with the other modules under the names below.
@@ -337,7 +339,9 @@ void CreateConsole() {
   gState.WindowSize = window::Rect{0, 0, ScreenWidth * gState.Cell.cellWidth + gState.Cell.overhang,
                              ScreenHeight * gState.Cell.cellHeight};
   messages::SetHandler(ConsoleWindowProc);
-  window::Create(ConsoleTitle(), gState.WindowSize.w, gState.WindowSize.h);
+  // A console nobody sees takes no keys: the program ends (the window layer said why).
+  if (!window::Create(ConsoleTitle(), gState.WindowSize.w, gState.WindowSize.h))
+    detail::Halt(kNoWindowStatus);
   ConsoleWindow = window::Handle();
   window::Rect screen = window::ScreenBounds();
   window::SetSizeLimits(16 * gState.Cell.cellWidth, 4 * gState.Cell.cellHeight,

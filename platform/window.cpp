@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/testmode.h"
 #include "platform/text.h"
+#include "platform/window_x11.h"
 
 namespace window {
 
@@ -322,6 +323,13 @@ bool Create(std::string_view caption, int width, int height) {
     testmode::Diag("window", SDL_GetError());
     return false;
   }
+  std::string why;
+  if (!x11::MapAndAwait(gState.Window, why)) {
+    testmode::Diag("window", why);
+    SDL_DestroyWindow(gState.Window);
+    gState.Window = nullptr;
+    return false;
+  }
   GrowFrame(width, height);
   messages::SetNativePump(NativePump);
   SDL_StartTextInput();
@@ -400,6 +408,12 @@ void Hide() {
 
 void ShowAndRaise() {
   if (!gState.Window) return;
+  // SDL would wait for ever for a window manager that does not map the window.
+  std::string why;
+  if (!x11::MapAndAwait(gState.Window, why)) {
+    testmode::Diag("window", why);
+    return;
+  }
   SDL_ShowWindow(gState.Window);
   SDL_RestoreWindow(gState.Window);
   SDL_RaiseWindow(gState.Window);

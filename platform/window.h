@@ -42,6 +42,8 @@ struct FontMetrics {
 bool HasRealDisplay();
 // Creates and shows the window (SDL's dummy driver in test mode unless SDL_VIDEODRIVER says
 // otherwise) and installs the native pump. The framebuffer covers at least width x height.
+// False, with the reason on standard error, when the window cannot be made or the window
+// manager does not show it within a bounded wait (asked again meanwhile).
 bool Create(std::string_view captionCp1252, int width, int height);
 void Maximize();
 void Destroy();
