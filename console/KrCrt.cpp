@@ -277,6 +277,7 @@ void CallHook(const TMessageHook& hook, const messages::Message& m) {
 
 void ConsoleWindowProc(const messages::Message& m) {
   auto vk = static_cast<uint32_t>(m.wParam);
+  uint64_t at = m.time ? m.time : messages::NowMs();
   switch (m.msg) {
     case messages::WM_SETFOCUS:
       gState.Focused = true;
@@ -293,17 +294,17 @@ void ConsoleWindowProc(const messages::Message& m) {
     case messages::WM_PAINT: window::Refresh(); break;
     case messages::WM_CLOSE: CloseRequested(); break;
     case messages::WM_QUIT: TerminateConsole();
-    case messages::WM_KEYDOWN: OnConsoleKeyDown(vk, m.mods); break;
+    case messages::WM_KEYDOWN: OnConsoleKeyDown(vk, m.mods, at); break;
     case messages::WM_SYSKEYDOWN:
       if (BreakEnabled && vk != keys::VK_LEFT && vk != keys::VK_RIGHT)
         DefaultProc(m);
       else
-        OnConsoleKeyDown(vk, m.mods);
+        OnConsoleKeyDown(vk, m.mods, at);
       break;
     case messages::WM_KEYUP:
-      if (BrailleMode() != 0) OnConsoleKeyUp(vk, m.mods);
+      if (BrailleMode() != 0) OnConsoleKeyUp(vk, m.mods, at);
       break;
-    case messages::WM_CHAR: OnConsoleChar(static_cast<uint8_t>(m.wParam), m.mods); break;
+    case messages::WM_CHAR: OnConsoleChar(static_cast<uint8_t>(m.wParam), m.mods, at); break;
     case messages::WM_RBUTTONDOWN: detail::MagnifierStart(m.lParam); break;
     case messages::WM_MOUSEMOVE: detail::MagnifierMove(m.lParam); break;
     case window::WM_RBUTTONUP: detail::MagnifierStop(m.lParam); break;

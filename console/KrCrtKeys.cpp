@@ -24,7 +24,7 @@ constexpr uint64_t kPromptReadyMs = 20;
 struct QueuedKey {
   uint8_t ch = 0;
   uint8_t mods = 0;  // the modifiers held when the key came
-  uint64_t at = 0;   // when it came (messages::NowMs)
+  uint64_t at = 0;   // when it was typed (messages::NowMs clock)
 };
 
 struct TState {
@@ -133,15 +133,15 @@ uint8_t DotOfKey(uint32_t vk) {
 bool IsLetterKey(uint32_t vk) { return vk >= keys::VK_A && vk < keys::VK_A + 26; }
 bool IsDigitKey(uint32_t vk) { return vk >= keys::VK_0 && vk < keys::VK_0 + 10; }
 
-void Queue(uint8_t ch, uint8_t mods) {
-  if (gState.Count < kQueueSize) gState.Queue[gState.Count++] = QueuedKey{ch, mods, messages::NowMs()};
+void Queue(uint8_t ch, uint8_t mods, uint64_t at) {
+  if (gState.Count < kQueueSize) gState.Queue[gState.Count++] = QueuedKey{ch, mods, at};
 }
 
 // A two-byte key is queued whole or not at all.
-void QueueSpecial(uint8_t code, uint8_t mods) {
+void QueueSpecial(uint8_t code, uint8_t mods, uint64_t at) {
   if (gState.Count > kQueueSize - 2) return;
-  Queue(keys::Extended, mods);
-  Queue(code, mods);
+  Queue(keys::Extended, mods, at);
+  Queue(code, mods, at);
 }
 
 void ClearSigns() { gState.NumberMode = gState.CapitalNext = gState.CapitalLock = false; }
@@ -177,7 +177,7 @@ bool ApplySigns(uint8_t& c) {
   return true;
 }
 
-void CompleteChord(uint8_t mods) {
+void CompleteChord(uint8_t mods, uint64_t at) {
   uint8_t dots = gState.ChordDots & 0x3F;
   bool space = (gState.ChordDots & kSpaceBit) != 0;
   uint8_t c = kBrailleTable[dots];
@@ -188,7 +188,7 @@ void CompleteChord(uint8_t mods) {
   } else if (!space && dots != 0 && gState.BrailleMode == 2) {
     typed = ApplySigns(c);
   }
-  if (typed) Queue(c, mods);
+  if (typed) Queue(c, mods, at);
   gState.ChordDots = 0;
 }
 
@@ -308,7 +308,14 @@ bool PollKeyWaiting() {
 
 uint8_t LastKeyModifiers() { return gState.LastMods; }
 
-void PushKey(char key) { Queue(static_cast<uint8_t>(key), 0); }
+void PushKey(char key) { Queue(static_cast<uint8_t>(key), 0, messages::NowMs()); }
+
+void PutKeyBack(char key) {
+  if (gState.Count >= kQueueSize) return;
+  for (int i = gState.Count; i > 0; --i) gState.Queue[i] = gState.Queue[i - 1];
+  gState.Queue[0] = QueuedKey{static_cast<uint8_t>(key), gState.LastMods, gState.ActedOnAt};
+  ++gState.Count;
+}
 
 int BrailleMode() { return gState.BrailleMode; }
 
@@ -327,14 +334,14 @@ void SetBrailleMode(int mode) {
   gState.BrailleMode = mode;
 }
 
-void OnConsoleKeyDown(uint32_t vk, uint8_t mods) {
+void OnConsoleKeyDown(uint32_t vk, uint8_t mods, uint64_t at) {
   bool ctrl = mods & messages::ModCtrl, alt = mods & messages::ModAlt;
   if (BreakEnabled && vk == keys::VK_CANCEL) TerminateConsole();
   if (alt) {
     if (ctrl && vk == keys::VK_F12) return SetBrailleMode(0);
     if (ctrl && vk == keys::VK_F11) return SetBrailleMode(gState.BrailleMode + 1);
     if (IsLetterKey(vk) || IsDigitKey(vk))
-      return QueueSpecial(keys::Alt(static_cast<char>(vk)), mods);
+      return QueueSpecial(keys::Alt(static_cast<char>(vk)), mods, at);
   }
   if (!ctrl && gState.BrailleMode != 0) {
     if (uint8_t dot = DotOfKey(vk)) {
@@ -348,35 +355,35 @@ void OnConsoleKeyDown(uint32_t vk, uint8_t mods) {
     uint8_t code = ctrl                                                     ? k.ctrlCode
                    : (vk == keys::VK_INSERT && (mods & messages::ModShift)) ? keys::ShiftIns
                                                                             : k.code;
-    return QueueSpecial(code, mods);
+    return QueueSpecial(code, mods, at);
   }
 }
 
-void OnConsoleChar(uint8_t ch, uint8_t mods) {
+void OnConsoleChar(uint8_t ch, uint8_t mods, uint64_t at) {
   bool ctrl = mods & messages::ModCtrl;
   if (gState.BrailleMode != 0 && (ch == ' ' || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')))
     return;
   if (ch == keys::Backspace && ctrl) ch = keys::CtrlBackspace;
   if (ch == keys::Enter && ctrl) ch = keys::CtrlEnter;
-  Queue(ch, mods);
+  Queue(ch, mods, at);
 }
 
-bool OnConsoleKeyUp(uint32_t vk, uint8_t mods) {
+bool OnConsoleKeyUp(uint32_t vk, uint8_t mods, uint64_t at) {
   if ((mods & messages::ModCtrl) || !(vk == keys::VK_SPACE || IsLetterKey(vk))) {
     ClearSigns();
     return false;
   }
   gState.ChordKeysDown &= static_cast<uint8_t>(~DotOfKey(vk));
-  if (gState.ChordKeysDown == 0) CompleteChord(mods);
+  if (gState.ChordKeysDown == 0) CompleteChord(mods, at);
   return true;
 }
 
 void OnConsoleSetFocus() {
-  if (FocusReport) Queue(KeyFocusGained, 0);
+  if (FocusReport) Queue(KeyFocusGained, 0, messages::NowMs());
 }
 
 void OnConsoleKillFocus() {
-  if (FocusReport) Queue(KeyFocusLost, 0);
+  if (FocusReport) Queue(KeyFocusLost, 0, messages::NowMs());
 }
 
 }  // namespace KrCrt

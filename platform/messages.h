@@ -38,6 +38,8 @@ struct Message {
   uintptr_t wParam = 0;
   intptr_t lParam = 0;
   uint8_t mods = 0;
+  // When it happened, on the NowMs clock (for a key, when it was typed); 0: not said.
+  uint64_t time = 0;
 };
 
 // Thread-safe; wakes a waiting main thread.

@@ -159,13 +159,18 @@ bool IsSystemKey(uint32_t vk, uint8_t mods) {
   return alt || vk == keys::VK_F10 || vk == keys::VK_MENU;
 }
 
-void PostKeyDown(uint32_t vk, uint8_t mods) {
-  messages::Post(IsSystemKey(vk, mods) ? messages::WM_SYSKEYDOWN : messages::WM_KEYDOWN, vk, 0,
-                 mods);
+void PostKeyDown(uint32_t vk, uint8_t mods, uint64_t at) {
+  messages::Post({IsSystemKey(vk, mods) ? messages::WM_SYSKEYDOWN : messages::WM_KEYDOWN, vk, 0,
+                  mods, at});
 }
 
-void PostKeyUp(uint32_t vk, uint8_t mods) {
-  messages::Post(IsSystemKey(vk, mods) ? messages::WM_SYSKEYUP : messages::WM_KEYUP, vk, 0, mods);
+void PostKeyUp(uint32_t vk, uint8_t mods, uint64_t at) {
+  messages::Post(
+      {IsSystemKey(vk, mods) ? messages::WM_SYSKEYUP : messages::WM_KEYUP, vk, 0, mods, at});
+}
+
+void PostChar(uint8_t ch, uint8_t mods, uint64_t at) {
+  messages::Post({messages::WM_CHAR, ch, 0, mods, at});
 }
 
 // Printable characters come with SDL's text events; the control characters are made here.
@@ -173,20 +178,21 @@ void PostKey(const SDL_KeyboardEvent& e) {
   uint32_t vk = VirtualKey(e.keysym);
   if (vk == 0) return;
   uint8_t mods = Mods(e.keysym.mod);
+  uint64_t at = x11::KeyTime();
   if (e.type == SDL_KEYUP) {
-    PostKeyUp(vk, mods);
+    PostKeyUp(vk, mods, at);
     return;
   }
-  PostKeyDown(vk, mods);
+  PostKeyDown(vk, mods, at);
   uint8_t ch = KeyChar(vk, mods);
-  if (ch != 0 && ch < 32) messages::Post(messages::WM_CHAR, ch, 0, mods);
+  if (ch != 0 && ch < 32) PostChar(ch, mods, at);
 }
 
 void PostText(const char* utf8) {
   uint8_t mods = Mods(SDL_GetModState());
   if ((mods & messages::ModAlt) && !(mods & messages::ModCtrl)) return;
-  for (char c : text::Utf8ToCp1252(utf8))
-    messages::Post(messages::WM_CHAR, static_cast<unsigned char>(c), 0, mods);
+  uint64_t at = x11::KeyTime();
+  for (char c : text::Utf8ToCp1252(utf8)) PostChar(static_cast<unsigned char>(c), mods, at);
 }
 
 intptr_t MousePos(int x, int y) {
@@ -213,6 +219,7 @@ void NativePump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
+      case SDL_SYSWMEVENT: x11::Note(*e.syswm.msg); break;
       case SDL_KEYDOWN: case SDL_KEYUP: PostKey(e.key); break;
       case SDL_TEXTINPUT: PostText(e.text.text); break;
       case SDL_WINDOWEVENT: PostWindowEvent(e.window); break;
@@ -332,6 +339,8 @@ bool Create(std::string_view caption, int width, int height) {
   }
   GrowFrame(width, height);
   messages::SetNativePump(NativePump);
+  // The X events themselves, for the time a key was typed.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_StartTextInput();
   SDL_ShowWindow(gState.Window);
   return true;
@@ -619,9 +628,10 @@ uint8_t KeyChar(uint32_t vk, uint8_t mods) {
 }
 
 void SimulateKey(uint32_t vk, uint8_t mods, uint8_t ch) {
-  PostKeyDown(vk, mods);
-  if (ch != 0) messages::Post(messages::WM_CHAR, ch, 0, mods);
-  PostKeyUp(vk, mods);
+  uint64_t at = messages::NowMs();
+  PostKeyDown(vk, mods, at);
+  if (ch != 0) PostChar(ch, mods, at);
+  PostKeyUp(vk, mods, at);
 }
 
 void ResetForTests() {
@@ -629,6 +639,7 @@ void ResetForTests() {
   Destroy();
   CloseFont();
   gState = TState{};
+  x11::ResetForTests();
 }
 
 }  // namespace window

@@ -3,8 +3,11 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+
+#include "platform/messages.h"
 
 namespace window::x11 {
 
@@ -15,6 +18,18 @@ namespace {
 constexpr auto kMapAskEvery = std::chrono::seconds(2);
 constexpr auto kMapWaitLimit = std::chrono::seconds(30);
 constexpr auto kMapPollStep = std::chrono::milliseconds(10);
+
+// An X server on this machine counts its time (milliseconds, in 32 bits) on the monotonic
+// clock, as the real clock of messages::NowMs does. A key time further back than this comes
+// from another clock (a server elsewhere): the key then counts as typed when it is read.
+constexpr uint32_t kSameClockSlackMs = 60000;
+
+struct TState {
+  bool KeyNoted = false;
+  Time KeyTime = 0;  // the X server's time of the last key event
+};
+
+TState gState;
 
 bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
   SDL_SysWMinfo info;
@@ -55,5 +70,27 @@ bool MapAndAwait(SDL_Window* window, std::string& why) {
   }
   return true;
 }
+
+void Note(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11) return;
+  const XEvent& e = message.msg.x11.event;
+  if (e.type != KeyPress && e.type != KeyRelease) return;
+  gState.KeyNoted = true;
+  gState.KeyTime = e.xkey.time;
+}
+
+// The key and the text that SDL makes of one key event come after it, so the last one noted
+// is theirs.
+uint64_t KeyTime() {
+  uint64_t now = messages::NowMs();
+  if (!gState.KeyNoted) return now;
+  auto mono = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  uint32_t age = static_cast<uint32_t>(mono.count()) - static_cast<uint32_t>(gState.KeyTime);
+  if (age > kSameClockSlackMs) return now;
+  return now - std::min<uint64_t>(age, now);
+}
+
+void ResetForTests() { gState = TState{}; }
 
 }  // namespace window::x11

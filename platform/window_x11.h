@@ -2,6 +2,9 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdint>
 
 #include <string>
 
@@ -12,5 +15,13 @@ namespace window::x11 {
 // meanwhile. True at once when the window is not an X11 one; false after a bounded wait,
 // with the reason in why.
 bool MapAndAwait(SDL_Window* window, std::string& why);
+
+// Takes note of an X event that SDL passes on, before the SDL events it makes of it.
+void Note(const SDL_SysWMmsg& message);
+// When the key of the SDL key or text event now handled was typed, on the messages::NowMs
+// clock: the time of its X event; the time now when SDL passed on none (another driver).
+uint64_t KeyTime();
+
+void ResetForTests();
 
 }  // namespace window::x11
