@@ -41,6 +41,7 @@ struct TState {
   TMessageHook MciNotifyHook;
   void (*CloseHook)() = nullptr;
   void (*CloseRefusedHook)() = nullptr;
+  void (*WindowLostHook)() = nullptr;
 
   bool Created = false;
   bool Focused = false;
@@ -73,6 +74,7 @@ TMessageHook& WaveDoneHook = gState.WaveDoneHook;
 TMessageHook& MciNotifyHook = gState.MciNotifyHook;
 void (*&CloseHook)() = gState.CloseHook;
 void (*&CloseRefusedHook)() = gState.CloseRefusedHook;
+void (*&WindowLostHook)() = gState.WindowLostHook;
 
 namespace {
 
@@ -265,6 +267,13 @@ void CloseRequested() {
   else CloseConsoleAndHalt();
 }
 
+// Another program destroyed the window (the window layer said so): what can be kept is kept,
+// and the program ends, since nobody can reach it any more.
+void WindowLost() {
+  if (WindowLostHook) WindowLostHook();
+  CloseConsoleAndHalt(kNoWindowStatus);
+}
+
 void DefaultProc(const messages::Message& m) {
   // The system's own meaning of Alt+F4: the window is closed as by its Close item.
   if (m.msg == messages::WM_SYSKEYDOWN && m.wParam == keys::VK_F4 && (m.mods & messages::ModAlt))
@@ -293,6 +302,7 @@ void ConsoleWindowProc(const messages::Message& m) {
     // only brings it to the screen again: a slide stays until something paints over it.
     case messages::WM_PAINT: window::Refresh(); break;
     case messages::WM_CLOSE: CloseRequested(); break;
+    case messages::WM_DESTROY: WindowLost(); break;
     case messages::WM_QUIT: TerminateConsole();
     case messages::WM_KEYDOWN: OnConsoleKeyDown(vk, m.mods, at); break;
     case messages::WM_SYSKEYDOWN:

@@ -25,6 +25,7 @@ struct TState {
   SDL_Window* Window = nullptr;
   SDL_Surface* Frame = nullptr;
   bool CloseEnabled = true;
+  bool GoneReported = false;
   bool CaretShown = false;
   Rect Caret;
   // What changed since the last Present, so that only that part travels to the screen.
@@ -215,6 +216,14 @@ void PostWindowEvent(const SDL_WindowEvent& e) {
   }
 }
 
+// The console hears once that another program destroyed the window.
+void ReportGone() {
+  if (gState.GoneReported || !x11::Gone()) return;
+  gState.GoneReported = true;
+  testmode::Diag("window", "another program destroyed the window");
+  messages::Post(messages::WM_DESTROY);
+}
+
 void NativePump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -234,6 +243,7 @@ void NativePump() {
       default: break;
     }
   }
+  ReportGone();
 }
 
 // ---- fonts ----
@@ -337,6 +347,8 @@ bool Create(std::string_view caption, int width, int height) {
     gState.Window = nullptr;
     return false;
   }
+  x11::Watch(gState.Window);
+  gState.GoneReported = false;
   GrowFrame(width, height);
   messages::SetNativePump(NativePump);
   // The X events themselves, for the time a key was typed.
@@ -358,7 +370,9 @@ void Destroy() {
   if (!gState.Window) return;
   SDL_StopTextInput();
   messages::SetNativePump(nullptr);
-  SDL_DestroyWindow(gState.Window);
+  // SDL would wait for ever to see a window that is gone taken off the screen; its record is
+  // left as it is, the program ending.
+  if (!x11::Gone()) SDL_DestroyWindow(gState.Window);
   gState.Window = nullptr;
   SDL_FreeSurface(gState.Frame);
   gState.Frame = nullptr;

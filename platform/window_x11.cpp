@@ -27,9 +27,24 @@ constexpr uint32_t kSameClockSlackMs = 60000;
 struct TState {
   bool KeyNoted = false;
   Time KeyTime = 0;  // the X server's time of the last key event
+  Window Watched = 0;
+  bool Gone = false;
 };
 
 TState gState;
+
+using TErrorHandler = int (*)(Display*, XErrorEvent*);
+TErrorHandler gPreviousErrorHandler = nullptr;
+
+// The requests for the window watched fail once another program destroyed it.
+int IgnoreGoneWindowErrors(Display* display, XErrorEvent* error) {
+  bool ours = gState.Watched != 0 && error->resourceid == gState.Watched;
+  if (ours && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    gState.Gone = true;
+    return 0;
+  }
+  return gPreviousErrorHandler ? gPreviousErrorHandler(display, error) : 0;
+}
 
 bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
   SDL_SysWMinfo info;
@@ -71,9 +86,23 @@ bool MapAndAwait(SDL_Window* window, std::string& why) {
   return true;
 }
 
+void Watch(SDL_Window* window) {
+  Display* display;
+  Window xwindow;
+  if (!X11Of(window, display, xwindow)) return;
+  gState.Watched = xwindow;
+  gState.Gone = false;
+  TErrorHandler previous = XSetErrorHandler(IgnoreGoneWindowErrors);
+  if (previous != IgnoreGoneWindowErrors) gPreviousErrorHandler = previous;
+}
+
+bool Gone() { return gState.Gone; }
+
 void Note(const SDL_SysWMmsg& message) {
   if (message.subsystem != SDL_SYSWM_X11) return;
   const XEvent& e = message.msg.x11.event;
+  if (e.type == DestroyNotify && e.xdestroywindow.window == gState.Watched && gState.Watched)
+    gState.Gone = true;
   if (e.type != KeyPress && e.type != KeyRelease) return;
   gState.KeyNoted = true;
   gState.KeyTime = e.xkey.time;

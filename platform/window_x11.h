@@ -16,6 +16,13 @@ namespace window::x11 {
 // with the reason in why.
 bool MapAndAwait(SDL_Window* window, std::string& why);
 
+// From now on the window is watched: its destruction by another program (xdotool
+// windowclose, a window manager's kill) is noted, and the X errors of the requests made for it
+// since, which Xlib would end the program with, are ignored.
+void Watch(SDL_Window* window);
+// The window watched was destroyed by another program.
+bool Gone();
+
 // Takes note of an X event that SDL passes on, before the SDL events it makes of it.
 void Note(const SDL_SysWMmsg& message);
 // When the key of the SDL key or text event now handled was typed, on the messages::NowMs
