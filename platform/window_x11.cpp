@@ -36,14 +36,20 @@ TState gState;
 using TErrorHandler = int (*)(Display*, XErrorEvent*);
 TErrorHandler gPreviousErrorHandler = nullptr;
 
-// The requests for the window watched fail once another program destroyed it.
+// The requests for the window watched fail once another program destroyed it. Other errors
+// go where they went, unless the handlers installed after this one lead back to it.
 int IgnoreGoneWindowErrors(Display* display, XErrorEvent* error) {
+  static bool passing = false;
   bool ours = gState.Watched != 0 && error->resourceid == gState.Watched;
   if (ours && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
     gState.Gone = true;
     return 0;
   }
-  return gPreviousErrorHandler ? gPreviousErrorHandler(display, error) : 0;
+  if (passing || !gPreviousErrorHandler) return 0;
+  passing = true;
+  int result = gPreviousErrorHandler(display, error);
+  passing = false;
+  return result;
 }
 
 bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
@@ -92,8 +98,11 @@ void Watch(SDL_Window* window) {
   if (!X11Of(window, display, xwindow)) return;
   gState.Watched = xwindow;
   gState.Gone = false;
-  TErrorHandler previous = XSetErrorHandler(IgnoreGoneWindowErrors);
-  if (previous != IgnoreGoneWindowErrors) gPreviousErrorHandler = previous;
+  static const bool installed = [] {
+    gPreviousErrorHandler = XSetErrorHandler(IgnoreGoneWindowErrors);
+    return true;
+  }();
+  (void)installed;
 }
 
 bool Gone() { return gState.Gone; }
