@@ -267,11 +267,13 @@ void CloseRequested() {
   else CloseConsoleAndHalt();
 }
 
-// Another program destroyed the window (the window layer said so): what can be kept is kept,
-// and the program ends, since nobody can reach it any more.
+// The window is gone (the window layer said why): what can be kept is kept, and the program
+// ends as a close ends it, since nobody can reach it any more; a close hook that returns has
+// its ending under way already.
 void WindowLost() {
   if (WindowLostHook) WindowLostHook();
-  CloseConsoleAndHalt(kNoWindowStatus);
+  if (!CloseHook) CloseConsoleAndHalt(kNoWindowStatus);
+  CloseHook();
 }
 
 void DefaultProc(const messages::Message& m) {

@@ -216,11 +216,11 @@ void PostWindowEvent(const SDL_WindowEvent& e) {
   }
 }
 
-// The console hears once that another program destroyed the window.
+// The console hears once that the window is gone.
 void ReportGone() {
-  if (gState.GoneReported || !x11::Gone()) return;
+  if (gState.GoneReported || x11::Gone().empty()) return;
   gState.GoneReported = true;
-  testmode::Diag("window", "another program destroyed the window");
+  testmode::Diag("window", x11::Gone());
   messages::Post(messages::WM_DESTROY);
 }
 
@@ -372,7 +372,7 @@ void Destroy() {
   messages::SetNativePump(nullptr);
   // SDL would wait for ever to see a window that is gone taken off the screen; its record is
   // left as it is, the program ending.
-  if (!x11::Gone()) SDL_DestroyWindow(gState.Window);
+  if (x11::Gone().empty()) SDL_DestroyWindow(gState.Window);
   gState.Window = nullptr;
   SDL_FreeSurface(gState.Frame);
   gState.Frame = nullptr;

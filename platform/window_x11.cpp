@@ -28,13 +28,20 @@ struct TState {
   bool KeyNoted = false;
   Time KeyTime = 0;  // the X server's time of the last key event
   Window Watched = 0;
-  bool Gone = false;
+  std::string_view Gone;  // why the window is gone; empty while it is there
 };
 
 TState gState;
 
 using TErrorHandler = int (*)(Display*, XErrorEvent*);
 TErrorHandler gPreviousErrorHandler = nullptr;
+using TIoErrorHandler = int (*)(Display*);
+TIoErrorHandler gPreviousIoErrorHandler = nullptr;
+Display* gWatchedDisplay = nullptr;
+
+constexpr std::string_view kDestroyed = "another program destroyed the window";
+constexpr std::string_view kConnectionLost =
+    "the connection to the X display broke (another program killed it, or the X server ended)";
 
 // The requests for the window watched fail once another program destroyed it. Other errors
 // go where they went, unless the handlers installed after this one lead back to it.
@@ -42,7 +49,7 @@ int IgnoreGoneWindowErrors(Display* display, XErrorEvent* error) {
   static bool passing = false;
   bool ours = gState.Watched != 0 && error->resourceid == gState.Watched;
   if (ours && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
-    gState.Gone = true;
+    if (gState.Gone.empty()) gState.Gone = kDestroyed;
     return 0;
   }
   if (passing || !gPreviousErrorHandler) return 0;
@@ -50,6 +57,14 @@ int IgnoreGoneWindowErrors(Display* display, XErrorEvent* error) {
   int result = gPreviousErrorHandler(display, error);
   passing = false;
   return result;
+}
+
+// The connection of the window broke: the window is gone (the exit handler notes it), and
+// Xlib's calls on that display do nothing from now on. Other connections end the program
+// as they did.
+int NoteBrokenConnection(Display* display) {
+  if (display == gWatchedDisplay) return 0;
+  return gPreviousIoErrorHandler ? gPreviousIoErrorHandler(display) : 0;
 }
 
 bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
@@ -97,21 +112,25 @@ void Watch(SDL_Window* window) {
   Window xwindow;
   if (!X11Of(window, display, xwindow)) return;
   gState.Watched = xwindow;
-  gState.Gone = false;
+  gState.Gone = {};
   static const bool installed = [] {
     gPreviousErrorHandler = XSetErrorHandler(IgnoreGoneWindowErrors);
+    gPreviousIoErrorHandler = XSetIOErrorHandler(NoteBrokenConnection);
     return true;
   }();
   (void)installed;
+  gWatchedDisplay = display;
+  XSetIOErrorExitHandler(display, [](Display*, void*) { gState.Gone = kConnectionLost; }, nullptr);
 }
 
-bool Gone() { return gState.Gone; }
+std::string_view Gone() { return gState.Gone; }
 
 void Note(const SDL_SysWMmsg& message) {
   if (message.subsystem != SDL_SYSWM_X11) return;
   const XEvent& e = message.msg.x11.event;
-  if (e.type == DestroyNotify && e.xdestroywindow.window == gState.Watched && gState.Watched)
-    gState.Gone = true;
+  if (e.type == DestroyNotify && e.xdestroywindow.window == gState.Watched && gState.Watched &&
+      gState.Gone.empty())
+    gState.Gone = kDestroyed;
   if (e.type != KeyPress && e.type != KeyRelease) return;
   gState.KeyNoted = true;
   gState.KeyTime = e.xkey.time;

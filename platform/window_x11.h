@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <string>
+#include <string_view>
 
 namespace window::x11 {
 
@@ -17,11 +18,11 @@ namespace window::x11 {
 bool MapAndAwait(SDL_Window* window, std::string& why);
 
 // From now on the window is watched: its destruction by another program (xdotool
-// windowclose, a window manager's kill) is noted, and the X errors of the requests made for it
-// since, which Xlib would end the program with, are ignored.
+// windowclose) and the loss of the connection to the X server (xdotool windowkill) are
+// noted, and the errors that Xlib would end the program with are ignored.
 void Watch(SDL_Window* window);
-// The window watched was destroyed by another program.
-bool Gone();
+// Why the window watched is gone; empty while it is there.
+std::string_view Gone();
 
 // Takes note of an X event that SDL passes on, before the SDL events it makes of it.
 void Note(const SDL_SysWMmsg& message);

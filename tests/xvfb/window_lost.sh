@@ -1,28 +1,36 @@
 #!/usr/bin/env bash
-# The window destroyed by another program (as xdotool windowclose does): the program ends at
-# once with status 1 and says why on standard error, never with Xlib's error. While a game is
-# edited, the edits are saved first as the yes to Esc's question saves them, unless another
-# copy changed the game file meanwhile, which is then left as that copy wrote it.
+# The window taken away by another program, destroyed (xdotool windowclose) or with its X
+# connection killed (xdotool windowkill): the program says why on standard error and ends as
+# a close ends it (the goodbye said, status 0), never by Xlib's error. While a game is edited,
+# the edits are saved first as the yes to Esc's question saves them, unless another copy
+# changed the game file meanwhile, which is then left as that copy wrote it.
 # Arguments: the program, the source folder.
 source "$(dirname "$0")/desktop_program.bash"
 game="$BRELVIN_ROOT/c/tarquo/brelvin/aventura/floresta.brl"
 
-# destroyed EXPECTED: the window destroyed; the program ends with status 1 and EXPECTED (a
-# pattern) on standard error.
-destroyed() {
-  xdotool windowclose "$window"
+# taken HOW WHY EXPECTED: the window taken away with xdotool HOW; the program says WHY and
+# EXPECTED (patterns) on standard error, says goodbye and ends.
+taken() {
+  local at
+  at=$(audio_size)
+  xdotool "$1" "$window"
   wait_end 60
-  [ "$status" -eq 1 ] || fail "status $status"
-  ! grep -q "X Error" "$work/stderr.txt" || fail "ended by an X error"
-  grep -q "^brelvin: window: another program destroyed the window" "$work/stderr.txt" ||
-    fail "standard error does not say why"
-  grep -q "$1" "$work/stderr.txt" || fail "standard error does not say: $1"
+  [ "$status" -eq 0 ] || fail "status $status"
+  ! grep -q "X Error\|X connection" "$work/stderr.txt" || fail "ended by Xlib"
+  grep -q "^brelvin: window: $2" "$work/stderr.txt" || fail "standard error does not say why"
+  grep -q "$3" "$work/stderr.txt" || fail "standard error does not say: $3"
+  heard_since "$at" || fail "no goodbye was said"
 }
+destroyed() { taken windowclose "another program destroyed the window" "$1"; }
 
 scenario="destroyed at the main prompt"
 start
 quiet
 destroyed "destroyed the window"
+
+scenario="its connection killed while it speaks"
+start
+taken windowkill "the connection to the X display broke" "broke"
 
 # The game's name changed in the general data form and left unsaved, at the edit menu.
 edit_name() {
