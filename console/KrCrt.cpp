@@ -26,6 +26,8 @@ constexpr uint32_t kPalette[16] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0
 
 constexpr std::size_t kCaptionMax = 140;
 constexpr std::size_t kTitleMax = 79;
+// The exit status when the console window cannot be made or shown.
+constexpr int kNoWindowStatus = 1;
 
 struct TState {
   // Shared with the other modules under the names below.
@@ -40,6 +42,7 @@ struct TState {
   TMessageHook MciNotifyHook;
   void (*CloseHook)() = nullptr;
   void (*CloseRefusedHook)() = nullptr;
+  void (*WindowLostHook)() = nullptr;
 
   bool Created = false;
   bool Focused = false;
@@ -73,6 +76,7 @@ TMessageHook& WaveDoneHook = gState.WaveDoneHook;
 TMessageHook& MciNotifyHook = gState.MciNotifyHook;
 void (*&CloseHook)() = gState.CloseHook;
 void (*&CloseRefusedHook)() = gState.CloseRefusedHook;
+void (*&WindowLostHook)() = gState.WindowLostHook;
 
 namespace {
 
@@ -265,9 +269,18 @@ void CloseRequested() {
   else CloseConsoleAndHalt();
 }
 
+// The window is gone (the window layer said why): what can be kept is kept, and the program
+// ends as a close ends it, since nobody can reach it any more; a close hook that returns has
+// its ending under way already.
+void WindowLost() {
+  if (WindowLostHook) WindowLostHook();
+  if (!CloseHook) CloseConsoleAndHalt(kNoWindowStatus);
+  CloseHook();
+}
+
 void DefaultProc(const messages::Message& m) {
   // The system's own meaning of Alt+F4: the window is closed as by its Close item.
-  if (m.msg == messages::WM_SYSKEYDOWN && m.wParam == keys::VK_F1 + 3 && (m.mods & messages::ModAlt))
+  if (m.msg == messages::WM_SYSKEYDOWN && m.wParam == keys::VK_F4 && (m.mods & messages::ModAlt))
     CloseRequested();
 }
 
@@ -277,6 +290,7 @@ void CallHook(const TMessageHook& hook, const messages::Message& m) {
 
 void ConsoleWindowProc(const messages::Message& m) {
   auto vk = static_cast<uint32_t>(m.wParam);
+  uint64_t at = m.time ? m.time : messages::NowMs();
   switch (m.msg) {
     case messages::WM_SETFOCUS:
       gState.Focused = true;
@@ -292,18 +306,19 @@ void ConsoleWindowProc(const messages::Message& m) {
     // only brings it to the screen again: a slide stays until something paints over it.
     case messages::WM_PAINT: window::Refresh(); break;
     case messages::WM_CLOSE: CloseRequested(); break;
+    case messages::WM_DESTROY: WindowLost(); break;
     case messages::WM_QUIT: TerminateConsole();
-    case messages::WM_KEYDOWN: OnConsoleKeyDown(vk, m.mods); break;
+    case messages::WM_KEYDOWN: OnConsoleKeyDown(vk, m.mods, at); break;
     case messages::WM_SYSKEYDOWN:
       if (BreakEnabled && vk != keys::VK_LEFT && vk != keys::VK_RIGHT)
         DefaultProc(m);
       else
-        OnConsoleKeyDown(vk, m.mods);
+        OnConsoleKeyDown(vk, m.mods, at);
       break;
     case messages::WM_KEYUP:
-      if (BrailleMode() != 0) OnConsoleKeyUp(vk, m.mods);
+      if (BrailleMode() != 0) OnConsoleKeyUp(vk, m.mods, at);
       break;
-    case messages::WM_CHAR: OnConsoleChar(static_cast<uint8_t>(m.wParam), m.mods); break;
+    case messages::WM_CHAR: OnConsoleChar(static_cast<uint8_t>(m.wParam), m.mods, at); break;
     case messages::WM_RBUTTONDOWN: detail::MagnifierStart(m.lParam); break;
     case messages::WM_MOUSEMOVE: detail::MagnifierMove(m.lParam); break;
     case window::WM_RBUTTONUP: detail::MagnifierStop(m.lParam); break;
@@ -339,7 +354,9 @@ void CreateConsole() {
   gState.WindowSize = window::Rect{0, 0, ScreenWidth * gState.Cell.cellWidth + gState.Cell.overhang,
                              ScreenHeight * gState.Cell.cellHeight};
   messages::SetHandler(ConsoleWindowProc);
-  window::Create(ConsoleTitle(), gState.WindowSize.w, gState.WindowSize.h);
+  // A console nobody sees takes no keys: the program ends (the window layer said why).
+  if (!window::Create(ConsoleTitle(), gState.WindowSize.w, gState.WindowSize.h))
+    detail::Halt(kNoWindowStatus);
   ConsoleWindow = window::Handle();
   window::Rect screen = window::ScreenBounds();
   window::SetSizeLimits(16 * gState.Cell.cellWidth, 4 * gState.Cell.cellHeight,

@@ -56,6 +56,10 @@ extern TMessageHook& MciNotifyHook; // MM_MCINOTIFY (953)
 // whichever pump met the request.
 extern void (*&CloseHook)();
 extern void (*&CloseRefusedHook)();
+// The window gone (destroyed by another program, or its X connection broken): WindowLostHook,
+// when set, keeps what can be kept (it must not wait for keys: nobody can type any more);
+// then CloseHook runs as for a close, or without one the program ends with status 1.
+extern void (*&WindowLostHook)();
 
 inline constexpr uint8_t KeyFocusGained = 222;
 inline constexpr uint8_t KeyFocusLost = 223;
@@ -111,6 +115,10 @@ inline char ReadKey() { return ReadKeyChar(); }
 // last.
 uint8_t LastKeyModifiers();
 void PushKey(char Key);
+// Puts Key, the byte ReadKeyChar returned last, back in front of the queue with the modifiers
+// and the time it came with, as if it had not been read (the player's answer line starts with
+// the key that opened it).
+void PutKeyBack(char Key);
 // Empties the keyboard for a prompt: drops the keys that had come by the time the prompt was
 // ready, taken as a moment after the key the program last acted on (the last one read, or the
 // one that ended a wait polled with PollKeyWaiting; before the first, the window's coming). Keys
@@ -119,9 +127,10 @@ void PushKey(char Key);
 void DiscardEarlierKeys();
 void SetBrailleMode(int Mode);
 int BrailleMode();
-void OnConsoleKeyDown(uint32_t VirtualKey, uint8_t Mods);
-void OnConsoleChar(uint8_t Ch, uint8_t Mods);
-bool OnConsoleKeyUp(uint32_t VirtualKey, uint8_t Mods);
+// At: when the key was typed (messages::NowMs clock).
+void OnConsoleKeyDown(uint32_t VirtualKey, uint8_t Mods, uint64_t At);
+void OnConsoleChar(uint8_t Ch, uint8_t Mods, uint64_t At);
+bool OnConsoleKeyUp(uint32_t VirtualKey, uint8_t Mods, uint64_t At);
 void OnConsoleSetFocus();
 void OnConsoleKillFocus();
 

@@ -24,7 +24,7 @@ constexpr uint64_t kPromptReadyMs = 20;
 struct QueuedKey {
   uint8_t ch = 0;
   uint8_t mods = 0;  // the modifiers held when the key came
-  uint64_t at = 0;   // when it came (messages::NowMs)
+  uint64_t at = 0;   // when it was typed (messages::NowMs clock)
 };
 
 struct TState {
@@ -52,16 +52,16 @@ struct SpecialKey {
 
 constexpr SpecialKey kSpecialKeys[] = {
     {keys::VK_F1, keys::F1, keys::CtrlF1},
-    {keys::VK_F1 + 1, keys::F2, keys::CtrlF2},
-    {keys::VK_F1 + 2, keys::F3, keys::CtrlF3},
-    {keys::VK_F1 + 3, keys::F4, keys::CtrlF4},
-    {keys::VK_F1 + 4, keys::F5, keys::CtrlF5},
-    {keys::VK_F1 + 5, keys::F6, keys::CtrlF6},
-    {keys::VK_F1 + 6, keys::F7, keys::CtrlF7},
-    {keys::VK_F1 + 7, keys::F8, keys::CtrlF8},
-    {keys::VK_F1 + 8, keys::F9, keys::CtrlF9},
-    {keys::VK_F1 + 9, keys::F10, keys::CtrlF10},
-    {keys::VK_F1 + 10, keys::F11, keys::CtrlF11},
+    {keys::VK_F2, keys::F2, keys::CtrlF2},
+    {keys::VK_F3, keys::F3, keys::CtrlF3},
+    {keys::VK_F4, keys::F4, keys::CtrlF4},
+    {keys::VK_F5, keys::F5, keys::CtrlF5},
+    {keys::VK_F6, keys::F6, keys::CtrlF6},
+    {keys::VK_F7, keys::F7, keys::CtrlF7},
+    {keys::VK_F8, keys::F8, keys::CtrlF8},
+    {keys::VK_F9, keys::F9, keys::CtrlF9},
+    {keys::VK_F10, keys::F10, keys::CtrlF10},
+    {keys::VK_F11, keys::F11, keys::CtrlF11},
     {keys::VK_F12, keys::F12, keys::CtrlF12},
     {keys::VK_INSERT, keys::Ins, keys::CtrlIns},
     {keys::VK_DELETE, keys::Del, keys::Del},
@@ -133,15 +133,15 @@ uint8_t DotOfKey(uint32_t vk) {
 bool IsLetterKey(uint32_t vk) { return vk >= keys::VK_A && vk < keys::VK_A + 26; }
 bool IsDigitKey(uint32_t vk) { return vk >= keys::VK_0 && vk < keys::VK_0 + 10; }
 
-void Queue(uint8_t ch, uint8_t mods) {
-  if (gState.Count < kQueueSize) gState.Queue[gState.Count++] = QueuedKey{ch, mods, messages::NowMs()};
+void Queue(uint8_t ch, uint8_t mods, uint64_t at) {
+  if (gState.Count < kQueueSize) gState.Queue[gState.Count++] = QueuedKey{ch, mods, at};
 }
 
 // A two-byte key is queued whole or not at all.
-void QueueSpecial(uint8_t code, uint8_t mods) {
+void QueueSpecial(uint8_t code, uint8_t mods, uint64_t at) {
   if (gState.Count > kQueueSize - 2) return;
-  Queue(keys::Extended, mods);
-  Queue(code, mods);
+  Queue(keys::Extended, mods, at);
+  Queue(code, mods, at);
 }
 
 void ClearSigns() { gState.NumberMode = gState.CapitalNext = gState.CapitalLock = false; }
@@ -177,7 +177,7 @@ bool ApplySigns(uint8_t& c) {
   return true;
 }
 
-void CompleteChord(uint8_t mods) {
+void CompleteChord(uint8_t mods, uint64_t at) {
   uint8_t dots = gState.ChordDots & 0x3F;
   bool space = (gState.ChordDots & kSpaceBit) != 0;
   uint8_t c = kBrailleTable[dots];
@@ -188,7 +188,7 @@ void CompleteChord(uint8_t mods) {
   } else if (!space && dots != 0 && gState.BrailleMode == 2) {
     typed = ApplySigns(c);
   }
-  if (typed) Queue(c, mods);
+  if (typed) Queue(c, mods, at);
   gState.ChordDots = 0;
 }
 
@@ -308,7 +308,14 @@ bool PollKeyWaiting() {
 
 uint8_t LastKeyModifiers() { return gState.LastMods; }
 
-void PushKey(char key) { Queue(static_cast<uint8_t>(key), 0); }
+void PushKey(char key) { Queue(static_cast<uint8_t>(key), 0, messages::NowMs()); }
+
+void PutKeyBack(char key) {
+  if (gState.Count >= kQueueSize) return;
+  for (int i = gState.Count; i > 0; --i) gState.Queue[i] = gState.Queue[i - 1];
+  gState.Queue[0] = QueuedKey{static_cast<uint8_t>(key), gState.LastMods, gState.ActedOnAt};
+  ++gState.Count;
+}
 
 int BrailleMode() { return gState.BrailleMode; }
 
@@ -327,7 +334,7 @@ void SetBrailleMode(int mode) {
   gState.BrailleMode = mode;
 }
 
-void OnConsoleKeyDown(uint32_t vk, uint8_t mods) {
+void OnConsoleKeyDown(uint32_t vk, uint8_t mods, uint64_t at) {
   bool ctrl = mods & messages::ModCtrl, alt = mods & messages::ModAlt;
   if (vk == keys::VK_CANCEL) {
     if (BreakEnabled) TerminateConsole();
@@ -336,9 +343,9 @@ void OnConsoleKeyDown(uint32_t vk, uint8_t mods) {
   }
   if (alt) {
     if (ctrl && vk == keys::VK_F12) return SetBrailleMode(0);
-    if (ctrl && vk == keys::VK_F1 + 10) return SetBrailleMode(gState.BrailleMode + 1);
+    if (ctrl && vk == keys::VK_F11) return SetBrailleMode(gState.BrailleMode + 1);
     if (IsLetterKey(vk) || IsDigitKey(vk))
-      return QueueSpecial(keys::Alt(static_cast<char>(vk)), mods);
+      return QueueSpecial(keys::Alt(static_cast<char>(vk)), mods, at);
   }
   if (!ctrl && gState.BrailleMode != 0) {
     if (uint8_t dot = DotOfKey(vk)) {
@@ -352,35 +359,35 @@ void OnConsoleKeyDown(uint32_t vk, uint8_t mods) {
     uint8_t code = ctrl                                                     ? k.ctrlCode
                    : (vk == keys::VK_INSERT && (mods & messages::ModShift)) ? keys::ShiftIns
                                                                             : k.code;
-    return QueueSpecial(code, mods);
+    return QueueSpecial(code, mods, at);
   }
 }
 
-void OnConsoleChar(uint8_t ch, uint8_t mods) {
+void OnConsoleChar(uint8_t ch, uint8_t mods, uint64_t at) {
   bool ctrl = mods & messages::ModCtrl;
   if (gState.BrailleMode != 0 && (ch == ' ' || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')))
     return;
   if (ch == keys::Backspace && ctrl) ch = keys::CtrlBackspace;
   if (ch == keys::Enter && ctrl) ch = keys::CtrlEnter;
-  Queue(ch, mods);
+  Queue(ch, mods, at);
 }
 
-bool OnConsoleKeyUp(uint32_t vk, uint8_t mods) {
+bool OnConsoleKeyUp(uint32_t vk, uint8_t mods, uint64_t at) {
   if ((mods & messages::ModCtrl) || !(vk == keys::VK_SPACE || IsLetterKey(vk))) {
     ClearSigns();
     return false;
   }
   gState.ChordKeysDown &= static_cast<uint8_t>(~DotOfKey(vk));
-  if (gState.ChordKeysDown == 0) CompleteChord(mods);
+  if (gState.ChordKeysDown == 0) CompleteChord(mods, at);
   return true;
 }
 
 void OnConsoleSetFocus() {
-  if (FocusReport) Queue(KeyFocusGained, 0);
+  if (FocusReport) Queue(KeyFocusGained, 0, messages::NowMs());
 }
 
 void OnConsoleKillFocus() {
-  if (FocusReport) Queue(KeyFocusLost, 0);
+  if (FocusReport) Queue(KeyFocusLost, 0, messages::NowMs());
 }
 
 }  // namespace KrCrt

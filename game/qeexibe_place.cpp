@@ -117,17 +117,9 @@ bool MoveByKey(char Key, int& S, char& ExitKey) {
   return false;
 }
 
-// Puts Key back in front of the keys typed after it, which the queue would otherwise put first.
-void PutKeyBack(char Key) {
-  std::string later;
-  while (KrCrt::KeyWaiting()) later += KrCrt::ReadKey();
-  KrCrt::PushKey(Key);
-  for (char c : later) KrCrt::PushKey(c);
-}
-
 // The key that opens the answer line is its first character; true when Enter or Esc ended it.
 bool ReadAnswer(char Key, char& ExitKey, std::string& Answer) {
-  PutKeyBack(Key);
+  KrCrt::PutKeyBack(Key);  // before the keys typed after it, as it came
   Answer.clear();
   ExitKey = krwin::EditFieldAt(Answer, 1, KrCrt::ScreenHeight, kAnswerLength, true);
   auto code = static_cast<uint8_t>(ExitKey);

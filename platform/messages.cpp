@@ -17,10 +17,8 @@ namespace messages {
 
 namespace {
 
-// A wait looks again this often while a task has work in progress, and at least this
-// seldom otherwise.
+// A wait looks again this often while a task has work in progress.
 constexpr int kBusyWaitCapMs = 20;
-constexpr int kIdleWaitCapMs = 1000;
 // How often a pause lets the internal work run.
 constexpr uint64_t kIdleStepMs = 10;
 
@@ -80,10 +78,11 @@ uint32_t WakeEvent() {
   return gWakeEvent;
 }
 
+// A wake-up that comes while this runs may have its event drained by the pump at its end:
+// gWakePending, set again, tells the wait after it not to sleep.
 void RunNative() {
   WakeEvent();
-  // Cleared first: a wake-up from now on pushes an event of its own, so that none is lost
-  // between the pump and the wait after it.
+  // Cleared first: a wake-up from now on asks for another run of the tasks.
   gWakePending = false;
   gState.PollSoon = false;
   for (const auto& task : gState.IdleTasks) task();
@@ -160,7 +159,7 @@ void PumpAll() {
 
 void WaitMessage() {
   RunNative();
-  if (Pending()) return;
+  if (Pending() || gWakePending) return;
   SDL_WaitEventTimeout(nullptr, gState.PollSoon ? kBusyWaitCapMs : kIdleWaitCapMs);
 }
 

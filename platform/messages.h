@@ -11,9 +11,7 @@
 namespace messages {
 
 enum : uint32_t {
-  WM_CREATE = 0x0001,
-  WM_DESTROY = 0x0002,
-  WM_SIZE = 0x0005,
+  WM_DESTROY = 0x0002,  // the window is gone: another program destroyed it
   WM_SETFOCUS = 0x0007,
   WM_KILLFOCUS = 0x0008,
   WM_PAINT = 0x000F,
@@ -24,9 +22,7 @@ enum : uint32_t {
   WM_CHAR = 0x0102,
   WM_SYSKEYDOWN = 0x0104,
   WM_SYSKEYUP = 0x0105,
-  WM_SYSCHAR = 0x0106,
   WM_MOUSEMOVE = 0x0200,
-  WM_LBUTTONDOWN = 0x0201,
   WM_RBUTTONDOWN = 0x0204,
   WM_USER = 0x0400,
   MM_MCINOTIFY = 953,
@@ -43,6 +39,8 @@ struct Message {
   uintptr_t wParam = 0;
   intptr_t lParam = 0;
   uint8_t mods = 0;
+  // When it happened, on the NowMs clock (for a key, when it was typed); 0: not said.
+  uint64_t time = 0;
 };
 
 // Thread-safe; wakes a waiting main thread.
@@ -74,6 +72,8 @@ void Discard(const std::function<bool(const Message&)>& drop);
 bool Pending();             // a posted message is waiting
 void PumpAll();             // removes and handles every waiting message
 void WaitMessage();         // blocks until something arrives, consumes nothing
+// A wait with no work in progress sleeps at most this long, only against a wake-up missed.
+inline constexpr int kIdleWaitCapMs = 1000;
 void PauseMs(uint32_t ms);  // sleeps (virtual clock: moves the clock instead), then pumps
 
 // The clock that waits and time-outs read. In test mode it is virtual: it starts at the real

@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/testmode.h"
 #include "platform/text.h"
+#include "platform/window_x11.h"
 
 namespace window {
 
@@ -24,6 +25,7 @@ struct TState {
   SDL_Window* Window = nullptr;
   SDL_Surface* Frame = nullptr;
   bool CloseEnabled = true;
+  bool GoneReported = false;
   bool CaretShown = false;
   Rect Caret;
   // What changed since the last Present, so that only that part travels to the screen.
@@ -155,16 +157,21 @@ uint32_t VirtualKey(const SDL_Keysym& ks) {
 // Alt without Ctrl makes the system key messages, as do F10 and the Alt key itself.
 bool IsSystemKey(uint32_t vk, uint8_t mods) {
   bool alt = (mods & messages::ModAlt) && !(mods & messages::ModCtrl);
-  return alt || vk == keys::VK_F1 + 9 || vk == keys::VK_MENU;
+  return alt || vk == keys::VK_F10 || vk == keys::VK_MENU;
 }
 
-void PostKeyDown(uint32_t vk, uint8_t mods) {
-  messages::Post(IsSystemKey(vk, mods) ? messages::WM_SYSKEYDOWN : messages::WM_KEYDOWN, vk, 0,
-                 mods);
+void PostKeyDown(uint32_t vk, uint8_t mods, uint64_t at) {
+  messages::Post({IsSystemKey(vk, mods) ? messages::WM_SYSKEYDOWN : messages::WM_KEYDOWN, vk, 0,
+                  mods, at});
 }
 
-void PostKeyUp(uint32_t vk, uint8_t mods) {
-  messages::Post(IsSystemKey(vk, mods) ? messages::WM_SYSKEYUP : messages::WM_KEYUP, vk, 0, mods);
+void PostKeyUp(uint32_t vk, uint8_t mods, uint64_t at) {
+  messages::Post(
+      {IsSystemKey(vk, mods) ? messages::WM_SYSKEYUP : messages::WM_KEYUP, vk, 0, mods, at});
+}
+
+void PostChar(uint8_t ch, uint8_t mods, uint64_t at) {
+  messages::Post({messages::WM_CHAR, ch, 0, mods, at});
 }
 
 // Printable characters come with SDL's text events; the control characters are made here.
@@ -172,20 +179,21 @@ void PostKey(const SDL_KeyboardEvent& e) {
   uint32_t vk = VirtualKey(e.keysym);
   if (vk == 0) return;
   uint8_t mods = Mods(e.keysym.mod);
+  uint64_t at = x11::KeyTime();
   if (e.type == SDL_KEYUP) {
-    PostKeyUp(vk, mods);
+    PostKeyUp(vk, mods, at);
     return;
   }
-  PostKeyDown(vk, mods);
+  PostKeyDown(vk, mods, at);
   uint8_t ch = KeyChar(vk, mods);
-  if (ch != 0 && ch < 32) messages::Post(messages::WM_CHAR, ch, 0, mods);
+  if (ch != 0 && ch < 32) PostChar(ch, mods, at);
 }
 
 void PostText(const char* utf8) {
   uint8_t mods = Mods(SDL_GetModState());
   if ((mods & messages::ModAlt) && !(mods & messages::ModCtrl)) return;
-  for (char c : text::Utf8ToCp1252(utf8))
-    messages::Post(messages::WM_CHAR, static_cast<unsigned char>(c), 0, mods);
+  uint64_t at = x11::KeyTime();
+  for (char c : text::Utf8ToCp1252(utf8)) PostChar(static_cast<unsigned char>(c), mods, at);
 }
 
 intptr_t MousePos(int x, int y) {
@@ -208,10 +216,19 @@ void PostWindowEvent(const SDL_WindowEvent& e) {
   }
 }
 
+// The console hears once that the window is gone.
+void ReportGone() {
+  if (gState.GoneReported || x11::Gone().empty()) return;
+  gState.GoneReported = true;
+  testmode::Diag("window", x11::Gone());
+  messages::Post(messages::WM_DESTROY);
+}
+
 void NativePump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
+      case SDL_SYSWMEVENT: x11::Note(*e.syswm.msg); break;
       case SDL_KEYDOWN: case SDL_KEYUP: PostKey(e.key); break;
       case SDL_TEXTINPUT: PostText(e.text.text); break;
       case SDL_WINDOWEVENT: PostWindowEvent(e.window); break;
@@ -226,6 +243,7 @@ void NativePump() {
       default: break;
     }
   }
+  ReportGone();
 }
 
 // ---- fonts ----
@@ -298,14 +316,17 @@ void CloseFont() {
 
 bool HasRealDisplay() {
   if (!EnsureVideo()) return false;
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if (testmode::Active() || (asked && *asked)) return true;
-  std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (testmode::Active()) return true;
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (driver != "offscreen" && driver != "dummy") return true;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
   const char* display = std::getenv("DISPLAY");
-  testmode::Diag("display", display && *display
-                                ? "the X display " + std::string(display) + " cannot be opened"
-                                : std::string("there is none (DISPLAY is not set)"));
+  std::string why = asked && *asked ? "SDL_VIDEODRIVER names SDL's " + driver +
+                                          " driver, which shows nothing on any screen"
+                    : display && *display
+                        ? "the X display " + std::string(display) + " cannot be opened"
+                        : std::string("there is none (DISPLAY is not set)");
+  testmode::Diag("display", why);
   return false;
 }
 
@@ -319,8 +340,19 @@ bool Create(std::string_view caption, int width, int height) {
     testmode::Diag("window", SDL_GetError());
     return false;
   }
+  std::string why;
+  if (!x11::MapAndAwait(gState.Window, why)) {
+    testmode::Diag("window", why);
+    SDL_DestroyWindow(gState.Window);
+    gState.Window = nullptr;
+    return false;
+  }
+  x11::Watch(gState.Window);
+  gState.GoneReported = false;
   GrowFrame(width, height);
   messages::SetNativePump(NativePump);
+  // The X events themselves, for the time a key was typed.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_StartTextInput();
   SDL_ShowWindow(gState.Window);
   return true;
@@ -338,7 +370,9 @@ void Destroy() {
   if (!gState.Window) return;
   SDL_StopTextInput();
   messages::SetNativePump(nullptr);
-  SDL_DestroyWindow(gState.Window);
+  // SDL would wait for ever to see a window that is gone taken off the screen; its record is
+  // left as it is, the program ending.
+  if (x11::Gone().empty()) SDL_DestroyWindow(gState.Window);
   gState.Window = nullptr;
   SDL_FreeSurface(gState.Frame);
   gState.Frame = nullptr;
@@ -397,6 +431,12 @@ void Hide() {
 
 void ShowAndRaise() {
   if (!gState.Window) return;
+  // SDL would wait for ever for a window manager that does not map the window.
+  std::string why;
+  if (!x11::MapAndAwait(gState.Window, why)) {
+    testmode::Diag("window", why);
+    return;
+  }
   SDL_ShowWindow(gState.Window);
   SDL_RestoreWindow(gState.Window);
   SDL_RaiseWindow(gState.Window);
@@ -602,9 +642,10 @@ uint8_t KeyChar(uint32_t vk, uint8_t mods) {
 }
 
 void SimulateKey(uint32_t vk, uint8_t mods, uint8_t ch) {
-  PostKeyDown(vk, mods);
-  if (ch != 0) messages::Post(messages::WM_CHAR, ch, 0, mods);
-  PostKeyUp(vk, mods);
+  uint64_t at = messages::NowMs();
+  PostKeyDown(vk, mods, at);
+  if (ch != 0) PostChar(ch, mods, at);
+  PostKeyUp(vk, mods, at);
 }
 
 void ResetForTests() {
@@ -612,6 +653,7 @@ void ResetForTests() {
   Destroy();
   CloseFont();
   gState = TState{};
+  x11::ResetForTests();
 }
 
 }  // namespace window

@@ -35,12 +35,15 @@ struct FontMetrics {
   int overhang = 0;
 };
 
-// Whether the window can be shown on a real display. Outside the test mode, and unless
-// SDL_VIDEODRIVER names a driver, SDL's offscreen or dummy driver is no display: false, with
-// the reason on standard error (no DISPLAY, or one that cannot be opened).
+// Whether the window can be shown on a real display. Outside the test mode SDL's offscreen or
+// dummy driver is no display, whether SDL fell back on it or SDL_VIDEODRIVER asked for it:
+// false, with the reason on standard error (no DISPLAY, one that cannot be opened, or the
+// driver asked for).
 bool HasRealDisplay();
 // Creates and shows the window (SDL's dummy driver in test mode unless SDL_VIDEODRIVER says
 // otherwise) and installs the native pump. The framebuffer covers at least width x height.
+// False, with the reason on standard error, when the window cannot be made or the window
+// manager does not show it within a bounded wait (asked again meanwhile).
 bool Create(std::string_view captionCp1252, int width, int height);
 void Maximize();
 void Destroy();

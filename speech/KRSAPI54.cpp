@@ -7,7 +7,9 @@ namespace KRSAPI54 {
 
 namespace {
 
-krSapi5::TVoiceAdapter gAdapter{voice5::Registration54, nullptr, nullptr, nullptr};
+// Never destroyed, as the type 5 adapter.
+krSapi5::TVoiceAdapter& gAdapter =
+    *new krSapi5::TVoiceAdapter{voice5::Registration54, nullptr, nullptr, nullptr};
 
 }  // namespace
 

@@ -9,7 +9,9 @@ namespace krSapi5 {
 
 namespace {
 
-TVoiceAdapter gAdapter{voice5::Registration5, nullptr, nullptr, nullptr};
+// Never destroyed: a voice still held at the end of the run would stop its speech through the
+// speech worker and the mixer, which may be gone by then.
+TVoiceAdapter& gAdapter = *new TVoiceAdapter{voice5::Registration5, nullptr, nullptr, nullptr};
 
 }  // namespace
 

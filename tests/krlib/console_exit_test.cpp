@@ -86,13 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Close", {messages::WM_CLOSE, 0, 0, 0}, 0},
         ExitCase{"Quit", {messages::WM_QUIT, 0, 0, 0}, 255},
         ExitCase{"CtrlBreak", {messages::WM_KEYDOWN, keys::VK_CANCEL, 0, messages::ModCtrl}, 255},
-        ExitCase{"AltF4", {messages::WM_SYSKEYDOWN, keys::VK_F1 + 3, 0, messages::ModAlt}, 0}),
+        ExitCase{"AltF4", {messages::WM_SYSKEYDOWN, keys::VK_F4, 0, messages::ModAlt}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExitTest, NoEndWhileClosingOrBreakIsOff) {
   EnsureConsoleWindow();
   window::SetCloseEnabled(false);
-  messages::Post(messages::WM_SYSKEYDOWN, keys::VK_F1 + 3, 0, messages::ModAlt);
+  messages::Post(messages::WM_SYSKEYDOWN, keys::VK_F4, 0, messages::ModAlt);
   EXPECT_FALSE(KeyWaiting());
   BreakEnabled = false;
   messages::Post(messages::WM_KEYDOWN, keys::VK_CANCEL, 0, messages::ModCtrl);
@@ -110,7 +110,7 @@ TEST_F(ExitTest, CloseHooksAnswerTheClose) {
   CloseHook = [] { ++gClosed; };
   window::SetCloseEnabled(false);
   messages::Post(messages::WM_CLOSE);
-  messages::Post(messages::WM_SYSKEYDOWN, keys::VK_F1 + 3, 0, messages::ModAlt);
+  messages::Post(messages::WM_SYSKEYDOWN, keys::VK_F4, 0, messages::ModAlt);
   KeyWaiting();
   EXPECT_EQ(gRefused, 2);
   EXPECT_EQ(gClosed, 0);

@@ -127,6 +127,27 @@ TEST_F(ConsoleTest, EmptyingKeepsKeysTypedAfterTheOpeningKey) {
   EXPECT_EQ(Drain(), std::vector<int>{});
 }
 
+// A key keeps the time it was typed, however late the program takes it; and a key put back
+// comes again as it came: before the keys typed after it, with its modifiers and its time,
+// the key the program acted on staying the one it read.
+TEST_F(ConsoleTest, AKeyPutBackComesAgainAsItCame) {
+  SmallFont();
+  EnsureConsoleWindow();
+  messages::SetVirtualClockForTests(true);
+  uint64_t typed = messages::NowMs();
+  messages::AdvanceClock(500);  // the program was busy meanwhile
+  messages::Post({messages::WM_CHAR, 'A', 0, ModShift, typed});
+  messages::Post({messages::WM_CHAR, 'b', 0, 0, typed + 5});    // typed with it
+  messages::Post({messages::WM_CHAR, 'c', 0, 0, typed + 300});  // typed ahead
+  EXPECT_EQ(ReadKeyChar(), 'A');
+  PutKeyBack('A');
+  EXPECT_EQ(LastKeyModifiers(), ModShift);
+  EXPECT_EQ(ReadKeyChar(), 'A');
+  EXPECT_EQ(LastKeyModifiers(), ModShift);
+  DiscardEarlierKeys();
+  EXPECT_EQ(Drain(), std::vector<int>{'c'});
+}
+
 TEST_F(ConsoleTest, EachByteKeepsItsModifiers) {
   SmallFont();
   EnsureConsoleWindow();

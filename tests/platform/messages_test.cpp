@@ -74,20 +74,44 @@ TEST_F(MessagesTest, IdleTasksRunInEveryPumpAndWait) {
   EXPECT_EQ(runs, 2);
 }
 
+uint64_t SteadyMs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 // Waiting costs nothing: a wait sleeps until a message or a wake-up comes, instead of
-// looking again every few milliseconds.
+// looking again every few milliseconds; and a wake-up ends it then, long before the cap
+// that only guards against a wake-up missed would.
 TEST_F(MessagesTest, AWaitSleepsUntilWoken) {
   int runs = 0;
   messages::AddIdleTask([&] { ++runs; });
-  std::atomic<bool> woken{false};
+  std::atomic<uint64_t> wokenAt{0};
   std::thread waker([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    woken = true;
+    wokenAt = SteadyMs();
     messages::Wake();
   });
-  while (!woken) messages::WaitMessage();
+  while (!wokenAt) messages::WaitMessage();
+  uint64_t slept = SteadyMs() - wokenAt;
   waker.join();
   EXPECT_LE(runs, 3);  // the first look, the wake-up, and a spare
+  EXPECT_LT(slept, messages::kIdleWaitCapMs / 2u) << "the wait slept on after its wake-up";
+}
+
+// A wake-up from another thread while the internal work runs (a media thread's notice that
+// came meanwhile) still ends the wait after it: its event, drained by the pump, is not lost.
+TEST_F(MessagesTest, AWakeUpWhileTheTasksRunEndsTheWaitAfterThem) {
+  messages::PumpAll();  // what earlier waits left behind
+  bool first = true;
+  messages::AddPauseTask([&] {
+    if (!first) return;
+    first = false;
+    std::thread([] { messages::Wake(); }).join();
+  });
+  uint64_t start = SteadyMs();
+  messages::WaitMessage();
+  EXPECT_LT(SteadyMs() - start, messages::kIdleWaitCapMs / 2u) << "the wake-up was lost";
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(TestMode, ScriptLines) {
     std::string text;
   } cases[] = {
       {"key:Enter", true, E::Key, keys::VK_RETURN, 0, ""},
-      {"key:Ctrl+Alt+F9", true, E::Key, keys::VK_F1 + 8, messages::ModCtrl | messages::ModAlt, ""},
+      {"key:Ctrl+Alt+F9", true, E::Key, keys::VK_F9, messages::ModCtrl | messages::ModAlt, ""},
       {"key:Shift+Tab", true, E::Key, keys::VK_TAB, messages::ModShift, ""},
       {"key:a", true, E::Key, 'A', 0, ""},
       {"key:7", true, E::Key, '7', 0, ""},

@@ -17,6 +17,7 @@
 
 // Last: it brings the X headers, whose macros (None, Bool, Status) clash with other headers.
 #include "xvfb/screenshot.h"
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -119,6 +120,37 @@ TEST(ConsoleXvfb, CaretDuringAKeyRead) {
   ScreenShot after(where);
   ASSERT_NE(after.image, nullptr);
   EXPECT_EQ(after.Pixel(caretX + 3, caretY + 1), 0u);  // gone with the key
+  testsupport::ResetKrlib();
+}
+
+// Keys typed while the program does not look at its window keep the time they were typed,
+// not the time it took them: a prompt that empties the keyboard after the first key drops
+// only what came with that key, and keeps a key typed well after it.
+TEST(ConsoleXvfb, KeysKeepTheTimeTheyWereTyped) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X server";
+  testsupport::TempRoot root;
+  KrCrt::ConsoleOutput("teclas");
+  for (int i = 0; i < 20; ++i) KrCrt::PauseMs(25);  // mapped, and the focus taken
+  ASSERT_TRUE(window::HasKeyboardFocus());
+  Display* keyboard = XOpenDisplay(nullptr);
+  ASSERT_NE(keyboard, nullptr);
+  auto type = [&](KeySym sym) {
+    KeyCode code = XKeysymToKeycode(keyboard, sym);
+    XTestFakeKeyEvent(keyboard, code, True, CurrentTime);
+    XTestFakeKeyEvent(keyboard, code, False, CurrentTime);
+    XSync(keyboard, False);
+  };
+  // The program is busy: nothing takes the keys until they are read.
+  type(XK_a);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  type(XK_b);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XCloseDisplay(keyboard);
+  EXPECT_EQ(KrCrt::ReadKeyChar(), 'a');
+  KrCrt::DiscardEarlierKeys();
+  ASSERT_TRUE(KrCrt::KeyWaiting()) << "the key typed 300 ms later was dropped";
+  EXPECT_EQ(KrCrt::ReadKeyChar(), 'b');
   testsupport::ResetKrlib();
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Closing the window as the window manager's Close button does (a client message): at the main
 # prompt the program says goodbye and ends at once, as with Esc; while a game is being edited
-# the close is refused aloud and the program goes on.
+# the close is refused aloud and the program goes on. Ctrl+Break while the program speaks ends
+# it at once with its status, not with a crash of the speech it leaves behind.
 # Arguments: the program, the source folder, the window-closing helper.
 source "$(dirname "$0")/desktop_program.bash"
 
@@ -26,4 +27,9 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended"
 type_keys 0.3 Escape s Escape
 wait_end 60
 [ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
+scenario="Ctrl+Break while the greeting is said"
+start
+xdotool key ctrl+Pause
+wait_end 60
+[ "$status" -eq 255 ] || fail "status $status"
 echo "ok"

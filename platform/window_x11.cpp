@@ -1,0 +1,153 @@
+#include "platform/window_x11.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/messages.h"
+
+namespace window::x11 {
+
+namespace {
+
+// The window manager is asked again this often, and given this long in all: a loaded
+// machine can keep a manager that is starting busy for seconds.
+constexpr auto kMapAskEvery = std::chrono::seconds(2);
+constexpr auto kMapWaitLimit = std::chrono::seconds(30);
+constexpr auto kMapPollStep = std::chrono::milliseconds(10);
+
+// An X server on this machine counts its time (milliseconds, in 32 bits) on the monotonic
+// clock, as the real clock of messages::NowMs does. A key time further back than this comes
+// from another clock (a server elsewhere): the key then counts as typed when it is read.
+constexpr uint32_t kSameClockSlackMs = 60000;
+
+struct TState {
+  bool KeyNoted = false;
+  Time KeyTime = 0;  // the X server's time of the last key event
+  Window Watched = 0;
+  std::string_view Gone;  // why the window is gone; empty while it is there
+};
+
+TState gState;
+
+using TErrorHandler = int (*)(Display*, XErrorEvent*);
+TErrorHandler gPreviousErrorHandler = nullptr;
+using TIoErrorHandler = int (*)(Display*);
+TIoErrorHandler gPreviousIoErrorHandler = nullptr;
+Display* gWatchedDisplay = nullptr;
+
+constexpr std::string_view kDestroyed = "another program destroyed the window";
+constexpr std::string_view kConnectionLost =
+    "the connection to the X display broke (another program killed it, or the X server ended)";
+
+// The requests for the window watched fail once another program destroyed it. Other errors
+// go where they went, unless the handlers installed after this one lead back to it.
+int IgnoreGoneWindowErrors(Display* display, XErrorEvent* error) {
+  static bool passing = false;
+  bool ours = gState.Watched != 0 && error->resourceid == gState.Watched;
+  if (ours && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    if (gState.Gone.empty()) gState.Gone = kDestroyed;
+    return 0;
+  }
+  if (passing || !gPreviousErrorHandler) return 0;
+  passing = true;
+  int result = gPreviousErrorHandler(display, error);
+  passing = false;
+  return result;
+}
+
+// The connection of the window broke: the window is gone (the exit handler notes it), and
+// Xlib's calls on that display do nothing from now on. Other connections end the program
+// as they did.
+int NoteBrokenConnection(Display* display) {
+  if (display == gWatchedDisplay) return 0;
+  return gPreviousIoErrorHandler ? gPreviousIoErrorHandler(display) : 0;
+}
+
+bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  display = info.info.x11.display;
+  xwindow = info.info.x11.window;
+  return true;
+}
+
+// As SDL tells it: a window in a frame not shown yet counts as mapped.
+bool Mapped(Display* display, Window xwindow) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state != IsUnmapped;
+}
+
+}  // namespace
+
+bool MapAndAwait(SDL_Window* window, std::string& why) {
+  Display* display;
+  Window xwindow;
+  if (!X11Of(window, display, xwindow)) return true;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  for (auto asked = start - kMapAskEvery; !Mapped(display, xwindow);
+       std::this_thread::sleep_for(kMapPollStep)) {
+    auto now = Clock::now();
+    if (now - start >= kMapWaitLimit) {
+      why = "the window manager did not show the window within " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kMapWaitLimit).count()) +
+            " s";
+      return false;
+    }
+    if (now - asked >= kMapAskEvery) {
+      XMapRaised(display, xwindow);
+      asked = now;
+    }
+  }
+  return true;
+}
+
+void Watch(SDL_Window* window) {
+  Display* display;
+  Window xwindow;
+  if (!X11Of(window, display, xwindow)) return;
+  gState.Watched = xwindow;
+  gState.Gone = {};
+  static const bool installed = [] {
+    gPreviousErrorHandler = XSetErrorHandler(IgnoreGoneWindowErrors);
+    gPreviousIoErrorHandler = XSetIOErrorHandler(NoteBrokenConnection);
+    return true;
+  }();
+  (void)installed;
+  gWatchedDisplay = display;
+  XSetIOErrorExitHandler(display, [](Display*, void*) { gState.Gone = kConnectionLost; }, nullptr);
+}
+
+std::string_view Gone() { return gState.Gone; }
+
+void Note(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11) return;
+  const XEvent& e = message.msg.x11.event;
+  if (e.type == DestroyNotify && e.xdestroywindow.window == gState.Watched && gState.Watched &&
+      gState.Gone.empty())
+    gState.Gone = kDestroyed;
+  if (e.type != KeyPress && e.type != KeyRelease) return;
+  gState.KeyNoted = true;
+  gState.KeyTime = e.xkey.time;
+}
+
+// The key and the text that SDL makes of one key event come after it, so the last one noted
+// is theirs.
+uint64_t KeyTime() {
+  uint64_t now = messages::NowMs();
+  if (!gState.KeyNoted) return now;
+  auto mono = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  uint32_t age = static_cast<uint32_t>(mono.count()) - static_cast<uint32_t>(gState.KeyTime);
+  if (age > kSameClockSlackMs) return now;
+  return now - std::min<uint64_t>(age, now);
+}
+
+void ResetForTests() { gState = TState{}; }
+
+}  // namespace window::x11

@@ -1,0 +1,35 @@
+// What the window needs of X11 itself, under SDL's X11 driver. Only window.cpp includes this.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdint>
+
+#include <string>
+#include <string_view>
+
+namespace window::x11 {
+
+// Maps the window and waits until it is mapped, asking the window manager again now and then:
+// SDL's own wait has no end, and a manager still starting may never map a window asked for
+// meanwhile. True at once when the window is not an X11 one; false after a bounded wait,
+// with the reason in why.
+bool MapAndAwait(SDL_Window* window, std::string& why);
+
+// From now on the window is watched: its destruction by another program (xdotool
+// windowclose) and the loss of the connection to the X server (xdotool windowkill) are
+// noted, and the errors that Xlib would end the program with are ignored.
+void Watch(SDL_Window* window);
+// Why the window watched is gone; empty while it is there.
+std::string_view Gone();
+
+// Takes note of an X event that SDL passes on, before the SDL events it makes of it.
+void Note(const SDL_SysWMmsg& message);
+// When the key of the SDL key or text event now handled was typed, on the messages::NowMs
+// clock: the time of its X event; the time now when SDL passed on none (another driver).
+uint64_t KeyTime();
+
+void ResetForTests();
+
+}  // namespace window::x11

@@ -1,0 +1,26 @@
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include "support/reset_platform.h"
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testsupport::ResetPlatform(); }
+  void TearDown() override { testsupport::ResetPlatform(); }
+};
+
+// Outside the test mode a driver that shows nothing is no display, even when SDL_VIDEODRIVER
+// asked for it (as the test programs do): the program would run on unseen.
+TEST_F(WindowTest, TheDummyDriverIsNoRealDisplay) {
+  ASSERT_FALSE(testmode::Active());
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(window::HasRealDisplay());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "brelvin: display: SDL_VIDEODRIVER names SDL's dummy driver, which shows nothing on "
+            "any screen\n");
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# A window manager that is slow to take the window (one still starting, as a desktop session
+# starts programs beside it): the program asks it again until its window is shown, and then
+# goes on as always; one that never shows it ends the program with the reason, instead of a
+# wait without end and without a word. BRELVIN_LATE_WM is the stand-in manager.
+# Arguments: the program, the source folder.
+source "$(dirname "$0")/desktop_program.bash"
+
+# late_wm N: the stand-in manager on this server, mapping a window at its Nth request (0:
+# never), once it has taken over the mapping.
+wm=""
+late_wm() {
+  [ -z "$wm" ] || { kill "$wm"; wait "$wm" 2>/dev/null || true; }
+  "$BRELVIN_LATE_WM" "$1" > "$work/wm.txt" &
+  wm=$!
+  within 60 grep -q ready "$work/wm.txt" || fail "the stand-in window manager did not start"
+}
+
+scenario="a manager that shows the window when asked again"
+late_wm 2
+start
+quiet
+type_keys 0.3 Escape
+wait_end 60
+[ "$status" -eq 0 ] || fail "status $status after Esc at the main prompt"
+
+scenario="a manager that never shows the window"
+late_wm 0
+(cd "$work" && exec "$program" 2>"$work/stderr.txt") &
+pid=$!
+wait_end 90
+[ "$status" -eq 1 ] || fail "status $status"
+grep -q "^brelvin: window: the window manager did not show the window within" "$work/stderr.txt" ||
+  fail "standard error does not say why"
+kill "$wm"
+echo "ok"
