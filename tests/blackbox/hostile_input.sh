@@ -150,4 +150,35 @@ has "diag picture enorme.jpg: picture of 16000x16000 pixels is larger than 16777
   fail "$scenario: the background was not decoded once for the place"
 has "diag picture fundo.jpg: the picture's data ends early"
 grep -qx 'say  *slide 3' "$work/trace.txt" || fail "$scenario: the last slide was not shown"
+
+# A progressive grey picture of 4096 x 4096 pixels whose one scan of the fine detail is there
+# SCANS times: a few bytes each, and each a pass over all 262144 blocks.
+repeated_scans() {
+  python3 -c '
+import sys
+def seg(marker, body): return bytes([0xFF, marker]) + (len(body) + 2).to_bytes(2, "big") + body
+side, blocks = 4096, 4096 * 4096 // 64
+out = b"\xFF\xD8" + seg(0xDB, b"\x00" + b"\x01" * 64)
+out += seg(0xC2, b"\x08" + side.to_bytes(2, "big") * 2 + b"\x01\x01\x11\x00")
+# One code of one bit in each table: no difference of the mean, a run of 16384 empty blocks.
+out += seg(0xC4, b"\x00\x01" + b"\x00" * 15 + b"\x00") + seg(0xC4, b"\x10\x01" + b"\x00" * 15 + b"\xE0")
+out += seg(0xDA, b"\x01\x01\x00\x00\x00\x00") + b"\x00" * (blocks // 8)
+ac = seg(0xDA, b"\x01\x01\x00\x01\x3F\x00") + b"\x00" * (blocks // 16384 * 15 // 8)
+open(sys.argv[2], "wb").write(out + ac * int(sys.argv[1]) + b"\xFF\xD9")' "$1" "$2"
+}
+scenario="a picture of 10000 repeated scans as slide picture, background and IMAGEM"
+repeated_scans 10000 "$games/aaa/varreduras.jpg"
+{
+  printf '%s\n' "[DADOS GERAIS]" "NOME DO JOGO=Hostil" "SCRIPT=aaa.pro" "" "[MODELO]" \
+    "FUNDO=varreduras.jpg" "LUGARES=1" "" "[LUGAR 1]" "NOME=Capa" "NÚMERO DE SLIDES=1"
+  printf '%s\n' "" "[SLIDE 1 1]" "FIGURA=varreduras.jpg" "0=capa"
+} | crlf > "$games/aaa/aaa.brl"
+printf '%s\n' 'IMAGEM "varreduras.jpg" &' 'CHAMA REMOTO "Capa"' 'IMAGEM "varreduras.jpg"' \
+  'FALA "continuou"' | crlf > "$games/aaa/aaa.pro"
+bounded "${play[@]}" "key:Enter" "key:Esc"
+refused="the picture's scans decode more than 268435456 coefficients"
+[ "$(grep -cxF "diag picture varreduras.jpg: $refused" "$work/trace.txt")" -eq 4 ] ||
+  fail "$scenario: the picture was not refused as IMAGEM, background, slide picture, IMAGEM"
+has "say Erro de execução no programa "
+hasnt "say continuou"
 echo "ok"
