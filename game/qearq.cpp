@@ -60,8 +60,6 @@ constexpr std::string_view kAutoAdvance = "AUTO AVANÇA"_w;
 constexpr std::string_view kTextSpoken = "FALA TEXTO"_w;
 constexpr std::string_view kTextPosition = "POSIÇÃO TEXTO"_w;
 
-constexpr std::size_t kMaxValue = 999;
-
 // ---- Writing ----
 
 void Line(std::string& out, std::string_view text) {
@@ -229,7 +227,7 @@ bool ReadSection(TReader& r, FieldFn&& Field) {
       key.assign(text::Trim(line.substr(0, eq)));
       for (char& c : key)
         c = static_cast<char>(text::UpperLatin1Char(static_cast<unsigned char>(c)));
-      value = line.substr(eq + 1, kMaxValue);
+      value = line.substr(eq + 1, qevars::MaxTextLength);
     }
     TField taken = Field(std::string_view(key), value);
     if (taken == TField::Taken) continue;
