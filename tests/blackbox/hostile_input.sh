@@ -181,4 +181,22 @@ refused="the picture's scans decode more than 268435456 coefficients"
   fail "$scenario: the picture was not refused as IMAGEM, background, slide picture, IMAGEM"
 has "say Erro de execução no programa "
 hasnt "say continuou"
+
+scenario="an 8 MB value put into a slide's lines, its file names and the place's answer"
+refs=$(printf '$Q %.0s' $(seq 300))
+{
+  printf '%s\n' "[DADOS GERAIS]" "NOME DO JOGO=Hostil" "SCRIPT=aaa.pro" "" "[MODELO]" "LUGARES=1" \
+    "" "[LUGAR 1]" "NOME=Capa" "NÚMERO DE SLIDES=1" "FUNDO=\$Q.jpg" "MÍDIA=\$Q.wav" \
+    "RESPOSTA ESPERADA=\$Q" "LUGAR OK=\$Q"
+  printf '%s\n' "" "[SLIDE 1 1]" "MÍDIA=\$Q.mp3" "0=\$Q fim" "1=$refs"
+} | crlf > "$games/aaa/aaa.brl"
+{
+  echo 'SEJA $Q "xxxxxxxx"'
+  for i in $(seq 20); do echo 'CONCATENA $Q $Q'; done
+  printf '%s\n' 'CHAMA REMOTO "Capa"' 'FALA "continuou"'
+} | crlf > "$games/aaa/aaa.pro"
+bounded "${play[@]}" "text:x" "key:Enter" "key:Esc"
+x999=$(printf 'x%.0s' $(seq 999))
+has "say  $x999 $x999"
+has "say continuou"
 echo "ok"
