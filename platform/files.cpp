@@ -342,6 +342,30 @@ std::optional<std::string> ReadFile(std::string_view windowsPath) {
   return content;
 }
 
+bool ReadFilePieces(std::string_view windowsPath,
+                    const std::function<bool(std::string_view)>& piece) {
+  // Opening never blocks: a FIFO named in the place of a file is refused, not waited for.
+  int fd = ::open(HostPath(windowsPath).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    ok = false;
+  }
+  std::string buffer(std::size_t{1} << 20, '\0');
+  while (ok) {
+    ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    ok = n >= 0;
+    if (n <= 0 || !piece(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) break;
+  }
+  int cause = errno;
+  ::close(fd);
+  errno = cause;
+  return ok;
+}
+
 std::vector<std::string> SplitLines(std::string_view content) {
   std::vector<std::string> lines;
   std::size_t start = 0;

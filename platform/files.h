@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,10 @@ bool FindNext(SearchHandle& handle, TSearchRec& found);
 
 // Whole-file reads and writes, byte-exact.
 std::optional<std::string> ReadFile(std::string_view windowsPath);
+// A regular file read piece by piece, each piece handed to Piece until it gives false or the
+// file ends; false (with errno set) when it is no regular file or cannot be read.
+bool ReadFilePieces(std::string_view windowsPath,
+                    const std::function<bool(std::string_view)>& piece);
 // Lines end at LF; one CR before it is dropped; a last line without LF counts.
 std::vector<std::string> SplitLines(std::string_view content);
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPath);
