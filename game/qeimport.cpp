@@ -150,6 +150,20 @@ void SayNotice(const TNotice& Notice) {
   }
 }
 
+// The author hears of the first tags not taken, then how many more there were: a script may
+// hold thousands, and each notice takes seconds to say.
+constexpr int kTagsNoticed = 10;
+
+void SayNotices(const std::vector<TNotice>& Notices) {
+  int notTaken = 0;
+  for (const TNotice& notice : Notices)
+    if (notice.Key != kNotTaken || ++notTaken <= kTagsNoticed) SayNotice(notice);
+  if (notTaken > kTagsNoticed) {
+    SayMessage("QEDADMAI", 0);
+    krwin::WriteLnSpoken(std::to_string(notTaken - kTagsNoticed));
+  }
+}
+
 // A file's bytes, piece by piece, as lines ended by LF, CR LF or a lone CR, of which the first
 // kKeptBytes are kept; in the end converted from UTF-8 when the whole file is UTF-8 text, and
 // cut to KeptLineLength characters.
@@ -514,7 +528,7 @@ void ImportScript() {
   }
   qeconfig::TGeneralDataValues values;
   bool takeGeneralData = EditImportedGeneralData(parsed.GeneralData, values);
-  for (const TNotice& notice : parsed.Notices) SayNotice(notice);
+  SayNotices(parsed.Notices);
   krwin::FlushKeyboard();
   NewLine();
   if (takeGeneralData) qeconfig::StoreGeneralData(values);

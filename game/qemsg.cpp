@@ -103,6 +103,7 @@ constexpr std::array kMessages = std::to_array<TMessage>({
     {"QESLDFOR", "Slides deixados de fora: "_w},
     {"QELUGFOR", "Lugares deixados de fora: "_w},
     {"QEPRIFOR", "O primeiro deles: "_w},
+    {"QEDADMAI", "Outros dados ignorados: "_w},
     {"QETXTMAX", "Excedido o tamanho máximo dos textos do lugar"_w},
     {"QETXTFOR", "Textos cortados no caractere 999: "_w},
     {"QEROTMAX", "Este roteiro é maior do que um jogo pode conter."_w},

@@ -124,6 +124,17 @@ line="[NOTA] $huge"
 has "say ${line:0:640}... (texto cortado no caractere 640)"
 rm -rf "$games/mapa"
 
+scenario="a game script with 20000 tags it does not know"
+game "Capa"
+{ printf '%s\r\n' "Jogo" "Ana" "----" "Sol"; seq -f '[X%.0f]\r' 20000; printf '*\r\nx\r\n'; } \
+  > "$games/mapa/roteiro.txt"
+bounded "key:e" "text:m" "key:Enter" "text:r" "text:roteiro.txt" "key:Enter" "key:PgDn" \
+  "text:s" "key:Esc" "text:s" "key:Esc"
+[ "$(grep -c '^say Dados ignorados no lugar: ' "$work/trace.txt")" -eq 10 ] ||
+  fail "$scenario: not ten tags noticed"
+has "say Outros dados ignorados: "
+has "say 19990"
+
 scenario="a game script with a slide line of 200 MB, imported and saved"
 game "Capa"
 { printf '%s\r\n' "Jogo" "Ana" "----" "Sol" "*"; head -c 200000000 /dev/zero | tr '\0' 'x'; } \

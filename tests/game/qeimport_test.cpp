@@ -82,7 +82,7 @@ class ScriptImport : public krformtest::WidgetTest {
         "QEINFROT", "QEDESIST", "QENAOEXI", "QEARNACE", "QENAOROT", "QECONMAN",
         "QEGERALT", "QEDGNALT", "QEDADIGN", "QEROTCRG", "QEROTEXI", "QEROTCRI",
         "QECONFAL", "QESLDMAX", "QESLDFOR", "QELUGMAX", "QELUGFOR", "QEPRIFOR", "QEERRCRI", "QEIMPORT", "QEDIRIMP",
-        "QETXTMAX", "QETXTFOR", "QEROTMAX",
+        "QETXTMAX", "QETXTFOR", "QEROTMAX", "QEDADMAI",
         "QENEXIST", "QEUSESTA", "QEOKCOP",  "QEJAPAST", "QEERRCOP"};
     std::vector<std::string> said;
     for (const auto& line : Heard())
@@ -177,6 +177,22 @@ TEST_F(ScriptImport, ScriptLargerThanAGameCanHoldIsRefused) {
     })) << name;
     EXPECT_EQ(Saved(), before) << name;
   }
+}
+
+// Of thousands of tags not taken the author hears the first ten, then how many more there were.
+TEST_F(ScriptImport, ManyTagsNotTakenAreCounted) {
+  std::vector<std::string> lines = {"Jogo", "Autor", "----", "Sol"};
+  for (int k = 1; k <= 2000; ++k) lines.push_back("[X" + std::to_string(k) + "]");
+  lines.insert(lines.end(), {"*", "x"});
+  root.Write("c/jogo/tags.txt", Cp1252Lines(lines));
+  Import("tags.txt");
+  std::vector<std::string> said = {"QEINFROT", "QEGERALT", "QECONFAL"};
+  said.insert(said.end(), 10, "QEDADIGN");
+  said.insert(said.end(), {"QEDADMAI", "QEROTCRG"});
+  EXPECT_EQ(Said(), said);
+  EXPECT_TRUE(HeardLine("[X10]"));
+  EXPECT_FALSE(HeardLine("[X11]"));
+  EXPECT_TRUE(HeardLine("1990"));
 }
 
 TEST_F(ScriptImport, Utf8ScriptReadsAsTheWindows1252One) {
