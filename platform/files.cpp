@@ -342,28 +342,88 @@ std::optional<std::string> ReadFile(std::string_view windowsPath) {
   return content;
 }
 
+namespace {
+
+// A regular file opened for reading without blocking (a FIFO is refused, not waited for).
+int OpenRegularFile(std::string_view windowsPath) {
+  int fd = ::open(HostPath(windowsPath).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return fd;
+  struct stat st;
+  int cause = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+  if (cause == ENXIO && S_ISREG(st.st_mode)) return fd;
+  ::close(fd);
+  errno = cause;
+  return -1;
+}
+
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
+
+// One read of a piece, again when a signal broke it off.
+ssize_t ReadPiece(int fd, std::string& buffer) {
+  ssize_t n;
+  do n = ::read(fd, buffer.data(), buffer.size());
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
+}  // namespace
+
 bool ReadFilePieces(std::string_view windowsPath,
                     const std::function<bool(std::string_view)>& piece) {
-  // Opening never blocks: a FIFO named in the place of a file is refused, not waited for.
-  int fd = ::open(HostPath(windowsPath).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  int fd = OpenRegularFile(windowsPath);
   if (fd < 0) return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok && !S_ISREG(st.st_mode)) {
-    errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
-    ok = false;
-  }
-  std::string buffer(std::size_t{1} << 20, '\0');
-  while (ok) {
-    ssize_t n = ::read(fd, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    ok = n >= 0;
-    if (n <= 0 || !piece(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) break;
+  std::string buffer(kReadPiece, '\0');
+  ssize_t n;
+  while ((n = ReadPiece(fd, buffer)) > 0 &&
+         piece(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
   }
   int cause = errno;
   ::close(fd);
   errno = cause;
-  return ok;
+  return n >= 0;
+}
+
+TLineReader::TLineReader(std::string_view windowsPath, std::size_t keep)
+    : fd_(OpenRegularFile(windowsPath)), keep_(keep) {
+  if (fd_ >= 0) buffer_.resize(kReadPiece);
+}
+
+TLineReader::~TLineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TLineReader::Fill() {
+  if (fd_ < 0 || failed_) return false;
+  ssize_t n = ReadPiece(fd_, buffer_);
+  failed_ = n < 0;
+  at_ = 0;
+  end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+  return n > 0;
+}
+
+bool TLineReader::Next(std::string& line) {
+  line.clear();
+  bool any = false;  // a byte of this line (or its end) was read
+  for (;;) {
+    if (at_ == end_ && !Fill()) return any;
+    if (afterCr_) {  // the LF of a CR LF
+      afterCr_ = false;
+      if (buffer_[at_] == '\n') {
+        ++at_;
+        continue;
+      }
+    }
+    const char* from = buffer_.data() + at_;
+    std::size_t n = end_ - at_, i = 0;
+    while (i < n && from[i] != '\n' && from[i] != '\r') ++i;
+    any = true;
+    line.append(from, std::min(i, keep_ - std::min(keep_, line.size())));
+    at_ += i;
+    if (i < n) {
+      afterCr_ = buffer_[at_++] == '\r';
+      return true;
+    }
+  }
 }
 
 std::vector<std::string> SplitLines(std::string_view content) {

@@ -77,6 +77,28 @@ std::optional<std::string> ReadFile(std::string_view windowsPath);
 // file ends; false (with errno set) when it is no regular file or cannot be read.
 bool ReadFilePieces(std::string_view windowsPath,
                     const std::function<bool(std::string_view)>& piece);
+// A regular file read line by line without holding it whole: a line ends at LF, CR LF or a
+// lone CR, a last line without an end counts, and of each line the first Keep bytes are
+// kept. Opening never blocks (a FIFO or a folder is refused, with errno set).
+class TLineReader {
+ public:
+  TLineReader(std::string_view windowsPath, std::size_t keep);
+  ~TLineReader();
+  TLineReader(const TLineReader&) = delete;
+  TLineReader& operator=(const TLineReader&) = delete;
+  bool IsOpen() const { return fd_ >= 0; }
+  // The next line; false at the end of the file or at a read fault.
+  bool Next(std::string& line);
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Fill();
+  int fd_ = -1;
+  std::size_t keep_;
+  std::string buffer_;
+  std::size_t at_ = 0, end_ = 0;
+  bool failed_ = false, afterCr_ = false;
+};
 // Lines end at LF; one CR before it is dropped; a last line without LF counts.
 std::vector<std::string> SplitLines(std::string_view content);
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPath);

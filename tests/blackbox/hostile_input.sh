@@ -113,6 +113,17 @@ has "say Erro ao ler o arquivo do jogo"
 has "say $cut"
 rm -rf "$games/aaa"
 
+scenario="a game file whose slide line is 200 MB long, played"
+mkdir -p "$games/aaa"
+{
+  printf '%s\n' "[DADOS GERAIS]" "NOME DO JOGO=Hostil" "" "[MODELO]" "LUGARES=1" "" "[LUGAR 1]" \
+    "NOME=Capa" "TERMINADOR=SIM" "NÚMERO DE SLIDES=1" "" "[SLIDE 1 1]" | crlf
+  printf '0='; head -c 200000000 /dev/zero | tr '\0' 'x'; printf '\r\n1=fim\r\n'
+} > "$games/aaa/aaa.brl"
+bounded "${play[@]}" "key:Enter" "key:Enter" "key:Esc"
+has "say  $(head -c 999 /dev/zero | tr '\0' 'x') fim"
+rm -rf "$games/aaa"
+
 scenario="a game script with an unknown tag line of 1 MB"
 game "Capa"
 { printf '%s\r\n' "Jogo" "Ana" "----" "Sol"; printf '[NOTA] %s\r\n' "$huge"; printf '*\r\nx\r\n'; } \
