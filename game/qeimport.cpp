@@ -164,34 +164,22 @@ void SayNotices(const std::vector<TNotice>& Notices) {
   }
 }
 
-// A file's bytes, piece by piece, as lines ended by LF, CR LF or a lone CR, of which the first
-// kKeptBytes are kept; in the end converted from UTF-8 when the whole file is UTF-8 text, and
-// cut to KeptLineLength characters.
-class TLineSplitter {
- public:
+// A script's bytes, piece by piece: its lines with the first kKeptBytes of each, and whether
+// the whole text is UTF-8.
+struct TScriptText {
+  files::TLineSplitter Splitter{kKeptBytes};
+  text::Utf8FileCheck Encoding;
+  std::vector<std::string> Lines;
+
   // False once the text holds more lines than the largest script.
   bool Take(std::string_view Piece) {
     Encoding.Take(Piece);
-    // The next CR and the next LF, each looked for again only once passed (memchr is fast).
-    std::size_t at = 0, cr = Piece.find('\r'), lf = Piece.find('\n');
-    while (at < Piece.size()) {
-      if (AfterCr && Piece[at] == '\n') ++at;  // the LF of a CR LF
-      AfterCr = false;
-      if (cr < at) cr = Piece.find('\r', at);
-      if (lf < at) lf = Piece.find('\n', at);
-      std::size_t end = std::min(cr, lf);
-      std::string_view part = Piece.substr(at, end - std::min(end, at));
-      Current.append(part.substr(0, kKeptBytes - std::min(kKeptBytes, Current.size())));
-      Open = Open || !part.empty();
-      if (end == std::string_view::npos) break;
-      AfterCr = Piece[end] == '\r';
-      at = end + 1;
-      EndLine();
-    }
+    Splitter.Take(Piece, Lines);
     return Lines.size() <= LargestScriptLines;
   }
+  // The lines in Windows-1252, each cut to KeptLineLength characters.
   std::vector<std::string> Finish() {
-    if (Open) EndLine();
+    Splitter.Finish(Lines);
     const bool utf8 = Encoding.IsUtf8();
     if (utf8 && !Lines.empty() && Lines[0].starts_with(text::kUtf8Bom))
       Lines[0].erase(0, text::kUtf8Bom.size());
@@ -201,18 +189,6 @@ class TLineSplitter {
     }
     return std::move(Lines);
   }
-
- private:
-  void EndLine() {
-    Lines.push_back(std::move(Current));
-    Current.clear();
-    Open = false;
-  }
-
-  text::Utf8FileCheck Encoding;
-  std::vector<std::string> Lines;
-  std::string Current;
-  bool Open = false, AfterCr = false;  // a line has begun; the last piece ended in CR
 };
 
 enum class TScriptRead { Read, Missing, Unreadable, TooLarge };
@@ -229,12 +205,12 @@ TScriptRead ReadScriptFile(const std::string& FileName, std::vector<std::string>
     Why = tooLarge;
     return TScriptRead::TooLarge;
   }
-  TLineSplitter splitter;
+  TScriptText script;
   uint64_t bytes = 0;
   bool fits = true;
   bool read = files::ReadFilePieces(FileName, [&](std::string_view piece) {
     bytes += piece.size();  // the file may grow while it is read
-    fits = bytes <= LargestScriptBytes && splitter.Take(piece);
+    fits = bytes <= LargestScriptBytes && script.Take(piece);
     return fits;
   });
   if (!read) {
@@ -245,7 +221,7 @@ TScriptRead ReadScriptFile(const std::string& FileName, std::vector<std::string>
     Why = tooLarge;
     return TScriptRead::TooLarge;
   }
-  Lines = splitter.Finish();
+  Lines = script.Finish();
   return TScriptRead::Read;
 }
 
@@ -358,9 +334,9 @@ void CopyIntoGame(const std::string& Name) {
 }  // namespace
 
 std::vector<std::string> ScriptLines(std::string_view Bytes) {
-  TLineSplitter splitter;
-  splitter.Take(Bytes);
-  return splitter.Finish();
+  TScriptText script;
+  script.Take(Bytes);
+  return script.Finish();
 }
 
 bool IsScriptFile(const std::vector<std::string>& Lines) {

@@ -383,8 +383,35 @@ bool ReadFilePieces(std::string_view windowsPath,
   return n >= 0;
 }
 
+void TLineSplitter::Take(std::string_view piece, std::vector<std::string>& lines) {
+  // The next CR and the next LF, each looked for again only once passed (memchr is fast).
+  std::size_t at = 0, cr = piece.find('\r'), lf = piece.find('\n');
+  while (at < piece.size()) {
+    if (afterCr_ && piece[at] == '\n') ++at;  // the LF of a CR LF
+    afterCr_ = false;
+    if (cr < at) cr = piece.find('\r', at);
+    if (lf < at) lf = piece.find('\n', at);
+    std::size_t end = std::min(cr, lf);
+    std::string_view part = piece.substr(at, end - std::min(end, at));
+    current_.append(part.substr(0, keep_ - std::min(keep_, current_.size())));
+    open_ = open_ || !part.empty();
+    if (end == std::string_view::npos) break;
+    afterCr_ = piece[end] == '\r';
+    at = end + 1;
+    lines.push_back(std::move(current_));
+    current_.clear();
+    open_ = false;
+  }
+}
+
+void TLineSplitter::Finish(std::vector<std::string>& lines) {
+  if (open_) lines.push_back(std::move(current_));
+  current_.clear();
+  open_ = false;
+}
+
 TLineReader::TLineReader(std::string_view windowsPath, std::size_t keep)
-    : fd_(OpenRegularFile(windowsPath)), keep_(keep) {
+    : fd_(OpenRegularFile(windowsPath)), splitter_(keep) {
   if (fd_ >= 0) buffer_.resize(kReadPiece);
 }
 
@@ -392,38 +419,22 @@ TLineReader::~TLineReader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool TLineReader::Fill() {
-  if (fd_ < 0 || failed_) return false;
-  ssize_t n = ReadPiece(fd_, buffer_);
-  failed_ = n < 0;
-  at_ = 0;
-  end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
-  return n > 0;
-}
-
 bool TLineReader::Next(std::string& line) {
-  line.clear();
-  bool any = false;  // a byte of this line (or its end) was read
-  for (;;) {
-    if (at_ == end_ && !Fill()) return any;
-    if (afterCr_) {  // the LF of a CR LF
-      afterCr_ = false;
-      if (buffer_[at_] == '\n') {
-        ++at_;
-        continue;
-      }
-    }
-    const char* from = buffer_.data() + at_;
-    std::size_t n = end_ - at_, i = 0;
-    while (i < n && from[i] != '\n' && from[i] != '\r') ++i;
-    any = true;
-    line.append(from, std::min(i, keep_ - std::min(keep_, line.size())));
-    at_ += i;
-    if (i < n) {
-      afterCr_ = buffer_[at_++] == '\r';
-      return true;
+  while (taken_ == ready_.size()) {
+    if (fd_ < 0 || ended_) return false;
+    ready_.clear();
+    taken_ = 0;
+    ssize_t n = ReadPiece(fd_, buffer_);
+    if (n > 0) {
+      splitter_.Take(std::string_view(buffer_.data(), static_cast<std::size_t>(n)), ready_);
+    } else {
+      failed_ = n < 0;
+      ended_ = true;
+      splitter_.Finish(ready_);
     }
   }
+  line = std::move(ready_[taken_++]);
+  return true;
 }
 
 std::vector<std::string> SplitLines(std::string_view content) {
