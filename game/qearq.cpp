@@ -60,8 +60,6 @@ constexpr std::string_view kAutoAdvance = "AUTO AVANÇA"_w;
 constexpr std::string_view kTextSpoken = "FALA TEXTO"_w;
 constexpr std::string_view kTextPosition = "POSIÇÃO TEXTO"_w;
 
-constexpr std::size_t kMaxValue = 999;
-
 // ---- Writing ----
 
 void Line(std::string& out, std::string_view text) {
@@ -160,22 +158,30 @@ void WriteGameFile(files::TSafeReplace& file) {
 
 // ---- Reading ----
 
-// Lines end at LF, CR LF or a lone CR (old Mac files); every line read is counted.
+// Of each line the reader keeps this much: a value is the 999 characters after the first '=',
+// and a key or header is a few dozen, so a line of megabytes costs no more than this.
+constexpr std::size_t kKeptLine = std::size_t{64} << 10;
+
+// Lines end at LF, CR LF or a lone CR (old Mac files); every line read is counted. The file is
+// read a line ahead, so that its end is known before a line is taken.
 struct TReader {
-  std::string_view Content;
-  std::size_t Next = 0;
+  explicit TReader(std::string_view FileName) : File(FileName, kKeptLine) { Fetch(); }
+
+  files::TLineReader File;
+  std::string Ahead, Line;
+  bool HasAhead = false;
   std::string_view Last;  // the last line read
   bool HeaderPending = false;
   TLoadResult Result;
 
-  bool AtEnd() const { return Next >= Content.size(); }
+  bool AtEnd() const { return !HasAhead; }
   void ReadLine() {
-    std::size_t end = Content.find_first_of("\r\n", Next);
-    if (end == std::string_view::npos) end = Content.size();
-    Last = Content.substr(Next, end - Next);
-    Next = end + (Content.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    std::swap(Line, Ahead);
+    Last = Line;
     ++Result.LineNumber;
+    Fetch();
   }
+  void Fetch() { HasAhead = File.Next(Ahead); }
   // Fails the load at the current line, showing Shown as its content.
   bool Fail(std::string_view shown, std::string_view messageKey = {}) {
     Result.Ok = false;
@@ -229,7 +235,7 @@ bool ReadSection(TReader& r, FieldFn&& Field) {
       key.assign(text::Trim(line.substr(0, eq)));
       for (char& c : key)
         c = static_cast<char>(text::UpperLatin1Char(static_cast<unsigned char>(c)));
-      value = line.substr(eq + 1, kMaxValue);
+      value = line.substr(eq + 1, qevars::MaxTextLength);
     }
     TField taken = Field(std::string_view(key), value);
     if (taken == TField::Taken) continue;
@@ -440,13 +446,11 @@ TLoadResult LoadGameFile(std::string_view FileName) {
   qevars::NewGame();
   // Taken before the reading: a change made while it reads is then seen at the next save.
   qevars::GameFileStamp = files::FileStamp(FileName);
-  std::optional<std::string> content = files::ReadFile(FileName);
-  TReader r;
-  if (!content) {
+  TReader r(FileName);
+  if (!r.File.IsOpen()) {
     r.Result.Ok = false;
     return r.Result;
   }
-  r.Content = *content;
   // A header that ends the last section on the file's last line is left unread.
   while (!r.AtEnd()) {
     if (!r.HeaderPending) r.ReadLine();
@@ -454,6 +458,7 @@ TLoadResult LoadGameFile(std::string_view FileName) {
     if (IsSkipped(r.Last)) continue;
     if (!ReadHeader(r)) break;
   }
+  if (r.Result.Ok && r.File.Failed()) r.Fail();  // a read fault
   return r.Result;
 }
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <iostream>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "console/KrCrt.h"
 #include "game/qeefeito.h"
@@ -152,14 +154,41 @@ void DrawTextBlock(const qevars::TLugar& Place, const qevars::TSlide& Slide,
 
 }  // namespace
 
+namespace {
+
+// The values of the names a line refers to, each looked up and cut once: a line may refer to
+// a huge value hundreds of times.
+class TValueCache {
+ public:
+  const std::string& Value(std::string_view Name) {
+    for (const auto& [name, value] : Values)
+      if (text::EqualNoCase(name, Name)) return value;
+    std::string value = krscript::GetScriptVariable(Name);
+    value.resize(std::min(value.size(), qevars::MaxTextLength));
+    return Values.emplace_back(std::string(Name), std::move(value)).second;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> Values;
+};
+
+}  // namespace
+
+// What stands more than MaxTextLength characters right of the reference being replaced can
+// never come into the line's first MaxTextLength characters, so it is dropped at once (with it
+// the end of a name running on that far, longer than any line a game holds).
 void SubstituteAllVariables(std::string& Line) {
+  TValueCache values;
   for (std::size_t i = Line.size(); i-- > 0;) {
     if (Line[i] != '$') continue;
     std::size_t end = i + 1;
     while (end < Line.size() && !IsNameEnd(Line[end])) ++end;
-    std::string value = krscript::GetScriptVariable(std::string_view(Line).substr(i + 1, end - i - 1));
-    if (!value.empty()) Line.replace(i, end - i, value);
+    const std::string& value = values.Value(std::string_view(Line).substr(i + 1, end - i - 1));
+    if (value.empty()) continue;
+    Line.replace(i, end - i, value);
+    Line.resize(std::min(Line.size(), i + qevars::MaxTextLength));
   }
+  Line.resize(std::min(Line.size(), qevars::MaxTextLength));
 }
 
 void SubstituteFirstVariable(std::string_view Text, std::string& Result) {
@@ -171,7 +200,9 @@ void SubstituteFirstVariable(std::string_view Text, std::string& Result) {
   std::size_t end = Text.find('.', dollar);
   if (end == std::string_view::npos) end = Text.size();
   std::string value = krscript::GetScriptVariable(Text.substr(dollar + 1, end - dollar - 1));
+  value.resize(std::min(value.size(), qevars::MaxTextLength));
   Result = std::string(Text.substr(0, dollar)) + value + std::string(Text.substr(end));
+  Result.resize(std::min(Result.size(), qevars::MaxTextLength));
 }
 
 int ColorIndexFromName(std::string_view Text) {

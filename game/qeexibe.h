@@ -12,9 +12,11 @@
 
 namespace qeexibe {
 
-// Replaces every $NAME reference whose variable is not empty (scanning from the right).
+// Replaces every $NAME reference whose variable is not empty (scanning from the right). The
+// line comes out cut to what a slide line holds (qevars::MaxTextLength).
 void SubstituteAllVariables(std::string& Line);
-// Replaces the first $NAME reference (the name ends at the next '.') by its value, even empty.
+// Replaces the first $NAME reference (the name ends at the next '.') by its value, even empty;
+// the result is cut as a line is.
 void SubstituteFirstVariable(std::string_view Text, std::string& Result);
 
 // A colour name (Portuguese or English) or number to a palette index; other names give 0.

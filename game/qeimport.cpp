@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include "game/qemsg.h"
 #include "game/qeslides.h"
 #include "platform/files.h"
+#include "platform/testmode.h"
 #include "platform/text.h"
 #include "speech/krwin.h"
 #include "widgets/krarq.h"
@@ -28,7 +31,6 @@ using qevars::TSlide;
 
 constexpr std::string_view kSeparator = "----";
 constexpr std::string_view kSlideStart = "*";
-constexpr std::size_t kMaxTagValue = 999;
 constexpr std::size_t kMaxSlideLines = 10;
 constexpr int kChooserRows = 10;
 constexpr int kMediaPromptRow = 10;
@@ -37,36 +39,49 @@ constexpr std::string_view kScriptMask = "*.txt";
 constexpr std::string_view kNotTaken = "QEDADIGN";
 constexpr std::string_view kTooManySlides = "QESLDMAX";
 constexpr std::string_view kTooManyPlaces = "QELUGMAX";
+constexpr std::string_view kValuesCut = "QETXTMAX";
+
+// Of a line in UTF-8 the reader keeps up to four bytes a character.
+constexpr std::size_t kKeptBytes = 4 * KeptLineLength;
 
 void NewLine() { KrCrt::ConsoleOutput("\r\n"); }
 
 bool IsSeparator(std::string_view Line) { return Line.starts_with(kSeparator); }
 
+// Value as far as a game keeps it; a value cut is counted in Cut.
+std::string Kept(std::string_view Value, int& Cut) {
+  if (Value.size() > qevars::MaxTextLength) {
+    ++Cut;
+    Value = Value.substr(0, qevars::MaxTextLength);
+  }
+  return std::string(Value);
+}
+
 // The value of a line that begins with Tag in any case, trimmed; false for another line.
-bool TagValue(std::string_view Line, std::string_view Tag, std::string& Value) {
+bool TagValue(std::string_view Line, std::string_view Tag, std::string& Value, int& Cut) {
   if (Line.size() < Tag.size() || text::UpperLatin1(Line.substr(0, Tag.size())) != Tag)
     return false;
-  Value = std::string(text::Trim(Line.substr(Tag.size()).substr(0, kMaxTagValue)));
+  Value = std::string(text::Trim(Kept(Line.substr(Tag.size()), Cut)));
   return true;
 }
 
 template <std::size_t N>
 bool AnyTagValue(std::string_view Line, const std::array<std::string_view, N>& Tags,
-                 std::string& Value) {
+                 std::string& Value, int& Cut) {
   for (std::string_view tag : Tags)
-    if (TagValue(Line, tag, Value)) return true;
+    if (TagValue(Line, tag, Value, Cut)) return true;
   return false;
 }
 
 const std::array<std::string_view, 2> kMediaTags = {"[MÍDIA]"_w, "[MIDIA]"};
 
 // The tags a place takes in its header and in its slides alike.
-bool ApplyBranchTag(std::string_view Line, TLugar& Place) {
+bool ApplyBranchTag(std::string_view Line, TLugar& Place, int& Cut) {
   std::string v;
-  if (TagValue(Line, "[RESPOSTA]", v)) Place.ExpectedAnswer = v;
-  else if (TagValue(Line, "[ACERTO]", v)) Place.PlaceIfRight = v;
-  else if (TagValue(Line, "[ERRO]", v)) Place.PlaceIfWrong = v;
-  else if (TagValue(Line, "[DESVIO]", v)) Place.PlaceIfRight = Place.PlaceIfWrong = v;
+  if (TagValue(Line, "[RESPOSTA]", v, Cut)) Place.ExpectedAnswer = v;
+  else if (TagValue(Line, "[ACERTO]", v, Cut)) Place.PlaceIfRight = v;
+  else if (TagValue(Line, "[ERRO]", v, Cut)) Place.PlaceIfWrong = v;
+  else if (TagValue(Line, "[DESVIO]", v, Cut)) Place.PlaceIfRight = Place.PlaceIfWrong = v;
   else return false;
   return true;
 }
@@ -81,32 +96,32 @@ bool DecimalValue(std::string_view Text, int32_t& Value) {
 }
 
 // A line of a place's header; false for a tag the header does not know.
-bool ApplyHeaderLine(std::string_view Line, TLugar& Place) {
+bool ApplyHeaderLine(std::string_view Line, TLugar& Place, int& Cut) {
   std::string v;
-  if (Line.empty() || ApplyBranchTag(Line, Place)) return true;
-  if (TagValue(Line, "[CATEGORIA]", v)) Place.Category = v;
-  else if (TagValue(Line, "[CORFUNDO]", v)) Place.BackgroundColor = v;
-  else if (TagValue(Line, "[CORLETRA]", v)) Place.TextColor = v;
-  else if (TagValue(Line, "[FUNDO]", v)) Place.BackgroundPicture = v;
-  else if (AnyTagValue(Line, kMediaTags, v)) Place.Media = v;
-  else if (TagValue(Line, "[TERMINA]", v))
+  if (Line.empty() || ApplyBranchTag(Line, Place, Cut)) return true;
+  if (TagValue(Line, "[CATEGORIA]", v, Cut)) Place.Category = v;
+  else if (TagValue(Line, "[CORFUNDO]", v, Cut)) Place.BackgroundColor = v;
+  else if (TagValue(Line, "[CORLETRA]", v, Cut)) Place.TextColor = v;
+  else if (TagValue(Line, "[FUNDO]", v, Cut)) Place.BackgroundPicture = v;
+  else if (AnyTagValue(Line, kMediaTags, v, Cut)) Place.Media = v;
+  else if (TagValue(Line, "[TERMINA]", v, Cut))
     Place.EndsGame = !v.empty() && text::UpperLatin1Char(static_cast<unsigned char>(v[0])) == 'S';
-  else if (TagValue(Line, "[PONTOS]", v)) DecimalValue(v, Place.Points);
+  else if (TagValue(Line, "[PONTOS]", v, Cut)) DecimalValue(v, Place.Points);
   else if (Line.front() == '[') return false;
-  else Place.Description = Line;
+  else Place.Description = Kept(Line, Cut);
   return true;
 }
 
-void ApplySlideLine(const std::string& Line, TLugar& Place, TSlide& Slide) {
+void ApplySlideLine(const std::string& Line, TLugar& Place, TSlide& Slide, int& Cut) {
   std::string v;
-  if (AnyTagValue(Line, kMediaTags, v)) Slide.Media = v;
-  else if (AnyTagValue(Line, std::array<std::string_view, 2>{"[FIGURA]", "[IMAGEM]"}, v))
+  if (AnyTagValue(Line, kMediaTags, v, Cut)) Slide.Media = v;
+  else if (AnyTagValue(Line, std::array<std::string_view, 2>{"[FIGURA]", "[IMAGEM]"}, v, Cut))
     Slide.Picture = v;
-  else if (TagValue(Line, "[POSFIGURA]", v)) Slide.PicturePosition = v;
-  else if (TagValue(Line, "[POSTEXTO]", v)) Slide.TextPosition = v;
-  else if (TagValue(Line, "[EFEITO]", v)) Slide.Effect = v;
-  else if (ApplyBranchTag(Line, Place) || Line.starts_with('[')) return;
-  else if (Slide.Text.size() < kMaxSlideLines) Slide.Text.push_back(Line);
+  else if (TagValue(Line, "[POSFIGURA]", v, Cut)) Slide.PicturePosition = v;
+  else if (TagValue(Line, "[POSTEXTO]", v, Cut)) Slide.TextPosition = v;
+  else if (TagValue(Line, "[EFEITO]", v, Cut)) Slide.Effect = v;
+  else if (ApplyBranchTag(Line, Place, Cut) || Line.starts_with('[')) return;
+  else if (Slide.Text.size() < kMaxSlideLines) Slide.Text.push_back(Kept(Line, Cut));
 }
 
 // A new game's placeholder: one place without slides, which imported places replace.
@@ -120,10 +135,11 @@ void SayNotice(const TNotice& Notice) {
     krwin::WriteSpoken(qemsg::ReportText(Notice.Place));
     KrCrt::ConsoleOutput(":\r\n");
     krwin::WriteLnSpoken(qemsg::ReportText(Notice.Line));
-  } else if (Notice.Key == kTooManySlides) {  // the place, then how many of its slides
+  } else if (Notice.Key == kTooManySlides || Notice.Key == kValuesCut) {
+    // the place, then how many of its slides or values
     SayMessage(Notice.Key, 1);
     krwin::WriteLnSpoken(qemsg::ReportText(Notice.Place));
-    SayMessage("QESLDFOR", 0);
+    SayMessage(Notice.Key == kValuesCut ? "QETXTFOR" : "QESLDFOR", 0);
     krwin::WriteLnSpoken(Notice.Line);
   } else {  // how many places, then the first of them
     SayMessage(Notice.Key, 1);
@@ -134,19 +150,100 @@ void SayNotice(const TNotice& Notice) {
   }
 }
 
+// The author hears of the first tags not taken, then how many more there were: a script may
+// hold thousands, and each notice takes seconds to say.
+constexpr int kTagsNoticed = 10;
+
+void SayNotices(const std::vector<TNotice>& Notices) {
+  int notTaken = 0;
+  for (const TNotice& notice : Notices)
+    if (notice.Key != kNotTaken || ++notTaken <= kTagsNoticed) SayNotice(notice);
+  if (notTaken > kTagsNoticed) {
+    SayMessage("QEDADMAI", 0);
+    krwin::WriteLnSpoken(std::to_string(notTaken - kTagsNoticed));
+  }
+}
+
+// A script's bytes, piece by piece: its lines with the first kKeptBytes of each, and whether
+// the whole text is UTF-8.
+struct TScriptText {
+  files::TLineSplitter Splitter{kKeptBytes};
+  text::Utf8FileCheck Encoding;
+  std::vector<std::string> Lines;
+
+  // False once the text holds more lines than the largest script.
+  bool Take(std::string_view Piece) {
+    Encoding.Take(Piece);
+    Splitter.Take(Piece, Lines);
+    return Lines.size() <= LargestScriptLines;
+  }
+  // The lines in Windows-1252, each cut to KeptLineLength characters.
+  std::vector<std::string> Finish() {
+    Splitter.Finish(Lines);
+    const bool utf8 = Encoding.IsUtf8();
+    if (utf8 && !Lines.empty() && Lines[0].starts_with(text::kUtf8Bom))
+      Lines[0].erase(0, text::kUtf8Bom.size());
+    for (std::string& line : Lines) {
+      if (utf8) line = text::Utf8ToCp1252(line);
+      line.resize(std::min(line.size(), KeptLineLength));
+    }
+    return std::move(Lines);
+  }
+};
+
+enum class TScriptRead { Read, Missing, Unreadable, TooLarge };
+
+// The file's lines as far as a script can have them; Why tells what went wrong.
+TScriptRead ReadScriptFile(const std::string& FileName, std::vector<std::string>& Lines,
+                           std::string& Why) {
+  if (!files::FileExists(FileName)) return TScriptRead::Missing;
+  std::optional<files::TFileStamp> stamp = files::FileStamp(FileName);
+  const std::string tooLarge = "larger than the largest game script, " +
+                               std::to_string(LargestScriptLines) + " lines of " +
+                               std::to_string(KeptLineLength) + " characters";
+  if (stamp && static_cast<uint64_t>(stamp->Size) > LargestScriptBytes) {
+    Why = tooLarge;
+    return TScriptRead::TooLarge;
+  }
+  TScriptText script;
+  uint64_t bytes = 0;
+  bool fits = true;
+  bool read = files::ReadFilePieces(FileName, [&](std::string_view piece) {
+    bytes += piece.size();  // the file may grow while it is read
+    fits = bytes <= LargestScriptBytes && script.Take(piece);
+    return fits;
+  });
+  if (!read) {
+    Why = std::strerror(errno);
+    return TScriptRead::Unreadable;
+  }
+  if (!fits) {
+    Why = tooLarge;
+    return TScriptRead::TooLarge;
+  }
+  Lines = script.Finish();
+  return TScriptRead::Read;
+}
+
 // The file's lines, or a refusal said to the author.
 bool ReadScript(const std::string& FileName, std::vector<std::string>& Lines) {
-  if (!files::FileExists(FileName)) {
-    SayMessage("QENAOEXI", 2);
-    return false;
+  std::string why;
+  switch (ReadScriptFile(FileName, Lines, why)) {
+    case TScriptRead::Read:
+      return true;
+    case TScriptRead::Missing:
+      SayMessage("QENAOEXI", 2);
+      return false;
+    case TScriptRead::Unreadable:
+      testmode::Diag("game script " + FileName, why);
+      SayMessage("QEARNACE", 1);
+      return false;
+    case TScriptRead::TooLarge:
+      testmode::Diag("game script " + FileName, why);
+      SayMessage("QEROTMAX", 1);
+      return false;
   }
-  std::optional<std::string> bytes = files::ReadFile(FileName);
-  if (!bytes) {
-    SayMessage("QEARNACE", 1);
-    return false;
-  }
-  Lines = ScriptLines(*bytes);
-  return true;
+  return false;
 }
 
 void SayNotAScript() {
@@ -237,16 +334,9 @@ void CopyIntoGame(const std::string& Name) {
 }  // namespace
 
 std::vector<std::string> ScriptLines(std::string_view Bytes) {
-  std::string content = text::FileTextToCp1252(Bytes);
-  std::vector<std::string> lines;
-  std::size_t next = 0;
-  while (next < content.size()) {
-    std::size_t end = content.find_first_of("\r\n", next);
-    if (end == std::string::npos) end = content.size();
-    lines.push_back(content.substr(next, end - next));
-    next = end + (content.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-  }
-  return lines;
+  TScriptText script;
+  script.Take(Bytes);
+  return script.Finish();
 }
 
 bool IsScriptFile(const std::vector<std::string>& Lines) {
@@ -284,24 +374,28 @@ std::unique_ptr<TLugar> ImportScriptPlace(TScriptBlock Block, std::vector<TNotic
   std::string line;
   do PopScriptLine(Block, line);
   while (line.empty());
-  place->Name = line;
+  int cut = 0;  // values longer than a game keeps
+  place->Name = Kept(line, cut);
   // Past the end of the block the sentinel "----" comes back, which no rule takes.
   for (PopScriptLine(Block, line); line != kSlideStart && line != kSeparator;
        PopScriptLine(Block, line))
-    if (!ApplyHeaderLine(line, *place)) Notices.push_back({kNotTaken, place->Name, line});
+    if (!ApplyHeaderLine(line, *place, cut)) Notices.push_back({kNotTaken, place->Name, line});
   int leftOut = 0;
   while (line == kSlideStart) {
     // A slide past the last slot is left out; the place's own tags in it still count.
     const bool fits = place->SlideCount < qevars::MaxSlides;
     std::unique_ptr<TSlide> slide = qeslides::NewSlide();
-    slide->Title = place->Name + " " + std::to_string(place->SlideCount + 1);
+    // A name as long as a game keeps gives way to the number.
+    const std::string number = " " + std::to_string(place->SlideCount + 1);
+    slide->Title = place->Name.substr(0, qevars::MaxTextLength - number.size()) + number;
     for (PopScriptLine(Block, line); line != kSlideStart && line != kSeparator;
          PopScriptLine(Block, line))
-      ApplySlideLine(line, *place, *slide);
+      ApplySlideLine(line, *place, *slide, cut);
     if (fits) place->Slides[++place->SlideCount] = std::move(slide);
     else ++leftOut;
   }
   if (leftOut > 0) Notices.push_back({kTooManySlides, place->Name, std::to_string(leftOut)});
+  if (cut > 0) Notices.push_back({kValuesCut, place->Name, std::to_string(cut)});
   return place;
 }
 
@@ -410,7 +504,7 @@ void ImportScript() {
   }
   qeconfig::TGeneralDataValues values;
   bool takeGeneralData = EditImportedGeneralData(parsed.GeneralData, values);
-  for (const TNotice& notice : parsed.Notices) SayNotice(notice);
+  SayNotices(parsed.Notices);
   krwin::FlushKeyboard();
   NewLine();
   if (takeGeneralData) qeconfig::StoreGeneralData(values);

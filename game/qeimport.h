@@ -3,6 +3,7 @@
 // written back from it. Neither operation saves the game; the edit menu does.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -26,8 +27,21 @@ void ExportScript();
 
 // ---- the pieces of the import ----
 
+// The characters the reader keeps of a line: a value as long as a game keeps after the
+// longest tag ("[CATEGORIA]", "[POSFIGURA]"), and one more, so that a line cut there is still
+// seen to be longer than its value may be.
+inline constexpr std::size_t KeptLineLength = qevars::MaxTextLength + 11 + 1;
+// The largest script a game has room for, in lines and in bytes: block 1 (a name, an author
+// and five comments) and, for every place, its separator, name, description and ten tags, and
+// for every slide its "*", five tags and ten text lines; each line as long as the reader
+// keeps, in UTF-8 (up to three bytes a character), with CR LF. A larger script is refused.
+inline constexpr std::size_t LargestScriptLines =
+    7 + qevars::MaxPlaces * (13 + qevars::MaxSlides * std::size_t{16});
+inline constexpr uint64_t LargestScriptBytes = LargestScriptLines * (3 * KeptLineLength + 2);
+
 // The lines of a script file's bytes: UTF-8 is converted to Windows-1252; a line ends at LF,
-// CR LF or a lone CR.
+// CR LF or a lone CR. Of each line only so much is kept that a value taken from it is still
+// seen to be longer than a game keeps (qevars::MaxTextLength), and cut to that with a notice.
 std::vector<std::string> ScriptLines(std::string_view Bytes);
 // The lines of a file read whole hold a separator line and a line that is exactly "*".
 bool IsScriptFile(const std::vector<std::string>& Lines);
@@ -45,6 +59,7 @@ void PopScriptLine(TScriptBlock& List, std::string& Line);
 
 // Something the import tells the author: a tag it ignored in a place's header (Key
 // "QEDADIGN", with the place and the line), the slides a place had no room for ("QESLDMAX",
+// with the place and how many), the values of a place cut to what a game keeps ("QETXTMAX",
 // with the place and how many) or the places the game had no room for ("QELUGMAX", with the
 // first of them and how many).
 struct TNotice {

@@ -17,6 +17,9 @@ namespace qevars {
 
 inline constexpr int MaxPlaces = 1000;
 inline constexpr int MaxSlides = 50;
+// The characters of a value (a text field, a slide's text line) that a game file keeps: what
+// comes into a game from elsewhere, and what a $NAME reference makes of a value, is cut to it.
+inline constexpr std::size_t MaxTextLength = 999;
 
 // Slots numbered from 1, each empty or owning one record.
 template <typename T, int N>

@@ -368,6 +368,101 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath, std::size_t
   return content;
 }
 
+namespace {
+
+// A regular file opened for reading without blocking (a FIFO is refused, not waited for).
+int OpenRegularFile(std::string_view windowsPath) {
+  int fd = ::open(HostPath(windowsPath).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return fd;
+  struct stat st;
+  int cause = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+  if (cause == ENXIO && S_ISREG(st.st_mode)) return fd;
+  ::close(fd);
+  errno = cause;
+  return -1;
+}
+
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
+
+// One read of a piece, again when a signal broke it off.
+ssize_t ReadPiece(int fd, std::string& buffer) {
+  ssize_t n;
+  do n = ::read(fd, buffer.data(), buffer.size());
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
+}  // namespace
+
+bool ReadFilePieces(std::string_view windowsPath,
+                    const std::function<bool(std::string_view)>& piece) {
+  int fd = OpenRegularFile(windowsPath);
+  if (fd < 0) return false;
+  std::string buffer(kReadPiece, '\0');
+  ssize_t n;
+  while ((n = ReadPiece(fd, buffer)) > 0 &&
+         piece(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+  }
+  int cause = errno;
+  ::close(fd);
+  errno = cause;
+  return n >= 0;
+}
+
+void TLineSplitter::Take(std::string_view piece, std::vector<std::string>& lines) {
+  // The next CR and the next LF, each looked for again only once passed (memchr is fast).
+  std::size_t at = 0, cr = piece.find('\r'), lf = piece.find('\n');
+  while (at < piece.size()) {
+    if (afterCr_ && piece[at] == '\n') ++at;  // the LF of a CR LF
+    afterCr_ = false;
+    if (cr < at) cr = piece.find('\r', at);
+    if (lf < at) lf = piece.find('\n', at);
+    std::size_t end = std::min(cr, lf);
+    std::string_view part = piece.substr(at, end - std::min(end, at));
+    current_.append(part.substr(0, keep_ - std::min(keep_, current_.size())));
+    open_ = open_ || !part.empty();
+    if (end == std::string_view::npos) break;
+    afterCr_ = piece[end] == '\r';
+    at = end + 1;
+    lines.push_back(std::move(current_));
+    current_.clear();
+    open_ = false;
+  }
+}
+
+void TLineSplitter::Finish(std::vector<std::string>& lines) {
+  if (open_) lines.push_back(std::move(current_));
+  current_.clear();
+  open_ = false;
+}
+
+TLineReader::TLineReader(std::string_view windowsPath, std::size_t keep)
+    : fd_(OpenRegularFile(windowsPath)), splitter_(keep) {
+  if (fd_ >= 0) buffer_.resize(kReadPiece);
+}
+
+TLineReader::~TLineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TLineReader::Next(std::string& line) {
+  while (taken_ == ready_.size()) {
+    if (fd_ < 0 || ended_) return false;
+    ready_.clear();
+    taken_ = 0;
+    ssize_t n = ReadPiece(fd_, buffer_);
+    if (n > 0) {
+      splitter_.Take(std::string_view(buffer_.data(), static_cast<std::size_t>(n)), ready_);
+    } else {
+      failed_ = n < 0;
+      ended_ = true;
+      splitter_.Finish(ready_);
+    }
+  }
+  line = std::move(ready_[taken_++]);
+  return true;
+}
+
 std::vector<std::string> SplitLines(std::string_view content) {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,47 @@ std::optional<std::string> ReadFile(std::string_view windowsPath);
 // grows past it while it is read (which is read no further).
 std::optional<std::string> ReadHostFile(const std::string& hostPath,
                                         std::size_t largest = SIZE_MAX);
+// A regular file read piece by piece, each piece handed to Piece until it gives false or the
+// file ends; false (with errno set) when it is no regular file or cannot be read.
+bool ReadFilePieces(std::string_view windowsPath,
+                    const std::function<bool(std::string_view)>& piece);
+// Text handed over piece by piece, split into lines: a line ends at LF, CR LF or a lone CR, a
+// last line without an end counts, and of each line the first Keep bytes are kept.
+class TLineSplitter {
+ public:
+  explicit TLineSplitter(std::size_t keep) : keep_(keep) {}
+  // The lines that Piece ends are appended to Lines.
+  void Take(std::string_view piece, std::vector<std::string>& lines);
+  // The last line, when it has no end.
+  void Finish(std::vector<std::string>& lines);
+
+ private:
+  std::size_t keep_;
+  std::string current_;
+  bool open_ = false, afterCr_ = false;  // a line has begun; the last piece ended in CR
+};
+// A regular file read line by line, a piece at a time, without holding it whole (lines as
+// TLineSplitter makes them). Opening never blocks (a FIFO or a folder is refused, with errno
+// set).
+class TLineReader {
+ public:
+  TLineReader(std::string_view windowsPath, std::size_t keep);
+  ~TLineReader();
+  TLineReader(const TLineReader&) = delete;
+  TLineReader& operator=(const TLineReader&) = delete;
+  bool IsOpen() const { return fd_ >= 0; }
+  // The next line; false at the end of the file or at a read fault.
+  bool Next(std::string& line);
+  bool Failed() const { return failed_; }
+
+ private:
+  int fd_ = -1;
+  TLineSplitter splitter_;
+  std::string buffer_;
+  std::vector<std::string> ready_;
+  std::size_t taken_ = 0;  // of ready_
+  bool ended_ = false, failed_ = false;
+};
 // Lines end at LF; one CR before it is dropped; a last line without LF counts.
 std::vector<std::string> SplitLines(std::string_view content);
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPath);

@@ -27,6 +27,42 @@ struct ErrorManager {
   char message[JMSG_LENGTH_MAX];
 };
 
+// Gives the decoding up with Why as the reason.
+[[noreturn]] void GiveUp(j_common_ptr cinfo, const char* why) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  std::snprintf(err->message, sizeof err->message, "%s", why);
+  std::longjmp(err->back, 1);
+}
+
+// The work of the scans seen so far. libjpeg calls the monitor before each row of blocks it
+// decodes, so a scan is counted, and refused, before any of its blocks is decoded.
+struct WorkMonitor {
+  jpeg_progress_mgr base;
+  int scans = 0;
+  int64_t coefficients = 0;
+};
+
+void OnProgress(j_common_ptr common) {
+  auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+  auto* work = reinterpret_cast<WorkMonitor*>(cinfo->progress);
+  if (cinfo->input_scan_number == work->scans) return;
+  work->scans = cinfo->input_scan_number;
+  const int64_t band = cinfo->Se - cinfo->Ss + 1;  // 64 for a sequential scan
+  for (int i = 0; i < cinfo->comps_in_scan; ++i)
+    work->coefficients += band * cinfo->cur_comp_info[i]->width_in_blocks *
+                          cinfo->cur_comp_info[i]->height_in_blocks;
+  char why[JMSG_LENGTH_MAX];
+  if (work->scans > MaxScans) {
+    std::snprintf(why, sizeof why, "the picture has more than %d scans", MaxScans);
+    GiveUp(common, why);
+  }
+  if (work->scans > 1 && work->coefficients > MaxCoefficientsDecoded) {
+    std::snprintf(why, sizeof why, "the picture's scans decode more than %lld coefficients",
+                  static_cast<long long>(MaxCoefficientsDecoded));
+    GiveUp(common, why);
+  }
+}
+
 void OnFatal(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   int code = cinfo->err->msg_code;
@@ -44,11 +80,8 @@ void OnFatal(j_common_ptr cinfo) {
 // picture counts as damaged, and decoding stops there rather than making up the rest of it.
 void OnMessage(j_common_ptr cinfo, int level) {
   int code = cinfo->err->msg_code;
-  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
-    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    std::snprintf(err->message, sizeof err->message, "the picture's data ends early");
-    std::longjmp(err->back, 1);
-  }
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
+    GiveUp(cinfo, "the picture's data ends early");
 }
 
 // The largest reduction that still covers the area: 8, 4, 2 or 1.
@@ -80,10 +113,11 @@ void StoreRow(const j_decompress_ptr cinfo, const JSAMPLE* row, uint32_t* out) {
 
 // Decodes into Picture; false with err->message set. Every C++ object it touches lives in the
 // caller's frame, so the jump back from libjpeg skips no destructor.
-bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorManager& err, std::string_view bytes,
-                window::Image& picture, TFitArea fit) {
+bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorManager& err, WorkMonitor& work,
+                std::string_view bytes, window::Image& picture, TFitArea fit) {
   if (setjmp(err.back)) return false;
   jpeg_create_decompress(&cinfo);
+  cinfo.progress = &work.base;
   cinfo.mem->max_memory_to_use = MaxWorkingMemory;
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
                static_cast<unsigned long>(bytes.size()));
@@ -130,9 +164,11 @@ bool Decode(std::string_view bytes, window::Image& picture, std::string& why, TF
   cinfo.err = jpeg_std_error(&err.base);
   err.base.error_exit = OnFatal;
   err.base.emit_message = OnMessage;
+  WorkMonitor work{};
+  work.base.progress_monitor = OnProgress;
   bool ok = false;
   try {
-    ok = DecodeInto(cinfo, err, bytes, picture, fit);
+    ok = DecodeInto(cinfo, err, work, bytes, picture, fit);
   } catch (const std::bad_alloc&) {
     std::snprintf(err.message, sizeof err.message, "not enough memory for the picture");
   }

@@ -18,6 +18,16 @@ inline constexpr int64_t MaxPixels = 16 * 1024 * 1024;
 // with at most this much working memory inside the decoder (a progressive picture keeps all
 // of its coefficients there).
 inline constexpr long MaxWorkingMemory = 64L * 1024 * 1024;
+// Each scan of a picture passes over every 8x8 block it covers, however few bytes it takes: a
+// small file that repeats a scan a thousand times keeps the decoder busy for seconds. So a
+// picture may have at most this many scans,
+inline constexpr int MaxScans = 500;
+// and, when it has more than one, its scans may decode at most this many coefficients in all
+// (a block's share of a scan is the coefficients the scan holds): eight passes over the largest
+// picture of several scans that the decoder's memory holds (524288 blocks of 64), some three
+// times what a usual progressive picture takes, and half a second of work at most. A picture of
+// one scan cannot repeat it and is bounded by its size alone.
+inline constexpr int64_t MaxCoefficientsDecoded = int64_t{1} << 28;
 
 // The area a picture is stretched over; a picture larger than it is decoded scaled down by
 // 1/2, 1/4 or 1/8, as far as it still covers the area. Width 0: at its own size.

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <cstring>
+
 namespace text {
 
 namespace {
@@ -115,6 +117,40 @@ void FileLinesToCp1252(std::vector<std::string>& lines) {
   if (bom) lines[0].erase(0, kUtf8Bom.size());
   for (std::string& line : lines) line = Utf8ToCp1252(line);
 }
+
+namespace {
+
+// The bytes at the end of S that begin a sequence S does not finish.
+std::size_t UnfinishedTail(std::string_view s) {
+  for (std::size_t k = 1; k <= 3 && k <= s.size(); ++k) {
+    auto c = static_cast<unsigned char>(s[s.size() - k]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+    std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return length > k ? k : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void Utf8FileCheck::Take(std::string_view piece) {
+  if (!started_ && !piece.empty()) {
+    started_ = true;
+    bom_ = piece.starts_with(kUtf8Bom);
+  }
+  for (std::size_t i = 0; ascii_ && i < piece.size(); i += 8) {  // eight bytes at a time
+    uint64_t word = 0;
+    std::memcpy(&word, piece.data() + i, std::min<std::size_t>(8, piece.size() - i));
+    ascii_ = (word & 0x8080808080808080u) == 0;
+  }
+  if (!valid_ || ascii_) return;
+  std::string joined = unfinished_ + std::string(piece);
+  std::size_t tail = UnfinishedTail(joined);
+  valid_ = IsValidUtf8(std::string_view(joined).substr(0, joined.size() - tail));
+  unfinished_ = joined.substr(joined.size() - tail);
+}
+
+bool Utf8FileCheck::IsUtf8() const { return bom_ || (!ascii_ && valid_ && unfinished_.empty()); }
 
 std::string FileTextToCp1252(std::string_view content) {
   if (!IsUtf8FileText(content)) return std::string(content);

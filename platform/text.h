@@ -29,6 +29,16 @@ bool IsUtf8FileText(std::string_view content);
 // The same for a file read as lines (line ends are ASCII, so the rule gives the same answer).
 void FileLinesToCp1252(std::vector<std::string>& lines);
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// The same decision for a file read piece by piece, without keeping it whole.
+class Utf8FileCheck {
+ public:
+  void Take(std::string_view piece);
+  bool IsUtf8() const;
+
+ private:
+  bool started_ = false, bom_ = false, ascii_ = true, valid_ = true;
+  std::string unfinished_;  // a sequence the last piece began and did not end
+};
 
 // The upper-casing rules; each caller uses the one its rules name.
 unsigned char UpperAsciiChar(unsigned char c);    // a-z only

@@ -177,6 +177,17 @@ has "say Erro ao ler o arquivo do jogo"
 has "say $cut"
 rm -rf "$games/aaa"
 
+scenario="a game file whose slide line is 200 MB long, played"
+mkdir -p "$games/aaa"
+{
+  printf '%s\n' "[DADOS GERAIS]" "NOME DO JOGO=Hostil" "" "[MODELO]" "LUGARES=1" "" "[LUGAR 1]" \
+    "NOME=Capa" "TERMINADOR=SIM" "NÚMERO DE SLIDES=1" "" "[SLIDE 1 1]" | crlf
+  printf '0='; head -c 200000000 /dev/zero | tr '\0' 'x'; printf '\r\n1=fim\r\n'
+} > "$games/aaa/aaa.brl"
+bounded "${play[@]}" "key:Enter" "key:Enter" "key:Esc"
+has "say  $(head -c 999 /dev/zero | tr '\0' 'x') fim"
+rm -rf "$games/aaa"
+
 scenario="a game script with an unknown tag line of 1 MB"
 game "Capa"
 { printf '%s\r\n' "Jogo" "Ana" "----" "Sol"; printf '[NOTA] %s\r\n' "$huge"; printf '*\r\nx\r\n'; } \
@@ -186,6 +197,38 @@ bounded "key:e" "text:m" "key:Enter" "text:r" "text:roteiro.txt" "key:Enter" "ke
 has "say Dados ignorados no lugar: "
 line="[NOTA] $huge"
 has "say ${line:0:640}... (texto cortado no caractere 640)"
+rm -rf "$games/mapa"
+
+scenario="a game script with 20000 tags it does not know"
+game "Capa"
+{ printf '%s\r\n' "Jogo" "Ana" "----" "Sol"; seq -f '[X%.0f]\r' 20000; printf '*\r\nx\r\n'; } \
+  > "$games/mapa/roteiro.txt"
+bounded "key:e" "text:m" "key:Enter" "text:r" "text:roteiro.txt" "key:Enter" "key:PgDn" \
+  "text:s" "key:Esc" "text:s" "key:Esc"
+[ "$(grep -c '^say Dados ignorados no lugar: ' "$work/trace.txt")" -eq 10 ] ||
+  fail "$scenario: not ten tags noticed"
+has "say Outros dados ignorados: "
+has "say 19990"
+
+scenario="a game script with a slide line of 200 MB, imported and saved"
+game "Capa"
+{ printf '%s\r\n' "Jogo" "Ana" "----" "Sol" "*"; head -c 200000000 /dev/zero | tr '\0' 'x'; } \
+  > "$games/mapa/roteiro.txt"
+bounded "key:e" "text:m" "key:Enter" "text:r" "text:roteiro.txt" "key:Enter" "key:PgDn" \
+  "text:s" "key:Esc" "text:s" "key:Esc"
+has "say Excedido o tamanho máximo dos textos do lugar"
+has "say Textos cortados no caractere 999: "
+key_is "$game_file" "0=$(head -c 999 /dev/zero | tr '\0' 'x')"
+[ "$(stat -c %s "$game_file")" -lt 10000 ] || fail "$scenario: the game file holds the huge line"
+
+scenario="a game script larger than a game can hold"
+printf '%s\r\n' "Jogo" "Ana" "----" "Sol" "*" > "$games/mapa/roteiro.txt"
+truncate -s 3G "$games/mapa/roteiro.txt"  # sparse: it takes no room
+bounded "key:e" "text:m" "key:Enter" "text:r" "text:roteiro.txt" "key:Enter" "key:Esc" \
+  "text:s" "key:Esc"
+has "say Este roteiro é maior do que um jogo pode conter."
+grep -q "^diag game script roteiro.txt: larger than the largest game script" "$work/trace.txt" ||
+  fail "$scenario: no diag line with the cause"
 rm -rf "$games/mapa"
 
 scenario="pictures whose headers claim 16000 x 16000 pixels, on every slide of a place"
@@ -214,4 +257,53 @@ has "diag picture enorme.jpg: picture of 16000x16000 pixels is larger than 16777
   fail "$scenario: the background was not decoded once for the place"
 has "diag picture fundo.jpg: the picture's data ends early"
 grep -qx 'say  *slide 3' "$work/trace.txt" || fail "$scenario: the last slide was not shown"
+
+# A progressive grey picture of 4096 x 4096 pixels whose one scan of the fine detail is there
+# SCANS times: a few bytes each, and each a pass over all 262144 blocks.
+repeated_scans() {
+  python3 -c '
+import sys
+def seg(marker, body): return bytes([0xFF, marker]) + (len(body) + 2).to_bytes(2, "big") + body
+side, blocks = 4096, 4096 * 4096 // 64
+out = b"\xFF\xD8" + seg(0xDB, b"\x00" + b"\x01" * 64)
+out += seg(0xC2, b"\x08" + side.to_bytes(2, "big") * 2 + b"\x01\x01\x11\x00")
+# One code of one bit in each table: no difference of the mean, a run of 16384 empty blocks.
+out += seg(0xC4, b"\x00\x01" + b"\x00" * 15 + b"\x00") + seg(0xC4, b"\x10\x01" + b"\x00" * 15 + b"\xE0")
+out += seg(0xDA, b"\x01\x01\x00\x00\x00\x00") + b"\x00" * (blocks // 8)
+ac = seg(0xDA, b"\x01\x01\x00\x01\x3F\x00") + b"\x00" * (blocks // 16384 * 15 // 8)
+open(sys.argv[2], "wb").write(out + ac * int(sys.argv[1]) + b"\xFF\xD9")' "$1" "$2"
+}
+scenario="a picture of 10000 repeated scans as slide picture, background and IMAGEM"
+repeated_scans 10000 "$games/aaa/varreduras.jpg"
+{
+  printf '%s\n' "[DADOS GERAIS]" "NOME DO JOGO=Hostil" "SCRIPT=aaa.pro" "" "[MODELO]" \
+    "FUNDO=varreduras.jpg" "LUGARES=1" "" "[LUGAR 1]" "NOME=Capa" "NÚMERO DE SLIDES=1"
+  printf '%s\n' "" "[SLIDE 1 1]" "FIGURA=varreduras.jpg" "0=capa"
+} | crlf > "$games/aaa/aaa.brl"
+printf '%s\n' 'IMAGEM "varreduras.jpg" &' 'CHAMA REMOTO "Capa"' 'IMAGEM "varreduras.jpg"' \
+  'FALA "continuou"' | crlf > "$games/aaa/aaa.pro"
+bounded "${play[@]}" "key:Enter" "key:Esc"
+refused="the picture's scans decode more than 268435456 coefficients"
+[ "$(grep -cxF "diag picture varreduras.jpg: $refused" "$work/trace.txt")" -eq 4 ] ||
+  fail "$scenario: the picture was not refused as IMAGEM, background, slide picture, IMAGEM"
+has "say Erro de execução no programa "
+hasnt "say continuou"
+
+scenario="an 8 MB value put into a slide's lines, its file names and the place's answer"
+refs=$(printf '$Q %.0s' $(seq 300))
+{
+  printf '%s\n' "[DADOS GERAIS]" "NOME DO JOGO=Hostil" "SCRIPT=aaa.pro" "" "[MODELO]" "LUGARES=1" \
+    "" "[LUGAR 1]" "NOME=Capa" "NÚMERO DE SLIDES=1" "FUNDO=\$Q.jpg" "MÍDIA=\$Q.wav" \
+    "RESPOSTA ESPERADA=\$Q" "LUGAR OK=\$Q"
+  printf '%s\n' "" "[SLIDE 1 1]" "MÍDIA=\$Q.mp3" "0=\$Q fim" "1=$refs"
+} | crlf > "$games/aaa/aaa.brl"
+{
+  echo 'SEJA $Q "xxxxxxxx"'
+  for i in $(seq 20); do echo 'CONCATENA $Q $Q'; done
+  printf '%s\n' 'CHAMA REMOTO "Capa"' 'FALA "continuou"'
+} | crlf > "$games/aaa/aaa.pro"
+bounded "${play[@]}" "text:x" "key:Enter" "key:Esc"
+x999=$(printf 'x%.0s' $(seq 999))
+has "say  $x999 $x999"
+has "say continuou"
 echo "ok"

@@ -234,6 +234,17 @@ TEST_F(GameFile, EveryKindOfLineEndReadsTheSameGame) {
   }
 }
 
+// A line of megabytes costs what its value keeps: the 999 characters after the '='.
+TEST_F(GameFile, HugeLinesKeepTheStartOfTheirValue) {
+  const std::string huge(8 << 20, 'x');
+  ASSERT_TRUE(Load("[MODELO]\r\nLUGARES=1\r\n[LUGAR 1]\r\nNOME=" + huge +
+                   "\r\n[SLIDE 1 1]\r\n0=" + huge + "\r\n1=fim")
+                  .Ok);
+  EXPECT_EQ(Game.Places[1]->Name, huge.substr(0, qevars::MaxTextLength));
+  EXPECT_EQ(Game.Places[1]->Slides[1]->Text,
+            (std::vector<std::string>{huge.substr(0, qevars::MaxTextLength), "fim"}));
+}
+
 TEST_F(GameFile, SavingThroughASymbolicLinkReplacesTheGameItNames) {
   root.Write("c/jogos/real.brl", "velho");
   ASSERT_EQ(::symlink("jogos/real.brl", (root.path() + "/c/link.brl").c_str()), 0);

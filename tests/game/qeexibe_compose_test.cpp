@@ -140,6 +140,29 @@ TEST_F(SlideComposition, SubstituteFirstVariableReplacesOneNameUpToTheDot) {
   }
 }
 
+// A value of megabytes comes into a line, a file name or an answer only as far as a game's
+// line holds it, however often the line refers to it.
+TEST_F(SlideComposition, SubstitutedValuesAreCutToWhatALineHolds) {
+  const std::size_t cut = qevars::MaxTextLength;
+  krscript::SetScriptVariable("GRANDE", std::string(8 << 20, 'g'));
+  krscript::SetScriptVariable("NOME", "Ana");
+  std::string often;
+  while (often.size() < cut) often += "$grande ";
+  struct Case {
+    std::string line, drawn;
+  };
+  for (const Case& c : {Case{"$GRANDE fim", std::string(cut, 'g')},
+                        Case{"Oi $NOME, $GRANDE", "Oi Ana, " + std::string(cut - 8, 'g')},
+                        Case{often, std::string(cut, 'g')}}) {
+    std::string line = c.line;
+    qeexibe::SubstituteAllVariables(line);
+    EXPECT_EQ(line, c.drawn) << c.line.substr(0, 20);
+  }
+  std::string name;
+  qeexibe::SubstituteFirstVariable("fotos\\$GRANDE.jpg", name);
+  EXPECT_EQ(name, "fotos\\" + std::string(cut - 6, 'g'));
+}
+
 TEST_F(SlideComposition, MeasureTextBlockSkipsTrailingEmptyLines) {
   std::string why;
   imaging::Font* font = imaging::OpenFont("Arial", 32, false, why);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +82,7 @@ class ScriptImport : public krformtest::WidgetTest {
         "QEINFROT", "QEDESIST", "QENAOEXI", "QEARNACE", "QENAOROT", "QECONMAN",
         "QEGERALT", "QEDGNALT", "QEDADIGN", "QEROTCRG", "QEROTEXI", "QEROTCRI",
         "QECONFAL", "QESLDMAX", "QESLDFOR", "QELUGMAX", "QELUGFOR", "QEPRIFOR", "QEERRCRI", "QEIMPORT", "QEDIRIMP",
+        "QETXTMAX", "QETXTFOR", "QEROTMAX", "QEDADMAI",
         "QENEXIST", "QEUSESTA", "QEOKCOP",  "QEJAPAST", "QEERRCOP"};
     std::vector<std::string> said;
     for (const auto& line : Heard())
@@ -109,17 +112,87 @@ TEST_F(ScriptImport, FixtureScriptGivesTheGoldenGame) {
 }
 
 // The notice of a tag not taken writes and speaks the place's name and the line cut to what
-// the screen shows, saying where they were cut.
-TEST_F(ScriptImport, NoticesOfHugeLinesAreCut) {
+// the screen shows, saying where they were cut. Every value comes in as far as a game keeps it,
+// with a notice of how many were cut, so that the game reads back as it was saved.
+TEST_F(ScriptImport, HugeLinesAreCutToWhatAGameKeeps) {
+  const std::size_t kept = qevars::MaxTextLength;
   const std::string name(1 << 20, 'n'), line = "[ZZZ] " + std::string(1 << 20, 'z');
-  root.Write("c/jogo/longo.txt", Cp1252Lines({"Jogo", "Autor", "----", name, line, "*", "x"}));
+  const std::string huge(1 << 20, 'v');
+  root.Write("c/jogo/longo.txt",
+             Cp1252Lines({"Jogo", "Autor", "----", name, huge, "[RESPOSTA]   " + huge, line, "*",
+                          "[FIGURA] " + huge, "x", huge}));
   Import("longo.txt");
   EXPECT_EQ(Said(), (std::vector<std::string>{"QEINFROT", "QEGERALT", "QECONFAL", "QEDADIGN",
-                                              "QEROTCRG"}));
+                                              "QETXTMAX", "QETXTFOR", "QEROTCRG"}));
   const std::string cut = "... (texto cortado no caractere 640)";
   EXPECT_TRUE(HeardLine(name.substr(0, qemsg::ReportTextLength) + cut));
   EXPECT_TRUE(HeardLine(line.substr(0, qemsg::ReportTextLength) + cut));
-  EXPECT_EQ(Game.Places[1]->Name, name);
+  EXPECT_TRUE(HeardLine("5"));  // name, description, answer, picture and text line
+  const qevars::TLugar& place = *Game.Places[1];
+  EXPECT_EQ(place.Name, name.substr(0, kept));
+  EXPECT_EQ(place.Description, huge.substr(0, kept));
+  EXPECT_EQ(place.ExpectedAnswer, huge.substr(0, kept - 3));  // the blanks before it count
+  EXPECT_EQ(place.Slides[1]->Picture, huge.substr(0, kept - 1));
+  EXPECT_EQ(place.Slides[1]->Text, (std::vector<std::string>{"x", huge.substr(0, kept)}));
+  EXPECT_EQ(place.Slides[1]->Title, (name.substr(0, kept - 2) + " 1"));
+
+  const std::string saved = Saved();
+  qevars::TJogo imported = std::move(Game);
+  ASSERT_TRUE(qearq::LoadGameFile(qevars::GameFileName).Ok);
+  gametest::ExpectSamePlace(*Game.Places[1], *imported.Places[1]);
+}
+
+// A CR LF and a UTF-8 character that the reader's pieces (a megabyte each) cut in two come out
+// as one line end and one character: the file is still UTF-8, and no empty line comes between.
+TEST_F(ScriptImport, LineEndsAndCharactersCutByTheReadersPiecesStayWhole) {
+  const std::size_t piece = 1 << 20;
+  std::string script = "Jogo\r\nAutor\r\n----\r\nAção\r\n*\r\n";
+  script += std::string(piece - 1 - script.size(), 'a') + "\r\n";  // the CR ends the first
+  script += std::string(2 * piece - 1 - script.size(), 'b') + "é\r\nfim\r\n";
+  root.Write("c/jogo/pedacos.txt", script);
+  Import("pedacos.txt");
+  const qevars::TLugar& place = *Game.Places[1];
+  EXPECT_EQ(place.Name, "Ação"_w);
+  const std::size_t kept = qevars::MaxTextLength;
+  EXPECT_EQ(place.Slides[1]->Text,
+            (std::vector<std::string>{std::string(kept, 'a'), std::string(kept, 'b'), "fim"}));
+}
+
+// A script larger than any game can hold, in bytes or in lines, is refused unread and changes
+// nothing; the cause goes to the trace.
+TEST_F(ScriptImport, ScriptLargerThanAGameCanHoldIsRefused) {
+  const std::string before = Saved();
+  root.Write("c/jogo/linhas.txt", std::string(qeimport::LargestScriptLines + 1, '\n'));
+  root.Write("c/jogo/enorme.txt", Cp1252Lines({"Jogo", "----", "a", "*"}));
+  ASSERT_EQ(::truncate((root.path() + "/c/jogo/enorme.txt").c_str(),
+                       static_cast<off_t>(qeimport::LargestScriptBytes) + 1),
+            0);  // sparse: it takes no room
+  for (const char* name : {"linhas.txt", "enorme.txt"}) {
+    Keys({std::string("text:") + name, "key:Enter"});
+    qeimport::ImportScript();
+    EXPECT_EQ(Said(), (std::vector<std::string>{"QEINFROT", "QEROTMAX"})) << name;
+    const std::vector<std::string> heard = TraceLines();
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [&](const std::string& l) {
+      return l.starts_with("diag game script " + std::string(name) + ": larger than");
+    })) << name;
+    EXPECT_EQ(Saved(), before) << name;
+  }
+}
+
+// Of thousands of tags not taken the author hears the first ten, then how many more there were.
+TEST_F(ScriptImport, ManyTagsNotTakenAreCounted) {
+  std::vector<std::string> lines = {"Jogo", "Autor", "----", "Sol"};
+  for (int k = 1; k <= 2000; ++k) lines.push_back("[X" + std::to_string(k) + "]");
+  lines.insert(lines.end(), {"*", "x"});
+  root.Write("c/jogo/tags.txt", Cp1252Lines(lines));
+  Import("tags.txt");
+  std::vector<std::string> said = {"QEINFROT", "QEGERALT", "QECONFAL"};
+  said.insert(said.end(), 10, "QEDADIGN");
+  said.insert(said.end(), {"QEDADMAI", "QEROTCRG"});
+  EXPECT_EQ(Said(), said);
+  EXPECT_TRUE(HeardLine("[X10]"));
+  EXPECT_FALSE(HeardLine("[X11]"));
+  EXPECT_TRUE(HeardLine("1990"));
 }
 
 TEST_F(ScriptImport, Utf8ScriptReadsAsTheWindows1252One) {

@@ -210,6 +210,26 @@ TEST(Files, TextLinesWithinBounds) {
   }
 }
 
+// Read a megabyte at a time, lines keep their ends (a CR LF cut between two pieces among them)
+// and the first bytes of a line of many megabytes; a FIFO is refused without waiting.
+TEST(Files, LineReaderKeepsTheStartOfEachLine) {
+  TempRoot root;
+  const std::size_t piece = std::size_t{1} << 20;
+  std::string first(piece - 1, 'a');  // its CR ends the first piece, its LF begins the next
+  std::string content = first + "\r\n" + std::string(3 * piece, 'b') + "\rc\r\n\nd";
+  root.Write("c/linhas.txt", content);
+  files::TLineReader reader("c:\\linhas.txt", 8);
+  ASSERT_TRUE(reader.IsOpen());
+  std::vector<std::string> lines;
+  for (std::string line; reader.Next(line);) lines.push_back(line);
+  EXPECT_FALSE(reader.Failed());
+  EXPECT_EQ(lines, (std::vector<std::string>{"aaaaaaaa", "bbbbbbbb", "c", "", "d"}));
+
+  ASSERT_EQ(::mkfifo((root.path() + "/c/fila").c_str(), 0600), 0);
+  EXPECT_FALSE(files::TLineReader("c:\\fila", 8).IsOpen());
+  EXPECT_FALSE(files::TLineReader("c:\\nada.txt", 8).IsOpen());
+}
+
 TEST(Files, SafeReplaceKeepsOldFileWhenWriteFails) {
   TempRoot root;
   root.Write("c/jogo.brl", "old");

@@ -118,6 +118,36 @@ TEST(Jpeg, HugeClaimsAreRefusedByTheirBound) {
   }
 }
 
+// Each scan costs the decoder a pass over the blocks it covers, however few bytes it takes: a
+// picture of more scans, or of scans that decode more coefficients in all, than the bounds
+// allow is refused before that work is done.
+TEST(Jpeg, RepeatedScansAreRefusedByTheirBound) {
+  using testsupport::RepeatLastScan;
+  const std::string small = EncodeJpeg(SolidImage(64, 64, 0x00FF00), JpegKind::Progressive);
+  // Ten scans over 65536 blocks of brightness and 2 x 16384 of colour, 16711680 coefficients;
+  // the last one, repeated, over the 63 of each brightness block, 4128768: the 71st passes
+  // 2^28.
+  const std::string large = EncodeJpeg(SolidImage(2048, 2048, 0x00FF00), JpegKind::Progressive);
+  struct Case {
+    std::string bytes;
+    std::string why;  // empty: decoded
+  };
+  for (const Case& c : {Case{RepeatLastScan(small, jpeg::MaxScans), ""},
+                        Case{RepeatLastScan(small, jpeg::MaxScans + 1),
+                             "the picture has more than 500 scans"},
+                        Case{RepeatLastScan(large, 71),
+                             "the picture's scans decode more than 268435456 coefficients"}}) {
+    window::Image picture;
+    std::string why;
+    EXPECT_EQ(jpeg::Decode(c.bytes, picture, why), c.why.empty()) << c.why;
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(picture.pixels.empty(), !c.why.empty()) << c.why;
+    if (c.why.empty()) {
+      EXPECT_TRUE(NearColour(picture.pixels[0], 0x00FF00));
+    }
+  }
+}
+
 TEST(Jpeg, DecodesFilesByTheirWindowsName) {
   testsupport::TempRoot root;
   root.Write("c/jogo/Foto.jpg", EncodeJpeg(SolidImage(8, 8, 0x00FF00)));

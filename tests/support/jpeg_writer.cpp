@@ -71,6 +71,19 @@ std::string ClaimSize(std::string jpeg, int width, int height) {
   return jpeg;
 }
 
+std::string RepeatLastScan(const std::string& jpeg, int scans) {
+  // Inside a scan's data FF is always followed by 00 or a restart marker, so the last FF DA is
+  // the start of the last scan, which runs to the FF D9 at the end.
+  const std::string_view start = "\xFF\xDA";
+  std::size_t last = jpeg.rfind(start), end = jpeg.size() - 2;
+  int had = 0;
+  for (std::size_t at = jpeg.find(start); at != std::string::npos; at = jpeg.find(start, at + 2))
+    ++had;
+  std::string out = jpeg.substr(0, end);
+  for (int k = had; k < scans; ++k) out += jpeg.substr(last, end - last);
+  return out + jpeg.substr(end);
+}
+
 bool NearColour(uint32_t got, uint32_t want) {
   if (got >> 24 != 0) return false;
   for (int shift : {16, 8, 0}) {

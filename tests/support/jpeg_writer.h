@@ -17,6 +17,9 @@ std::string EncodeJpeg(const window::Image& picture, JpegKind kind = JpegKind::R
 bool NearColour(uint32_t got, uint32_t want);
 // The file image with the size its header claims changed (the data stays as it was).
 std::string ClaimSize(std::string jpeg, int width, int height);
+// The file image with its last scan repeated until the picture has Scans scans (the decoder
+// warns of such a progression, and decodes every copy over again).
+std::string RepeatLastScan(const std::string& jpeg, int scans);
 // A picture of one colour.
 window::Image SolidImage(int width, int height, uint32_t rgb);
 // A picture whose every pixel differs from its neighbours, as a slide for the effects to copy.
