@@ -289,7 +289,7 @@ refused="the picture's scans decode more than 268435456 coefficients"
 has "say Erro de execução no programa "
 hasnt "say continuou"
 
-scenario="an 8 MB value put into a slide's lines, its file names and the place's answer"
+scenario="a value of 1 MB, the most a text holds, put into a slide's lines, its file names and the place's answer"
 refs=$(printf '$Q %.0s' $(seq 300))
 {
   printf '%s\n' "[DADOS GERAIS]" "NOME DO JOGO=Hostil" "SCRIPT=aaa.pro" "" "[MODELO]" "LUGARES=1" \
@@ -299,7 +299,7 @@ refs=$(printf '$Q %.0s' $(seq 300))
 } | crlf > "$games/aaa/aaa.brl"
 {
   echo 'SEJA $Q "xxxxxxxx"'
-  for i in $(seq 20); do echo 'CONCATENA $Q $Q'; done
+  for i in $(seq 17); do echo 'CONCATENA $Q $Q'; done
   printf '%s\n' 'CHAMA REMOTO "Capa"' 'FALA "continuou"'
 } | crlf > "$games/aaa/aaa.pro"
 bounded "${play[@]}" "text:x" "key:Enter" "key:Esc"
