@@ -7,11 +7,14 @@
 // console window's framebuffer), the MIDI synthesiser for .mid and .rmi, a fake in tests.
 // Notices (MM_MCINOTIFY, wParam one of the Notify codes, lParam the device id) go through
 // the message queue; the queued notices of a device are dropped when it is closed, so none
-// arrives from a device closed or reopened since. No command waits for a file to load: an
-// open returns at once, and a file that turns out not to play ends the play that asked for a
-// notice with NotifyFailure. Every pump and wait keeps the devices going (loads, video
-// frames, ends). In test mode each command is traced ("media <command>") and
-// media end as soon as they start.
+// arrives from a device closed or reopened since. An open does not wait for a sound or video
+// file to load (a MIDI file is read by the open itself): it returns once the load has begun,
+// and a file that turns out not to play ends the play that asked for a notice with
+// NotifyFailure. A command that needs the length of a file still loading (status length or
+// position, a play from or to a position, a seek) waits for the load a moment, at most 15 ms, and
+// answers without it after that. Every pump and wait keeps the devices going (loads, video
+// frames, ends). In test mode each command is traced ("media <command>"), an open waits for
+// its file, and media end as soon as they start.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <thread>
 
@@ -436,6 +440,22 @@ TEST_F(RealMediaTest, ASoundThatTurnsOutNotToPlayGivesItsFailureNotice) {
   notices.clear();
   root.Write("c/curto.wav", WaveFile(200));
   EXPECT_NEAR(PlayToEnd("c:\\curto.wav"), 200, 20);
+}
+
+TEST_F(RealMediaTest, InTestModeAnOpenWhoseLoadNeverEndsGivesUpOnTheRealClock) {
+  // A list whose only file is a pipe nobody writes to: mpv's load blocks on it until a
+  // writer comes. The test mode's clock stands still, so a wait that read it would never end.
+  std::string pipe = HostFile("espera");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  root.Write("c/lista.wav", "ffconcat version 1.0\nfile espera\n");
+  std::string trace = root.path() + "/trace.txt";
+  ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+  int error = Send("open c:\\lista.wav alias p");
+  ::unsetenv("BRELVIN_TEST_TRACE");
+  // A writer that comes and goes ends mpv's load, so that the player can be closed.
+  int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+  if (writer >= 0) ::close(writer);
+  EXPECT_EQ(error, ErrInvalidFile);
 }
 
 }  // namespace
