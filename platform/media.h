@@ -66,6 +66,12 @@ enum class TDeviceType { WaveAudio, Sequencer, Audio, Video };
 // window that asked for notices (the console's handle); with 0, "notify" asks for nothing.
 int SendCommand(std::string_view Command, std::string& Reply, uintptr_t NotifyWindow = 0);
 
+// Begins loading a sound file (a drive path; no video) into an idle player, which keeps it
+// for the next open of that file: that open finds it loaded, and its play starts at once.
+// For a sound the program is about to need; nothing is said about a file that is missing or
+// does not play, since its open will say so.
+void PreloadFile(std::string_view Element);
+
 // The words of a command string: blanks separate them, double quotes group (and are
 // dropped); nothing for a quote that is never closed.
 std::optional<std::vector<std::string>> Tokenize(std::string_view Command);

@@ -14,6 +14,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/mediaplayers.h"
 #include "platform/messages.h"
@@ -68,11 +69,13 @@ mpv_handle* StartHandle(bool silent, std::string& why) {
 class TMpvPlayer : public TPlayer {
  public:
   TMpvPlayer()
-      : starting_(std::async(std::launch::async, [silent = NullAudio(), this] {
-          return StartHandle(silent, startFailure_);
-        })) {}
+      : starting_(start_.get_future()), starter_([silent = NullAudio(), this] {
+          start_.set_value(StartHandle(silent, startFailure_));
+          messages::Wake();  // the next pump takes the handle and gives it the waiting file
+        }) {}
 
   ~TMpvPlayer() override {
+    starter_.join();
     if (!mpv_ && starting_.valid()) mpv_ = starting_.get();
     if (render_) mpv_render_context_free(render_);
     if (mpv_) mpv_terminate_destroy(mpv_);
@@ -362,6 +365,7 @@ class TMpvPlayer : public TPlayer {
   }
 
   std::string startFailure_;  // written by the start's thread before its future is ready
+  std::promise<mpv_handle*> start_;
   std::future<mpv_handle*> starting_;
   bool startFailed_ = false;
   mpv_handle* mpv_ = nullptr;
@@ -376,6 +380,7 @@ class TMpvPlayer : public TPlayer {
   window::Rect area_;
   window::Image frame_;
   bool frameWanted_ = false;
+  std::thread starter_;  // starts the handle; the last member, so that the others are there
 };
 
 }  // namespace
