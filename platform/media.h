@@ -68,8 +68,8 @@ int SendCommand(std::string_view Command, std::string& Reply, uintptr_t NotifyWi
 
 // Begins loading a sound file (a drive path; no video) into an idle player, which keeps it
 // for the next open of that file: that open finds it loaded, and its play starts at once.
-// For a sound the program is about to need; nothing is said about a file that is missing or
-// does not play, since its open will say so.
+// For a sound the program is about to need. A missing file is left alone; a load that fails
+// says why as an open's does, and the open of that file then fails as a late failure does.
 void PreloadFile(std::string_view Element);
 
 // The words of a command string: blanks separate them, double quotes group (and are
