@@ -8,6 +8,7 @@
 #include "console/KrCrtKeyCodes.h"
 #include "game/qearq.h"
 #include "game/qeexibe.h"
+#include "game/qemci.h"
 #include "game/qemsg.h"
 #include "game/qevars.h"
 #include "placescripts/placescripts.h"
@@ -154,6 +155,17 @@ void SpeakTitleCard() {
     if (!comment.empty()) krwin::SpeakText(comment);
 }
 
+// The first place's sound loads while the title card waits for Enter, so that it starts with
+// the place. The first place is known where no game program chooses it, and its sound where
+// the name holds no variable, whose value the game sets as it goes.
+void PreloadFirstPlaceMedia() {
+  const std::string& program = Game.GeneralData.ProgramFile;
+  if (!program.empty() && files::FileExists(program)) return;
+  const qevars::TLugar* place = nullptr;
+  for (int32_t k = 1; !place && WithinPlaces(k); ++k) place = PlaceAt(k);
+  if (place && place->Media.find('$') == std::string::npos) qemci::PreloadPlaceMedia(place->Media);
+}
+
 void ReportWrongTarget(int32_t LastPlace, const std::string& Target) {
   const auto* place = PlaceAt(LastPlace);
   KrCrt::ClearWindow();
@@ -212,6 +224,7 @@ bool ShowGameIntro() {
 
   WriteTitleCard();
   if (Game.Narrating) SpeakTitleCard();
+  PreloadFirstPlaceMedia();
   KrCrt::SetTextWindow(1, 1, KrCrt::ScreenWidth, KrCrt::ScreenHeight);
   KrCrt::MoveCursor(1, 24);
   qemsg::SayMessage("QEAPTENT", 0);

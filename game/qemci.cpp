@@ -69,6 +69,11 @@ void PlayPlaceMedia(std::string_view FileName) {
   Send("play ", kPlaceAlias);
 }
 
+void PreloadPlaceMedia(std::string_view FileName) {
+  std::string_view name = text::Trim(FileName);
+  if (!name.empty() && !Refused(name)) media::PreloadFile(InCurrentFolder(name));
+}
+
 void StopPlaceMedia() {
   Send("stop ", kPlaceAlias);
   Send("close ", kPlaceAlias);

@@ -11,6 +11,8 @@ int SendMciCommand(std::string_view Command);
 
 // Opens and plays a place's media file without waiting; failures are ignored.
 void PlayPlaceMedia(std::string_view FileName);
+// Begins loading a place's media file, so that PlayPlaceMedia of it later starts at once.
+void PreloadPlaceMedia(std::string_view FileName);
 // "stop midiaLugar", then "close midiaLugar".
 void StopPlaceMedia();
 

@@ -36,6 +36,7 @@ constexpr uint32_t kTestLoadWaitMs = 10000;
 struct TIdlePlayer {
   TDeviceType Type;
   std::unique_ptr<TPlayer> Player;
+  std::string Preloaded;  // the file it was given by PreloadFile, which it holds ready
 };
 
 struct TState {
@@ -91,24 +92,40 @@ void EnsurePolling() {
 
 bool Midi(TDeviceType type) { return type == TDeviceType::Sequencer; }
 
-// A player of an earlier device when one of the kind is idle, else a new one.
-std::unique_ptr<TPlayer> TakePlayer(TDeviceType type) {
+// A player for the file (host path): an idle one of the kind, else a new one. Of the idle
+// ones, the player that preloaded the file (Preloaded says so), else one without a preload,
+// the last closed first, else one that preloaded another file, the oldest first.
+std::unique_ptr<TPlayer> TakePlayer(TDeviceType type, const std::string& hostPath,
+                                    bool& preloaded) {
   auto& idle = gState.Idle;
-  for (auto it = idle.rbegin(); it != idle.rend(); ++it) {
-    if (Midi(it->Type) != Midi(type)) continue;
+  auto ofKind = [type](const TIdlePlayer& p) { return Midi(p.Type) == Midi(type); };
+  auto take = [&idle](std::vector<TIdlePlayer>::iterator it) {
     auto player = std::move(it->Player);
-    idle.erase(std::next(it).base());
+    idle.erase(it);
     return player;
-  }
+  };
+  auto it = std::find_if(idle.begin(), idle.end(),
+                         [&](const TIdlePlayer& p) { return ofKind(p) && p.Preloaded == hostPath; });
+  preloaded = it != idle.end();
+  if (preloaded) return take(it);
+  auto spare = std::find_if(idle.rbegin(), idle.rend(),
+                            [&](const TIdlePlayer& p) { return ofKind(p) && p.Preloaded.empty(); });
+  if (spare != idle.rend()) return take(std::next(spare).base());
+  it = std::find_if(idle.begin(), idle.end(), ofKind);
+  if (it != idle.end()) return take(it);
   if (gTestBackend) return gTestBackend->NewPlayer(type);
   return Midi(type) ? NewMidiPlayer() : NewMpvPlayer();
+}
+
+void KeepIdle(TIdlePlayer idle) {
+  gState.Idle.push_back(std::move(idle));
+  if (gState.Idle.size() > kIdlePlayers) gState.Idle.erase(gState.Idle.begin());
 }
 
 // The player waits, with nothing loaded, for the next open of its kind.
 void GiveBack(TDeviceType type, std::unique_ptr<TPlayer> player) {
   player->Unload();
-  gState.Idle.push_back({type, std::move(player)});
-  if (gState.Idle.size() > kIdlePlayers) gState.Idle.erase(gState.Idle.begin());
+  KeepIdle({type, std::move(player), {}});
 }
 
 using TDeviceIt = std::map<std::string, TDevice>::iterator;
@@ -135,6 +152,8 @@ std::optional<uint32_t> KnownLength(TDevice& d) {
 // A play ends: at the end of the file, where "to" said, or when the file turns out not to
 // play.
 void Poll() {
+  for (TIdlePlayer& idle : gState.Idle)
+    if (!idle.Preloaded.empty()) idle.Player->Update();  // its load goes on
   for (auto it = gState.Devices.begin(); it != gState.Devices.end();) {
     TDevice& d = it->second;
     d.Player->Update();
@@ -173,9 +192,11 @@ int OpenDevice(const std::string& element, const std::string& alias,
   if (!type) type = TypeOfFile(element);
   if (!type) return ErrExtensionNotFound;
   if (!files::FileExists(element)) return ErrFileNotFound;
-  auto player = TakePlayer(*type);
+  std::string hostPath = files::HostPath(element);
+  bool preloaded = false;
+  auto player = TakePlayer(*type, hostPath, preloaded);
   if (!player) return ErrHardware;
-  int error = player->Load(files::HostPath(element), *type);
+  int error = preloaded ? NoError : player->Load(hostPath, *type);
   if (!error && testmode::Active()) {
     player->AwaitLoad(kTestLoadWaitMs);
     if (player->LoadState() != TLoadState::Ready) error = ErrInvalidFile;
@@ -483,6 +504,20 @@ int SendCommand(std::string_view command, std::string& reply, uintptr_t notifyWi
   auto words = Tokenize(command);
   if (!words) return ErrNoClosingQuote;
   return Run(*words, reply, notifyWindow);
+}
+
+void PreloadFile(std::string_view element) {
+  auto type = TypeOfFile(element);
+  if (!type || *type == TDeviceType::Video || !files::FileExists(element)) return;
+  std::string hostPath = files::HostPath(element);
+  bool preloaded = false;
+  auto player = TakePlayer(*type, hostPath, preloaded);
+  if (!preloaded && (!player || player->Load(hostPath, *type) != NoError)) {
+    if (player) GiveBack(*type, std::move(player));
+    return;
+  }
+  KeepIdle({*type, std::move(player), hostPath});
+  EnsurePolling();
 }
 
 void SetBackendForTests(TBackend* backend) { gTestBackend = backend; }

@@ -7,11 +7,15 @@
 // console window's framebuffer), the MIDI synthesiser for .mid and .rmi, a fake in tests.
 // Notices (MM_MCINOTIFY, wParam one of the Notify codes, lParam the device id) go through
 // the message queue; the queued notices of a device are dropped when it is closed, so none
-// arrives from a device closed or reopened since. No command waits for a file to load: an
-// open returns at once, and a file that turns out not to play ends the play that asked for a
-// notice with NotifyFailure. Every pump and wait keeps the devices going (loads, video
-// frames, ends). In test mode each command is traced ("media <command>") and
-// media end as soon as they start.
+// arrives from a device closed or reopened since. An open does not wait for its file to load
+// (sound, video or MIDI, which is read and checked on a thread of its own): it returns once
+// the load has begun,
+// and a file that turns out not to play ends the play that asked for a notice with
+// NotifyFailure. A command that needs the length of a file still loading (status length or
+// position, a play from or to a position, a seek) waits for the load a moment, at most 15 ms, and
+// answers without it after that. Every pump and wait keeps the devices going (loads, video
+// frames, ends). In test mode each command is traced ("media <command>"), an open waits for
+// its file, and media end as soon as they start.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +66,12 @@ enum class TDeviceType { WaveAudio, Sequencer, Audio, Video };
 // text the command answers ("playing", "1500", "true"; empty for most). NotifyWindow is the
 // window that asked for notices (the console's handle); with 0, "notify" asks for nothing.
 int SendCommand(std::string_view Command, std::string& Reply, uintptr_t NotifyWindow = 0);
+
+// Begins loading a sound file (a drive path; no video) into an idle player, which keeps it
+// for the next open of that file: that open finds it loaded, and its play starts at once.
+// For a sound the program is about to need. A missing file is left alone; a load that fails
+// says why as an open's does, and the open of that file then fails as a late failure does.
+void PreloadFile(std::string_view Element);
 
 // The words of a command string: blanks separate them, double quotes group (and are
 // dropped); nothing for a quote that is never closed.

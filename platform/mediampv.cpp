@@ -1,7 +1,8 @@
-// The libmpv player: one mpv handle, started once and given one file after another. Nothing
-// here waits for mpv's own thread: commands and property changes are sent asynchronously,
-// and what the program asks about (loaded, failed, length, position, the end) comes from
-// mpv's events, read by every pump. A file is loaded paused and kept open at its end, so
+// The libmpv player: one mpv handle, started once and given one file after another.
+// Commands and property changes are sent asynchronously, and what the program asks about
+// (loaded, failed, length, position, the end) comes from mpv's events, read by every pump.
+// Two things wait for mpv: AwaitLoad, for at most the time it is given, and the destructor,
+// until mpv's threads have ended. A file is loaded paused and kept open at its end, so
 // that position, seek and play again work as on the other players. Between files the
 // handle keeps its sound output, so the next sound starts without opening it again. Video
 // is rendered with mpv's software renderer and drawn into the console window's framebuffer.
@@ -13,6 +14,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/mediaplayers.h"
 #include "platform/messages.h"
@@ -22,7 +24,9 @@ namespace media {
 
 namespace {
 
-// The low byte of a request's reply id says what it asks; the rest is the load it belongs to.
+// The low byte of a request's reply id says what it asks. A duration request carries the
+// generation of its file above it, so that the answer about an earlier file is known; the
+// answers to loads are matched by counting, since mpv answers them in order.
 enum : uint64_t { kOtherReply = 0, kLoadReply = 1, kDurationReply = 2 };
 // Observed properties, by reply id.
 enum : uint64_t { kEofReached = 1, kTimePos = 2, kPause = 3, kCurrentAo = 4 };
@@ -65,11 +69,13 @@ mpv_handle* StartHandle(bool silent, std::string& why) {
 class TMpvPlayer : public TPlayer {
  public:
   TMpvPlayer()
-      : starting_(std::async(std::launch::async, [silent = NullAudio(), this] {
-          return StartHandle(silent, startFailure_);
-        })) {}
+      : starting_(start_.get_future()), starter_([silent = NullAudio(), this] {
+          start_.set_value(StartHandle(silent, startFailure_));
+          messages::Wake();  // the next pump takes the handle and gives it the waiting file
+        }) {}
 
   ~TMpvPlayer() override {
+    starter_.join();
     if (!mpv_ && starting_.valid()) mpv_ = starting_.get();
     if (render_) mpv_render_context_free(render_);
     if (mpv_) mpv_terminate_destroy(mpv_);
@@ -91,14 +97,16 @@ class TMpvPlayer : public TPlayer {
     return file_.Loaded && file_.DurationKnown ? TLoadState::Ready : TLoadState::Loading;
   }
 
+  // A real wait, on the real clock: the test mode's clock stands still.
   void AwaitLoad(uint32_t ms) override {
-    uint64_t end = messages::NowMs() + ms;
-    if (!mpv_ && starting_.valid()) starting_.wait_for(std::chrono::milliseconds(ms));
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    if (!mpv_ && starting_.valid()) starting_.wait_until(end);
     SendWaitingLoad();
     if (!mpv_) return;
-    for (uint64_t now = messages::NowMs(); LoadState() == TLoadState::Loading && now < end;
-         now = messages::NowMs())
-      Handle(mpv_wait_event(mpv_, static_cast<double>(end - now) / 1000));
+    for (Clock::time_point now = Clock::now(); LoadState() == TLoadState::Loading && now < end;
+         now = Clock::now())
+      Handle(mpv_wait_event(mpv_, std::chrono::duration<double>(end - now).count()));
   }
 
   void Unload() override {
@@ -357,6 +365,7 @@ class TMpvPlayer : public TPlayer {
   }
 
   std::string startFailure_;  // written by the start's thread before its future is ready
+  std::promise<mpv_handle*> start_;
   std::future<mpv_handle*> starting_;
   bool startFailed_ = false;
   mpv_handle* mpv_ = nullptr;
@@ -371,6 +380,7 @@ class TMpvPlayer : public TPlayer {
   window::Rect area_;
   window::Image frame_;
   bool frameWanted_ = false;
+  std::thread starter_;  // starts the handle; the last member, so that the others are there
 };
 
 }  // namespace

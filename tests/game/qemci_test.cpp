@@ -139,4 +139,15 @@ TEST_F(SlideMediaTest, PlaceMediaIsAlwaysQuotedAndFailuresAreIgnored) {
   EXPECT_FALSE(qemci::SlideMediaPlaying());
 }
 
+TEST_F(SlideMediaTest, APreloadedPlaceSoundIsLoadedOnceFromTheCurrentFolder) {
+  qemci::PreloadPlaceMedia(" som.wav ");
+  qemci::PreloadPlaceMedia("x\"y.wav");  // refused, as its play would be
+  EXPECT_EQ(fake.Log, (std::vector<std::string>{"open som.wav wave"}));
+  files::SetCurrentFolder("c:\\outra");  // the preload was of the game's folder
+  qemci::PlayPlaceMedia("c:\\jogo\\som.wav");
+  EXPECT_EQ(Trace(), "media open \"c:\\jogo\\som.wav\" alias midiaLugar\nmedia play midiaLugar\n");
+  EXPECT_EQ(fake.Log, (std::vector<std::string>{"open som.wav wave"}));  // not loaded again
+  EXPECT_EQ(fake.PlayersMade, 1);
+}
+
 }  // namespace

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <mpv/client.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -222,6 +226,37 @@ TEST_F(MediaTest, ClosedDevicesLendTheirPlayersToTheNextOpens) {
   EXPECT_EQ(fake.PlayersMade, 3);
 }
 
+TEST_F(MediaTest, APreloadedFileOpensWithoutLoadingAgainAndOtherOpensLeaveItAlone) {
+  using Log = std::vector<std::string>;
+  ASSERT_EQ(Send("open \"c:\\a b.mp3\" alias t"), NoError);
+  PreloadFile("c:\\som.wav");  // no idle player: a new one
+  EXPECT_EQ(NewLog(), (Log{"open a b.mp3 audio", "open som.wav wave"}));
+  ASSERT_EQ(Send("close t"), NoError);
+  // The other file takes the player closed meanwhile, and the preload's open loads nothing.
+  ASSERT_EQ(Send("open \"c:\\a b.mp3\" alias u"), NoError);
+  ASSERT_EQ(Send("open c:\\som.wav alias s"), NoError);
+  EXPECT_EQ(Reply("status s ready"), "true");
+  ASSERT_EQ(Send("play s notify"), NoError);
+  EXPECT_EQ(NewLog(), (Log{"close", "open a b.mp3 audio", "play"}));
+  EXPECT_EQ(fake.PlayersMade, 2);
+  fake.Advance(1000);
+  messages::PumpAll();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].first, NotifySuccessful);
+  // With no other idle player, an open of another file takes the preload's.
+  ASSERT_EQ(Send("close all"), NoError);
+  PreloadFile("c:\\som.wav");
+  ASSERT_EQ(Send("open c:\\m.mid alias m"), NoError);  // the synthesiser's kind is its own
+  ASSERT_EQ(Send("open \"c:\\a b.mp3\" alias t"), NoError);
+  ASSERT_EQ(Send("open c:\\som.wav alias s"), NoError);
+  EXPECT_EQ(fake.PlayersMade, 3);
+  NewLog();
+  // Missing files, videos and unknown types are not preloaded.
+  for (const char* file : {"c:\\falta.wav", "c:\\v.avi", "c:\\x.txt"}) PreloadFile(file);
+  EXPECT_EQ(NewLog(), Log{});
+  EXPECT_EQ(fake.PlayersMade, 3);
+}
+
 TEST_F(MediaTest, NoticesOfEndsSupersededAndAbortedPlays) {
   ASSERT_EQ(Send("open c:\\som.wav alias s"), NoError);
   ASSERT_EQ(Send("play s notify"), NoError);
@@ -376,6 +411,7 @@ bool Encode(const std::string& source, const std::string& out,
 
 TEST_F(RealMediaTest, AShortWaveAndAnMp3PlayToTheirEndWithANotice) {
   root.Write("c/curto.wav", WaveFile(300));
+  PreloadFile("c:\\curto.wav");  // its player loads it while idle, and the open takes it
   EXPECT_NEAR(PlayToEnd("c:\\curto.wav"), 300, 20);
   notices.clear();
   ASSERT_TRUE(Encode("av://lavfi:sine=frequency=440:duration=0.4", HostFile("curto.mp3"),
@@ -487,6 +523,22 @@ TEST_F(RealMediaTest, ASoundThatTurnsOutNotToPlayGivesItsFailureNotice) {
   notices.clear();
   root.Write("c/curto.wav", WaveFile(200));
   EXPECT_NEAR(PlayToEnd("c:\\curto.wav"), 200, 20);
+}
+
+TEST_F(RealMediaTest, InTestModeAnOpenWhoseLoadNeverEndsGivesUpOnTheRealClock) {
+  // A list whose only file is a pipe nobody writes to: mpv's load blocks on it until a
+  // writer comes. The test mode's clock stands still, so a wait that read it would never end.
+  std::string pipe = HostFile("espera");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  root.Write("c/lista.wav", "ffconcat version 1.0\nfile espera\n");
+  std::string trace = root.path() + "/trace.txt";
+  ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+  int error = Send("open c:\\lista.wav alias p");
+  ::unsetenv("BRELVIN_TEST_TRACE");
+  // A writer that comes and goes ends mpv's load, so that the player can be closed.
+  int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+  if (writer >= 0) ::close(writer);
+  EXPECT_EQ(error, ErrInvalidFile);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@ is printed beside its baseline: the media latency beside paplay of the same file
 figures of the program beside those of a second build of it (--vs) when one is given.
 
   media    key that shows a place -> first sample of the place's sound at the null sink
+  first    Enter on the title card of a game chosen afresh from the main prompt -> first sample
+           of its first place's sound, a place that also speaks its text; trials some seconds
+           apart, so that the sound device has closed for the silence, as a player pauses
   idle     processor time per second while the program waits at the main prompt
   startup  start of the program -> its window mapped, -> the title drawn in it, and -> the
            first sample of the title's speech
@@ -68,6 +71,21 @@ def calm(monitor, seconds=0.6):
     monitor.quiet_for(seconds)
 
 
+def paplay_marker(monitor):
+    """The baseline: paplay of the marker through the same server, from its start."""
+    t = time.monotonic()
+    player = subprocess.Popen(["paplay", MARKER])
+    onset = monitor.first_after(t, "marker", 25)
+    player.wait()
+    return onset
+
+
+def report(what, program, brelvin, paplay):
+    print("%-6s %-40s %s" % (what, program, ms(brelvin)))
+    print("%-6s %-40s %s" % (what, "paplay (same moments)", ms(paplay)))
+    sys.stdout.flush()
+
+
 def media(args, monitor):
     """Per program: the place keys and, between them, paplay of the same file."""
     for program in args.programs:
@@ -87,14 +105,50 @@ def media(args, monitor):
             brelvin.append(monitor.first_after(t, "marker", 25))
             time.sleep(0.3)
             calm(monitor)
-            t = time.monotonic()
-            player = subprocess.Popen(["paplay", MARKER])
-            paplay.append(monitor.first_after(t, "marker", 25))
-            player.wait()
+            paplay.append(paplay_marker(monitor))
         stop(proc)
-        print("media  %-40s %s" % (program, ms(brelvin)))
-        print("media  %-40s %s" % ("paplay (same moments)", ms(paplay)))
-        sys.stdout.flush()
+        report("media", program, brelvin, paplay)
+
+
+# Silence before each trial of "first": longer than the sound device stays open in silence.
+FIRST_GAP_S = 3.5
+
+
+def spoken(monitor, after, timeout=15):
+    """Waits for a sound that begins after that moment, then for the quiet after it."""
+    monitor.first_after(after, "any", timeout)
+    calm(monitor)
+
+
+def first(args, monitor):
+    """Per program: each trial chooses the game from the main prompt, waits in silence on its
+    title card, then takes the first place; paplay of the same file after the same silence."""
+    for program in args.programs:
+        proc = start(program)
+        spoken(monitor, time.monotonic() - 1)  # the title
+        brelvin, paplay = [], []
+        for i in range(args.runs):
+            t = time.monotonic()
+            key("j")  # play: the only game folder is offered
+            spoken(monitor, t)
+            t = time.monotonic()
+            key("Return")  # its only game file is taken: the title card speaks
+            spoken(monitor, t)
+            calm(monitor, FIRST_GAP_S)
+            t = time.monotonic()
+            key("Return")
+            brelvin.append(monitor.first_after(t, "marker", 25))
+            spoken(monitor, t)  # the place's sound and text
+            t = time.monotonic()
+            key("Return")  # the empty answer: the place ends the game, which says so
+            spoken(monitor, t)
+            t = time.monotonic()
+            key("Return")  # back at the main prompt
+            spoken(monitor, t, 3)
+            calm(monitor, FIRST_GAP_S)
+            paplay.append(paplay_marker(monitor))
+        stop(proc)
+        report("first", program, brelvin, paplay)
 
 
 def cpu_seconds(pid):
@@ -160,7 +214,7 @@ def run(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["media", "idle", "startup", "run"])
+    parser.add_argument("what", choices=["media", "first", "idle", "startup", "run"])
     parser.add_argument("programs", nargs="+")
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--seconds", type=float, default=20)
@@ -178,6 +232,8 @@ def main():
             run(args)
         elif args.what == "media":
             media(args, monitor)
+        elif args.what == "first":
+            first(args, monitor)
         elif args.what == "idle":
             idle(args, monitor)
         else:

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Times the program on a desktop of its own (Xvfb, openbox, a PulseAudio null sink), run by
 # hand from the source folder:
-#   tests/bench/desktop/desktop_bench.sh media|idle|startup|run [--busy] [--runs N] PROGRAM...
+#   tests/bench/desktop/desktop_bench.sh media|first|idle|startup|run [--busy] [--runs N] PROGRAM...
 # Each PROGRAM (build/brelvin, and a baseline build of it) is measured in the same run, and
 # the media latency beside paplay of the same file. The drive tree is the installed one, with
-# a games root holding only the benchmark's game: places without pictures, text or effects,
-# each with a place sound that is loud from its first sample.
+# a games root holding only the benchmark's game: places without pictures or effects, each
+# with a place sound that is loud from its first sample; for "first", one place that speaks
+# its text and ends the game, else 60 places without text.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source="$(cd "$here/../../.." && pwd)"
@@ -21,13 +22,21 @@ sed -i 's/^DIRJOGOS=.*/DIRJOGOS=c:\\jogos\r/' "$ini"
 game="$BRELVIN_ROOT/c/jogos/marcas"
 mkdir -p "$game"
 {
-  printf '[DADOS GERAIS]\nNOME DO JOGO=Marcas\n\n[MODELO]\nFUNDO=\nFONTE DO TEXTO=Arial,24,NÃO\nLUGARES=60\n'
-  for ((p = 1; p <= 60; p++)); do
-    printf '\n[LUGAR %d]\nNOME=L%d\nRESPOSTA ESPERADA=\nLUGAR OK=\nLUGAR ERRO=\nPONTUAÇÃO=0\n' "$p" "$p"
-    printf 'TERMINADOR=NÃO\nNÚMERO DE SLIDES=1\nMÍDIA=marca.wav\nCOR DO FUNDO=Azul\nCOR DA LETRA=\nFUNDO=\n'
-    printf '\n[SLIDE %d 1]\nTÍTULO=\nFIGURA=\nMÍDIA=\nESPERA MÍDIA=NÃO\nEFEITO=\n' "$p"
-    printf 'AUTO AVANÇA=NÃO\nFALA TEXTO=NÃO\n'
-  done
+  if [ "${1:-}" = first ]; then
+    printf '[DADOS GERAIS]\nNOME DO JOGO=Marcas\n\n[MODELO]\nFUNDO=\nFONTE DO TEXTO=Arial,24,NÃO\nLUGARES=1\n'
+    printf '\n[LUGAR 1]\nNOME=L1\nRESPOSTA ESPERADA=\nLUGAR OK=\nLUGAR ERRO=\nPONTUAÇÃO=0\n'
+    printf 'TERMINADOR=SIM\nNÚMERO DE SLIDES=1\nMÍDIA=marca.wav\nCOR DO FUNDO=Azul\nCOR DA LETRA=\nFUNDO=\n'
+    printf '\n[SLIDE 1 1]\nTÍTULO=\nFIGURA=\nMÍDIA=\nESPERA MÍDIA=NÃO\nEFEITO=\n'
+    printf "AUTO AVANÇA=NÃO\nFALA TEXTO=SIM\n0=Um lugar que fala o seu texto.\n"
+  else
+    printf '[DADOS GERAIS]\nNOME DO JOGO=Marcas\n\n[MODELO]\nFUNDO=\nFONTE DO TEXTO=Arial,24,NÃO\nLUGARES=60\n'
+    for ((p = 1; p <= 60; p++)); do
+      printf '\n[LUGAR %d]\nNOME=L%d\nRESPOSTA ESPERADA=\nLUGAR OK=\nLUGAR ERRO=\nPONTUAÇÃO=0\n' "$p" "$p"
+      printf 'TERMINADOR=NÃO\nNÚMERO DE SLIDES=1\nMÍDIA=marca.wav\nCOR DO FUNDO=Azul\nCOR DA LETRA=\nFUNDO=\n'
+      printf '\n[SLIDE %d 1]\nTÍTULO=\nFIGURA=\nMÍDIA=\nESPERA MÍDIA=NÃO\nEFEITO=\n' "$p"
+      printf 'AUTO AVANÇA=NÃO\nFALA TEXTO=NÃO\n'
+    done
+  fi
 } | iconv -f UTF-8 -t WINDOWS-1252 | sed 's/$/\r/' > "$game/marcas.brl"
 python3 -c "import sys; sys.path.insert(0, '$source/tests/desktop'); import soundmonitor; soundmonitor.marker_wave('$game/marca.wav')"
 
