@@ -6,7 +6,8 @@
 # and goes back to the edit menu, where the author's unsaved edit is still there to be saved.
 # A connection never answered is given up after its bound, with its error.
 # Each run is bounded: a program that takes neither is killed after a minute.
-# Arguments: the program, the source folder, the window-closing helper.
+# Arguments: the program, the source folder, the window-closing helper. BRELVIN_SCRIPT_BREAK
+# names the one part to run (forms, editing or connection), so that they run side by side.
 source "$(dirname "$0")/desktop_program.bash"
 gap=0.3
 
@@ -65,66 +66,74 @@ heard_after() {
 }
 play=(j Return Return)
 
-# Every script form that never ends, played from the main prompt.
-forms=(
-  "a jump back to a label|@a|desvia @a"
-  "a loop whose condition always holds|enquanto 1 = 1|soma A 1|fim enquanto"
-  "two thousand million passes|repete A 2000000000|fim repete"
-  "a jump to its own file|soma A 1|desvia script \"aaa.pro\""
-)
-for form in "${forms[@]}"; do
-  IFS='|' read -r -a lines <<< "$form"
-  scenario="${lines[0]}, Ctrl+Break"
-  game "${lines[@]:1}"
+part=${BRELVIN_SCRIPT_BREAK:-all}
+wants() { [ "$part" = all ] || [ "$part" = "$1" ]; }
+
+if wants forms; then
+  # Every script form that never ends, played from the main prompt.
+  forms=(
+    "a jump back to a label|@a|desvia @a"
+    "a loop whose condition always holds|enquanto 1 = 1|soma A 1|fim enquanto"
+    "two thousand million passes|repete A 2000000000|fim repete"
+    "a jump to its own file|soma A 1|desvia script \"aaa.pro\""
+  )
+  for form in "${forms[@]}"; do
+    IFS='|' read -r -a lines <<< "$form"
+    scenario="${lines[0]}, Ctrl+Break"
+    game "${lines[@]:1}"
+    start
+    type_keys "$gap" "${play[@]}"
+    within 60 busy || fail "the script did not start"
+    break_ends 255
+  done
+  scenario="a place's entry section that never ends, Ctrl+Break"
+  game
+  start
+  type_keys "$gap" "${play[@]}"
+  within 60 busy || fail "the section did not start"
+  break_ends 255
+
+  scenario="a loop whose condition always holds, closed"
+  game "enquanto 1 = 1" "fim enquanto"
   start
   type_keys "$gap" "${play[@]}"
   within 60 busy || fail "the script did not start"
-  break_ends 255
-done
-scenario="a place's entry section that never ends, Ctrl+Break"
-game
-start
-type_keys "$gap" "${play[@]}"
-within 60 busy || fail "the section did not start"
-break_ends 255
-
-scenario="a loop whose condition always holds, closed"
-game "enquanto 1 = 1" "fim enquanto"
-start
-type_keys "$gap" "${play[@]}"
-within 60 busy || fail "the script did not start"
-at=$(audio_size)
-"$close_window" "$window"
-wait_end 60
-[ "$status" -eq 0 ] || fail "status $status after the close"
-heard_after "$at" || fail "no goodbye was said"
-
-# While the game is edited: its name changed in the general data form, then X plays it.
-edit_and_play=(e Return d End X Escape s x)
-for kind in program section; do
-  scenario="the edited game's $kind never ends, Ctrl+Break"
-  if [ "$kind" = program ]; then game "@a" "desvia @a"; else game; fi
-  start
-  type_keys "$gap" "${edit_and_play[@]}"
-  within 60 busy || fail "the script did not start"
   at=$(audio_size)
   "$close_window" "$window"
-  within 60 heard_after "$at" || fail "the refused close was not said"
-  kill -0 "$pid" 2>/dev/null || fail "the close ended the program"
-  xdotool key ctrl+Pause
-  quiet
-  busy && fail "the script still runs after Ctrl+Break"
-  kill -0 "$pid" 2>/dev/null || fail "Ctrl+Break ended the program"
-  # Back at the edit menu: end it, saving, and the program.
-  type_keys "$gap" Escape s Escape
   wait_end 60
-  [ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
-  grep -aq $'^NOME DO JOGO=HostilX\r$' "$games/aaa/aaa.brl" ||
-    fail "the edit made before the play was not saved"
-done
+  [ "$status" -eq 0 ] || fail "status $status after the close"
+  heard_after "$at" || fail "no goodbye was said"
+fi
 
-# A host that drops the connection request: a listener whose queue of one is full.
-python3 -c '
+if wants editing; then
+  # While the game is edited: its name changed in the general data form, then X plays it.
+  edit_and_play=(e Return d End X Escape s x)
+  for kind in program section; do
+    scenario="the edited game's $kind never ends, Ctrl+Break"
+    if [ "$kind" = program ]; then game "@a" "desvia @a"; else game; fi
+    start
+    type_keys "$gap" "${edit_and_play[@]}"
+    within 60 busy || fail "the script did not start"
+    at=$(audio_size)
+    "$close_window" "$window"
+    within 60 heard_after "$at" || fail "the refused close was not said"
+    kill -0 "$pid" 2>/dev/null || fail "the close ended the program"
+    xdotool key ctrl+Pause
+    quiet
+    busy && fail "the script still runs after Ctrl+Break"
+    kill -0 "$pid" 2>/dev/null || fail "Ctrl+Break ended the program"
+    # Back at the edit menu: end it, saving, and the program.
+    type_keys "$gap" Escape s Escape
+    wait_end 60
+    [ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
+    grep -aq $'^NOME DO JOGO=HostilX\r$' "$games/aaa/aaa.brl" ||
+      fail "the edit made before the play was not saved"
+  done
+fi
+
+if wants connection; then
+  # A host that drops the connection request: a listener whose queue of one is full.
+  python3 -c '
 import socket, time
 listener = socket.socket()
 listener.bind(("127.0.0.1", 0))
@@ -132,33 +141,35 @@ listener.listen(0)
 held = socket.create_connection(listener.getsockname())
 print(listener.getsockname()[1], flush=True)
 time.sleep(600)' > "$work/port" &
-dropper=$!
-trap 'kill "$dropper" 2>/dev/null || true; cleanup' EXIT
-within 30 test -s "$work/port" || fail "no dropping host"
-port=$(cat "$work/port")
-for end in break close "given up"; do
-  scenario="a connection to a host that drops it, $end"
-  game "internet inicia" "conecta #1 \"127.0.0.1\" $port" "fala \"ligado\""
-  start
-  type_keys "$gap" "${play[@]}"
-  within 60 connecting "$port" || fail "no connection is being made"
-  if [ "$end" = break ]; then
-    break_ends 255
-  elif [ "$end" = close ]; then
-    "$close_window" "$window"
-    wait_end 60
-    [ "$status" -eq 0 ] || fail "status $status after the close"
-  else
-    # The error is said, the program goes back to the main prompt, and Esc ends it there.
-    since=$SECONDS
-    within 60 eval '! connecting "$port"' || fail "the connection was never given up"
-    echo "$scenario: after $((SECONDS - since)) s"
-    quiet
-    type_keys "$gap" Escape
-    wait_end 60
-    [ "$status" -eq 0 ] || fail "status $status after Esc at the main prompt"
-    grep -q "connect to 127.0.0.1:$port: Connection timed out" "$work/stderr.txt" ||
-      fail "the cause was not given on standard error"
-  fi
-done
+  dropper=$!
+  trap 'kill "$dropper" 2>/dev/null || true; cleanup' EXIT
+  scenario="a host that drops the connection request"
+  within 30 test -s "$work/port" || fail "no dropping host"
+  port=$(cat "$work/port")
+  for end in break close "given up"; do
+    scenario="a connection to a host that drops it, $end"
+    game "internet inicia" "conecta #1 \"127.0.0.1\" $port" "fala \"ligado\""
+    start
+    type_keys "$gap" "${play[@]}"
+    within 60 connecting "$port" || fail "no connection is being made"
+    if [ "$end" = break ]; then
+      break_ends 255
+    elif [ "$end" = close ]; then
+      "$close_window" "$window"
+      wait_end 60
+      [ "$status" -eq 0 ] || fail "status $status after the close"
+    else
+      # The error is said, the program goes back to the main prompt, and Esc ends it there.
+      since=$SECONDS
+      within 60 eval '! connecting "$port"' || fail "the connection was never given up"
+      echo "$scenario: after $((SECONDS - since)) s"
+      quiet
+      type_keys "$gap" Escape
+      wait_end 60
+      [ "$status" -eq 0 ] || fail "status $status after Esc at the main prompt"
+      grep -q "connect to 127.0.0.1:$port: Connection timed out" "$work/stderr.txt" ||
+        fail "the cause was not given on standard error"
+    fi
+  done
+fi
 echo "ok"
