@@ -75,13 +75,13 @@ bool ParseOperand(std::string_view& Rest, std::string& Value);
 bool ParseOperandList(std::string_view& Rest, std::string& All);
 // Whether a text of Size characters may be made; when not, the refusal is diagnosed.
 bool TextFits(std::size_t Size);
-// The position (from 0) of the first occurrence of Part in Text, npos when there is none; in
-// time linear in both lengths, however long Part is.
-std::size_t FindText(std::string_view Text, std::string_view Part);
-// Knuth-Morris-Pratt's table for Part: entry k (0 to Part's length) is the length of the
-// longest start of Part that ends its first k characters and is shorter than k. A search that
+// The position (from 0) of the first occurrence of Sought in Text, npos when there is none; in
+// time linear in both lengths, however long Sought is.
+std::size_t FindText(std::string_view Text, std::string_view Sought);
+// Knuth-Morris-Pratt's table for Sought: entry k (0 to Sought's length) is the length of the
+// longest start of Sought that ends its first k characters and is shorter than k. A search that
 // has matched k characters and meets a mismatch goes on as having matched entry k.
-std::vector<uint32_t> MatchFallbacks(std::string_view Part);
+std::vector<uint32_t> MatchFallbacks(std::string_view Sought);
 bool ParseChannelRef(std::string_view& Rest, char& Channel);
 bool EvaluateIntExpr(std::string_view& Text, int32_t& Value);
 // The trailing "&" of the commands that take one: removed (and the rest trimmed) when there.

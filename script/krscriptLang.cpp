@@ -354,25 +354,25 @@ bool TextFits(std::size_t Size) {
   return false;
 }
 
-std::vector<uint32_t> MatchFallbacks(std::string_view Part) {
-  std::vector<uint32_t> fallback(Part.size() + 1, 0);
-  for (std::size_t i = 1, k = 0; i < Part.size(); ++i) {
-    while (k > 0 && Part[i] != Part[k]) k = fallback[k];
-    if (Part[i] == Part[k]) ++k;
+std::vector<uint32_t> MatchFallbacks(std::string_view Sought) {
+  std::vector<uint32_t> fallback(Sought.size() + 1, 0);
+  for (std::size_t i = 1, k = 0; i < Sought.size(); ++i) {
+    while (k > 0 && Sought[i] != Sought[k]) k = fallback[k];
+    if (Sought[i] == Sought[k]) ++k;
     fallback[i + 1] = static_cast<uint32_t>(k);
   }
   return fallback;
 }
 
-std::size_t FindText(std::string_view Text, std::string_view Part) {
-  // The library's search compares the whole of Part at each place its first character is
-  // found: fine for a short part, far too slow for a long one that almost matches often.
-  constexpr std::size_t kShortPart = 64;
-  if (Part.size() <= kShortPart || Part.size() > Text.size()) return Text.find(Part);
-  const std::vector<uint32_t> fallback = MatchFallbacks(Part);
+std::size_t FindText(std::string_view Text, std::string_view Sought) {
+  // The library's search compares the whole of Sought at each place its first character is
+  // found: fine for a short text sought, far too slow for a long one that almost matches often.
+  constexpr std::size_t kShortSought = 64;
+  if (Sought.size() <= kShortSought || Sought.size() > Text.size()) return Text.find(Sought);
+  const std::vector<uint32_t> fallback = MatchFallbacks(Sought);
   for (std::size_t i = 0, k = 0; i < Text.size(); ++i) {
-    while (k > 0 && Text[i] != Part[k]) k = fallback[k];
-    if (Text[i] == Part[k] && ++k == Part.size()) return i + 1 - k;
+    while (k > 0 && Text[i] != Sought[k]) k = fallback[k];
+    if (Text[i] == Sought[k] && ++k == Sought.size()) return i + 1 - k;
   }
   return std::string_view::npos;
 }

@@ -291,7 +291,7 @@ TEST_F(ValueTest, SubstituiIsBoundedInItsSteps) {
 }
 
 // A long part that almost matches at every place is found in time linear in the lengths.
-TEST_F(ValueTest, SearchesForALongPart) {
+TEST_F(ValueTest, SearchesForALongText) {
   const std::string a(400000, 'a');
   detail::ScriptVariable('X') = a + "b" + a;
   SetScriptVariable("P", std::string(200000, 'a') + "b");
