@@ -532,11 +532,10 @@ struct TLineCutter {
     return true;
   }
   void ReadAll(int fd) {
-    char buffer[65536];
+    std::string buffer(65536, '\0');
     std::size_t total = 0;
     for (;;) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
+      const ssize_t got = ReadPiece(fd, buffer);
       if (got < 0) {
         Refuse(TLinesResult::Unreadable, std::strerror(errno));
         return;
@@ -546,8 +545,8 @@ struct TLineCutter {
         return;
       }
       total += static_cast<std::size_t>(got);  // the file may have grown since it was opened
-      if (total > bounds.MaxBytes ? !TooLarge() : !Take(buffer, static_cast<std::size_t>(got)))
-        return;
+      const std::size_t size = static_cast<std::size_t>(got);
+      if (total > bounds.MaxBytes ? !TooLarge() : !Take(buffer.data(), size)) return;
     }
   }
 };
@@ -557,19 +556,18 @@ struct TLineCutter {
 TBoundedLines ReadTextLinesWithin(std::string_view windowsPath, const TLineBounds& bounds) {
   TBoundedLines out;
   TLineCutter cutter{bounds, out, {}};
-  // Never blocks: a pipe or a device is refused once it is open, before anything is read.
-  const int fd = ::open(HostPath(windowsPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = OpenRegularFile(windowsPath);
   if (fd < 0) {
     const bool missing = errno == ENOENT || errno == ENOTDIR;
-    cutter.Refuse(missing ? TLinesResult::Missing : TLinesResult::Unreadable, std::strerror(errno));
+    cutter.Refuse(missing ? TLinesResult::Missing : TLinesResult::Unreadable,
+                  errno == ENXIO ? "not a regular file" : std::strerror(errno));
     return out;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0) cutter.Refuse(TLinesResult::Unreadable, std::strerror(errno));
-  else if (S_ISDIR(st.st_mode)) cutter.Refuse(TLinesResult::Unreadable, std::strerror(EISDIR));
-  else if (!S_ISREG(st.st_mode)) cutter.Refuse(TLinesResult::Unreadable, "not a regular file");
-  else if (static_cast<std::size_t>(st.st_size) > bounds.MaxBytes) cutter.TooLarge();
-  else cutter.ReadAll(fd);
+  if (::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) > bounds.MaxBytes)
+    cutter.TooLarge();
+  else
+    cutter.ReadAll(fd);
   ::close(fd);
   return out;
 }
