@@ -25,6 +25,23 @@ def gtest_cases(path):
     return cases
 
 
+def own_skip(test):
+    """Why a test skipped itself (it ended with its SKIP_RETURN_CODE): its last line that
+    begins with SKIP; None when it did not skip itself."""
+    skipped = test.find("skipped")
+    if (test.get("status") != "notrun" or skipped is None
+            or not skipped.get("message", "").startswith("SKIP_RETURN_CODE")):
+        return None
+    out = test.find("system-out")
+    text = (out.text or "") if out is not None else ""
+    lines = [line for line in text.splitlines() if line.startswith("SKIP")]
+    return lines[-1] if lines else "skipped"
+
+
+def ran(test):
+    return test.get("status") == "run" or own_skip(test) is not None
+
+
 def suite_line(status, name, cases, seconds):
     """ok/FAILED/NOT RUN, the suite, how many of its cases ran and how they ended."""
     detail = ""
@@ -63,6 +80,8 @@ def main():
                 key = name.split(".")[0] + "." + suite.get("name")
             except (ET.ParseError, AttributeError):
                 pass
+        elif own_skip(test) is not None:
+            cases = [(name, False, own_skip(test))]
         entry = suites.setdefault(key, {"tests": [], "cases": [], "time": 0.0})
         entry["tests"].append(test)
         entry["cases"] += cases
@@ -74,10 +93,10 @@ def main():
         total_cases += len(cases) or len(entry["tests"])
         skips += sum(1 for c in cases if c[2] is not None)
         states = [t.get("status") for t in entry["tests"]]
-        status = "ok" if all(s == "run" for s in states) else (
+        status = "ok" if all(ran(t) for t in entry["tests"]) else (
             "FAILED" if "fail" in states else "NOT RUN")
         print(suite_line(status, key, cases, entry["time"]))
-        failures += [t for t in entry["tests"] if t.get("status") != "run"]
+        failures += [t for t in entry["tests"] if not ran(t)]
     for test in failures:
         out = test.find("system-out")
         print(f"\n===== {test.get('name')}: its whole output =====")
