@@ -219,6 +219,22 @@ TEST(KrinterRealRules, CommonWords) {
       {"bem", "[ b/e~i]"},
       {"digno", "[ dj/I/ gi/ n/u]"},
       {"ok km", "[o^/ k/e^/i][ /_k][ /_m]"},  // the vowels counted are those of "ok"
+      // A diaeresis folds away, so the words that say their u carry it in an exception.
+      {std::string("freqüente"_w), "[ f/r/e^/ ku//E~/ tchi]"},
+      {"frequentes", "[ f/r/e^/ ku//E~/ tchi/s]"},
+      {std::string("seqüestro"_w), "[ s/e^/ ku//E/s/ t/r/u]"},
+      {std::string("argüir"_w), "[a/ r/ g/u/I/ r]"},
+      {"tranquilo", "[ t/r/a~/ ku//I/ l/u]"},
+      {std::string("lingüiça"_w), "[ l/i~/ g/u/I/ s/a]"},
+      {"quente", "[ k/E~/ tchi]"},
+      // x as ks after fl-, fi-, ne-, le- and in oxi-, as z only in ex- at the word's start.
+      {std::string("flexível"_w), "[ f/l/e^/ ks/I/ v/e/u]"},
+      {"intoxicar", "[i~/ t/o^/ ks/i/ k/A/ r]"},
+      {"fixo", "[ f/I/ ks/u]"},
+      {"fixar", "[ f/i/ ks/A/ r]"},
+      {std::string("conexão"_w), "[ k/o^/ n/e^/ ks/A~u]"},
+      {"mexer", "[ m/e^/ x/E^/ r]"},
+      {"coxinha", "[ k/o^/ x/I/ nh/a]"},
   });
 }
 
