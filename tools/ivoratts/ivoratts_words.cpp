@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
   const bool texts = a < argc && std::string(argv[a]) == "-t";
   if (marks || texts) ++a;
   const std::string folder = a < argc ? argv[a] : BRELVIN_IVORATTS_FOLDER;
-  if (texts ? !uttsPreproc::LoadAbbreviations(folder + "/portug.abr") : !wordphones::Load(folder))
+  if (texts ? !uttsPreproc::LoadAbbreviations(folder + "/portug.abr") ||
+                  !uttsPreproc::LoadNounGenders(folder + "/portug.gen")
+            : !wordphones::Load(folder))
     return 1;
   std::string line;
   while (std::getline(std::cin, line)) {
