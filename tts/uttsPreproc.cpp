@@ -32,6 +32,7 @@ constexpr std::size_t kMaxExpansion = 999;
 constexpr unsigned char kTimesSign = 0xD7;     // ×
 constexpr unsigned char kDivisionSign = 0xF7;  // ÷
 constexpr char kOrdinalSign = '\xBA';           // º
+constexpr char kDegreeSign = '\xB0';            // °, often written for º
 constexpr int kMaxDigits = 15;
 
 // ---- character classes ----
@@ -234,11 +235,13 @@ struct TWalk {
   }
 };
 
-// A sign at w.i between two numbers, with or without blanks ("3 x 4", "8÷2", "10 - 4").
+// A sign at w.i between two numbers, with or without blanks ("3 x 4", "8÷2", "10 - 4", "3 - 5 =
+// -2").
 bool BetweenNumbers(const TWalk& w) {
   std::size_t before = w.i, after = w.i + 1;
   if (before > 0 && w.s[before - 1] == ' ') --before;
   if (w.At(after, ' ')) ++after;
+  if (w.At(after, '-')) ++after;
   return before > 0 && w.DigitAt(before - 1) && w.DigitAt(after);
 }
 
@@ -652,7 +655,8 @@ std::string PreprocessText(std::string_view input) {
         ++w.i;
         out += ReadNumberToken(w, false) + " ";
       }
-    } else if ((c == 'n' || c == 'N') && w.At(w.i + 1, kOrdinalSign)) {
+    } else if ((c == 'n' || c == 'N') &&
+               (w.At(w.i + 1, kOrdinalSign) || w.At(w.i + 1, kDegreeSign))) {
       out += "número "_w;
       w.i += 2;
     } else if (kLetterSet[c]) {

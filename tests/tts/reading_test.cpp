@@ -45,6 +45,7 @@ const Sentence kSentences[] = {
     {"7 x 8 = 56", "sete vezes oito igual a cinqüenta e seis"},
     {"10 - 4 = 6", "dez menos quatro igual a seis"},
     {"8 ÷ 2 = 4 e 3×5=15", "oito dividido por dois igual a quatro e três vezes cinco igual a quinze"},
+    {"3 - 5 = -2", "três menos cinco igual a menos dois"},
     {"Lápis - borracha; x = 5", "Lápis , borracha; xis igual cinco"},
     // Units after a number are words, singular after 1, with or without a period.
     {"Andei 5 km hoje e 1 km ontem.", "Andei cinco quilômetros hoje e um quilômetro ontem."},
@@ -61,7 +62,8 @@ const Sentence kSentences[] = {
      "A prova dura duas horas e um minuto depois dela, três milímetros e doze segundos ."},
     {"Espere 5 min.", "Espere cinco minutos ."},
     {"Falou o Min. Souza.", "Falou o ministro Souza."},
-    {"Mora na casa nº 12 e volta na 2ª-feira.", "Mora na casa número doze e volta na segunda-feira ."},
+    {"Mora na casa nº 12, ele na n° 3, e volta na 2ª-feira.",
+     "Mora na casa número doze , ele na número três , e volta na segunda-feira ."},
     // A period before a closing bracket, a closing quote or a line break ends the sentence.
     {"(Veja a figura.) Depois responda.", "(Veja a figura.) Depois responda."},
     {"(Traga lápis, papel etc.)", "(Traga lápis, papel etcétera.)"},
