@@ -29,6 +29,8 @@ const Sentence kSentences[] = {
     {"Foram 2 vezes, em 2 lições, com 2 flores e 2 mães.",
      "Foram duas vezes, em duas lições, com duas flores e duas mães."},
     {"Leia 2 págs. por dia.", "Leia duas páginas por dia."},
+    {"Escolha 2 das alunas e 2 outras, nas 2 primeiras questões.",
+     "Escolha duas das alunas e duas outras, nas duas primeiras questões."},
     // Masculine nouns, nouns in -a among them, and numbers that count nothing stay as they are.
     {"São 2 dias, 2 mapas, 2 problemas, 2 planetas, 2 sistemas, 2 programas e 2 climas.",
      "São dois dias, dois mapas, dois problemas, dois planetas, dois sistemas, dois programas e "
