@@ -377,10 +377,16 @@ std::string ReadWordToken(TWalk& w) {
 
 // The gender of what the number just read counts: the word in lower case after it and a blank,
 // past "mil" ("duas mil pessoas") and through an abbreviation written with its period ("2
-// págs."). A number other than one counts a plural, so that a word after it in the singular
-// ("a questão 2 trata de") counts nothing, and so does a capital, which starts a title or the
-// next line of a slide ("Fase 1 Escolha"). What is no feminine noun gives 'm'.
+// págs."), or the times sign before another number ("2 x 3" is duas vezes três, as "2 vezes 3"
+// is). One counts a singular and any other number a plural, so that a word after it in the
+// other number ("a questão 2 trata de", "1 vezes 5") counts nothing, and so does a capital,
+// which starts a title or the next line of a slide ("Fase 1 Escolha"); but "das" after any
+// number counts some of many ("uma das alunas"). What is no feminine noun gives 'm'.
 char CountedGender(const TWalk& w, int64_t value) {
+  const TWalk sign{w.s, w.At(w.i, ' ') ? w.i + 1 : w.i};
+  if (sign.i < w.s.size() && OperationName(static_cast<unsigned char>(w.s[sign.i])) == "vezes" &&
+      BetweenNumbers(sign))
+    return value == 1 ? 'm' : NounGender("vezes");
   bool plural = value != 1, pastThousand = false;
   for (std::size_t k = w.i; w.At(k, ' ') && w.LowerLetterAt(k + 1);) {
     std::size_t end = WordEnd(w, k + 1);
@@ -394,8 +400,9 @@ char CountedGender(const TWalk& w, int64_t value) {
       std::string expansion = LookupAbbreviation(noun);
       if (!expansion.empty()) noun = expansion.substr(0, expansion.find(' '));
     }
+    if (noun == "das") return 'f';
     const bool pluralForm = noun.ends_with('s') || noun.ends_with('S');
-    return plural && !pluralForm ? 'm' : NounGender(noun);
+    return plural != pluralForm ? 'm' : NounGender(noun);
   }
   return 'm';
 }

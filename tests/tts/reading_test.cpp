@@ -29,8 +29,8 @@ const Sentence kSentences[] = {
     {"Foram 2 vezes, em 2 lições, com 2 flores e 2 mães.",
      "Foram duas vezes, em duas lições, com duas flores e duas mães."},
     {"Leia 2 págs. por dia.", "Leia duas páginas por dia."},
-    {"Escolha 2 das alunas e 2 outras, nas 2 primeiras questões.",
-     "Escolha duas das alunas e duas outras, nas duas primeiras questões."},
+    {"Escolha 2 das alunas e 2 outras, nas 2 primeiras questões; 1 das alunas fica.",
+     "Escolha duas das alunas e duas outras, nas duas primeiras questões; uma das alunas fica."},
     // Masculine nouns, nouns in -a among them, and numbers that count nothing stay as they are.
     {"São 2 dias, 2 mapas, 2 problemas, 2 planetas, 2 sistemas, 2 programas e 2 climas.",
      "São dois dias, dois mapas, dois problemas, dois planetas, dois sistemas, dois programas e "
@@ -44,6 +44,8 @@ const Sentence kSentences[] = {
      "Às vinte e duas horas a aula acaba, às vinte e uma e um ela volta."},
     // Arithmetic between two numbers; elsewhere " - " stays a pause.
     {"3 x 4 = 12", "três vezes quatro igual a doze"},
+    {"Quanto é 2 x 3? E 2 vezes 3? E 1 x 5?",
+     "Quanto é duas vezes três ? E duas vezes três ? E um vezes cinco ?"},
     {"7 x 8 = 56", "sete vezes oito igual a cinqüenta e seis"},
     {"10 - 4 = 6", "dez menos quatro igual a seis"},
     {"8 ÷ 2 = 4 e 3×5=15", "oito dividido por dois igual a quatro e três vezes cinco igual a quinze"},
