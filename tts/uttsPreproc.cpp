@@ -501,6 +501,18 @@ std::string ReadNumberToken(TWalk& w, bool whole) {
   return zeros + (whole ? CountWords(value, CountedGender(w, value)) : TtsNumberToWords(value));
 }
 
+// Hands each entry of a data file to take, with its line number: the lines trimmed, less the
+// empty ones and the comments (";"); take returns false to stop.
+template <class Take>
+void ForEachEntry(std::string_view content, Take take) {
+  int number = 0;
+  for (const std::string& raw : ttsdata::SplitDataLines(content)) {
+    ++number;
+    std::string_view line = text::Trim(raw);
+    if (!line.empty() && line[0] != ';' && !take(number, line)) return;
+  }
+}
+
 }  // namespace
 
 bool IsLetter(unsigned char c) { return kLetterSet[c]; }
@@ -513,24 +525,21 @@ bool LoadAbbreviations(std::string_view fileName) {
 
 bool LoadAbbreviationsText(std::string_view content, std::string_view fileName) {
   S.abbreviations.clear();
-  int number = 0;
-  for (const std::string& raw : ttsdata::SplitDataLines(content)) {
-    ++number;
-    std::string_view line = text::Trim(raw);
-    if (line.empty() || line[0] == ';') continue;
+  ForEachEntry(content, [&](int number, std::string_view line) {
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
       ttsdata::ReportDataError(fileName, number, "no \"=\" between abbreviation and expansion");
-      continue;
+      return true;
     }
     if (int(S.abbreviations.size()) == kMaxAbbreviations) {
       ttsdata::ReportDataError(fileName, number, "more than 2000 abbreviations; the rest is left out");
-      break;
+      return false;
     }
     std::string_view expansion = text::Trim(line.substr(eq + 1).substr(0, kMaxExpansion));
     S.abbreviations.push_back(
         {text::UpperCp1252(text::Trim(line.substr(0, eq))), std::string(expansion)});
-  }
+    return true;
+  });
   return true;
 }
 
@@ -551,11 +560,7 @@ bool LoadNounGenders(std::string_view fileName) {
 
 bool LoadNounGendersText(std::string_view content, std::string_view fileName) {
   S.genders.clear();
-  int number = 0;
-  for (const std::string& raw : ttsdata::SplitDataLines(content)) {
-    ++number;
-    std::string_view line = text::Trim(raw);
-    if (line.empty() || line[0] == ';') continue;
+  ForEachEntry(content, [&](int number, std::string_view line) {
     const std::size_t eq = line.find('=');
     std::string_view noun = text::Trim(line.substr(0, eq));
     const std::string gender =
@@ -564,18 +569,19 @@ bool LoadNounGendersText(std::string_view content, std::string_view fileName) {
     if (ending) noun.remove_prefix(1);
     if (noun.empty() || (gender != "f" && gender != "m")) {
       ttsdata::ReportDataError(fileName, number, "not WORD=f, WORD=m, -ENDING=f or -ENDING=m");
-      continue;
+      return true;
     }
     if (noun.size() > kMaxNounGenderText) {
       ttsdata::ReportDataError(fileName, number, "a word of more than 40 letters");
-      continue;
+      return true;
     }
     if (int(S.genders.size()) == kMaxNounGenders) {
       ttsdata::ReportDataError(fileName, number, "more than 2000 nouns; the rest is left out");
-      break;
+      return false;
     }
     S.genders.push_back({text::LowerCp1252(noun), ending, gender[0]});
-  }
+    return true;
+  });
   return true;
 }
 
