@@ -39,6 +39,8 @@ const Sentence kSentences[] = {
     {"A questão 2 trata de 1 tema; veja a página 1 da lista. F1 fala a palavra.",
      "A questão dois trata de um tema; veja a página um da lista. éfeum fala a palavra."},
     {"Fase 1 Escolha a resposta.", "Fase um Escolha a resposta."},
+    {"A questão 1 trata de frações e o item 1 mostra 1 figura.",
+     "A questão um trata de frações e o item um mostra uma figura."},
     // Times already agreed.
     {"Às 22h a aula acaba, às 21:01h ela volta.",
      "Às vinte e duas horas a aula acaba, às vinte e uma e um ela volta."},
