@@ -50,7 +50,7 @@ add "$staging/REGISTRY.REG" c/windows
 add "$staging/brelvin.pro" c/tarquo/brelvin
 add_all "$build/data/som/difones" c/tarquo/som/difones    # the recorded voice
 add_all "$build/data/letras" c/tarquo/som/letras          # the letters folder
-for f in vq3 portug.dfn portug.nrl portug.exc portug.abr portug.pro; do  # the built-in voice
+for f in vq3 portug.dfn portug.nrl portug.exc portug.abr portug.gen portug.pro; do  # the built-in voice
   if [ -f "$build/data/ivoratts/$f" ]; then add "$build/data/ivoratts/$f" c/tarquo/ivoratts; fi
 done
 for game in "$build"/data/jogos/*/; do                     # the sample games, a folder each

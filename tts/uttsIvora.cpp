@@ -65,6 +65,15 @@ std::string DatabasePath(std::string_view dbName) {
   return path;
 }
 
+// The abbreviations file's name with the extension .gen ("portug.abr" gives "portug.gen").
+std::string NounGendersFile(std::string_view abbreviationsFile) {
+  std::string name(abbreviationsFile);
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && name.find_first_of("\\/", dot) == std::string::npos)
+    name.erase(dot);
+  return name + ".gen";
+}
+
 void FreeData() {
   uttsInic::FreePhoneticData();
   uttsProsodia::FreeDiphoneList();
@@ -201,8 +210,12 @@ bool TtsInit(std::string_view dbName, std::string_view rulesFile, std::string_vi
   if (!uttsInic::LoadPhoneticData(OrDefault(rulesFile, "portug.nrl"),
                                   OrDefault(exceptionsFile, "portug.exc")))
     return FailStart("Erro na base de dados de português"_w);
-  if (!uttsPreproc::LoadAbbreviations(OrDefault(abbreviationsFile, "portug.abr")))
+  const std::string_view abbreviations = OrDefault(abbreviationsFile, "portug.abr");
+  if (!uttsPreproc::LoadAbbreviations(abbreviations))
     return FailStart("Erro no arquivo de abreviaturas");
+  // The nouns' genders lie beside the abbreviations; without them (said, as every data file's
+  // fault is) each number is read in the masculine.
+  uttsPreproc::LoadNounGenders(NounGendersFile(abbreviations));
   if (!uttsProsodia::LoadProsody(OrDefault(prosodyFile, "portug.pro")))
     return FailStart("Erro no arquivo de prosódia"_w);
   if (!uttsProsodia::LoadDiphoneList(OrDefault(diphoneListFile, "portug.dfn")))

@@ -16,12 +16,23 @@ struct TAbbreviation {
   std::string expansion;
 };
 
+struct TNounGender {
+  std::string text;  // lower case; an ending without its "-"
+  bool ending;
+  char gender;  // 'f' or 'm'
+};
+
 struct TState {
   std::vector<TAbbreviation> abbreviations;
+  std::vector<TNounGender> genders;
 };
 TState S;
 
 constexpr std::size_t kMaxExpansion = 999;
+constexpr unsigned char kTimesSign = 0xD7;     // ×
+constexpr unsigned char kDivisionSign = 0xF7;  // ÷
+constexpr char kOrdinalSign = '\xBA';           // º
+constexpr char kDegreeSign = '\xB0';            // °, often written for º
 constexpr int kMaxDigits = 15;
 
 // ---- character classes ----
@@ -60,6 +71,13 @@ constexpr std::string_view kHundreds[] = {"",          "cento",        "duzentos
                                           "trezentos", "quatrocentos", "quinhentos",
                                           "seiscentos", "setecentos",  "oitocentos",
                                           "novecentos"};
+constexpr std::string_view kFeminineHundreds[] = {"",           "cento",        "duzentas",
+                                                  "trezentas",  "quatrocentas", "quinhentas",
+                                                  "seiscentas", "setecentas",   "oitocentas",
+                                                  "novecentas"};
+// The group of the thousands. A count's gender reaches it and the units ("duzentas mil
+// pessoas"); millions and above count the masculine milhões and bilhões.
+constexpr int kThousands = 3;
 constexpr std::string_view kScaleSingular[] = {"trilhão "_w, "bilhão "_w, "milhão "_w, "mil ", ""};
 constexpr std::string_view kScalePlural[] = {"trilhões "_w, "bilhões "_w, "milhões "_w, "mil ", ""};
 
@@ -129,12 +147,18 @@ constexpr auto kNames = MakeNames();
 
 // ---- numbers ----
 
-std::string HundredsToWords(int h, int t, int u) {
+std::string_view UnitWord(int u, bool feminine) {
+  if (feminine && u == 1) return "uma";
+  if (feminine && u == 2) return "duas";
+  return kUnits[u];
+}
+
+std::string HundredsToWords(int h, int t, int u, bool feminine) {
   if (h == 0 && t == 0 && u == 0) return "";
   if (h == 1 && t == 0 && u == 0) return "cem";
   std::string out;
   if (h != 0) {
-    out += kHundreds[h];
+    out += feminine ? kFeminineHundreds[h] : kHundreds[h];
     if (t == 0 && u == 0) return out;
     out += " e ";
   }
@@ -144,15 +168,40 @@ std::string HundredsToWords(int h, int t, int u) {
     if (u == 0) return out;
     out += " e ";
   }
-  if (u > 0) out += kUnits[u];
+  if (u > 0) out += UnitWord(u, feminine);
   return out;
 }
 
-// One three-digit group with its scale word (index 0 is the highest group).
-std::string NumberGroupToWords(std::string_view digits, int group) {
+// One three-digit group with its scale word (index 0 is the highest group). A single thousand
+// stays "um mil", which loses its "um" at the number's start.
+std::string NumberGroupToWords(std::string_view digits, int group, bool feminine) {
   if (digits == "000") return "";
-  std::string out = HundredsToWords(digits[0] - '0', digits[1] - '0', digits[2] - '0') + " ";
+  feminine = feminine && group >= kThousands && !(group == kThousands && digits == "001");
+  std::string out =
+      HundredsToWords(digits[0] - '0', digits[1] - '0', digits[2] - '0', feminine) + " ";
   out += digits == "001" ? kScaleSingular[group] : kScalePlural[group];
+  return out;
+}
+
+// Cardinal words; a count of feminine things says uma, duas and -entas where they count them.
+std::string CardinalWords(int64_t value, bool feminine) {
+  if (value == 0) return "zero";
+  std::string digits = std::to_string(value);
+  if (digits.size() < 15) digits.insert(0, 15 - digits.size(), '0');
+  digits = digits.substr(digits.size() - 15);
+  std::string groups[5];
+  int last = -1;
+  for (int g = 0; g < 5; ++g) {
+    groups[g] =
+        NumberGroupToWords(std::string_view(digits).substr(std::size_t(g) * 3, 3), g, feminine);
+    if (!groups[g].empty()) last = g;
+  }
+  std::string out;
+  for (int g = 0; g < 5; ++g) {
+    if (g == last && !out.empty()) out += "e ";
+    out += groups[g];
+  }
+  if (out.starts_with("um mil") && !out.starts_with("um milh")) out.erase(0, 3);
   return out;
 }
 
@@ -175,11 +224,43 @@ struct TWalk {
   std::size_t i = 0;
   bool At(std::size_t k, char c) const { return k < s.size() && s[k] == c; }
   bool DigitAt(std::size_t k) const { return k < s.size() && IsDigit(static_cast<unsigned char>(s[k])); }
+  bool LetterAt(std::size_t k) const { return k < s.size() && kLetterSet[static_cast<unsigned char>(s[k])]; }
+  bool LowerLetterAt(std::size_t k) const {
+    auto c = static_cast<unsigned char>(k < s.size() ? s[k] : 0);
+    return LetterAt(k) && text::UpperCp1252Char(c) != c;
+  }
   bool Follows(std::string_view what) const { return Follows(what, i); }
   bool Follows(std::string_view what, std::size_t k) const {
     return k <= s.size() && s.substr(k, what.size()) == what;
   }
 };
+
+// A sign at w.i between two numbers, with or without blanks ("3 x 4", "8÷2", "10 - 4", "3 - 5 =
+// -2").
+bool BetweenNumbers(const TWalk& w) {
+  std::size_t before = w.i, after = w.i + 1;
+  if (before > 0 && w.s[before - 1] == ' ') --before;
+  if (w.At(after, ' ')) ++after;
+  if (w.At(after, '-')) ++after;
+  return before > 0 && w.DigitAt(before - 1) && w.DigitAt(after);
+}
+
+// The operation a sign between two numbers names; empty for other signs.
+std::string_view OperationName(unsigned char c) {
+  if (c == 'x' || c == 'X' || c == kTimesSign) return "vezes";
+  if (c == kDivisionSign) return "dividido por";
+  if (c == '=') return "igual a";
+  return "";
+}
+
+// A period at k that ends a sentence: the text's last character, or one before a closing
+// bracket or quote or a line break ("(Veja a figura.)").
+bool EndsSentence(const TWalk& w, std::size_t k) {
+  if (!w.At(k, '.')) return false;
+  if (k + 1 == w.s.size()) return true;
+  constexpr std::string_view kClosers = ")]}\"'\x92\x94\xBB\t\n\r";
+  return kClosers.find(w.s[k + 1]) != std::string_view::npos;
+}
 
 // Reads the value of the digits at w.i (at most 15, with "." between groups of three) and
 // advances past them.
@@ -206,14 +287,9 @@ int TwoDigitsAt(const TWalk& w, std::size_t k) {
   return (w.s[k] - '0') * 10 + (w.s[k + 1] - '0');
 }
 
-// Cardinal words of a count of feminine things (uma hora, duas horas, vinte e uma horas).
-std::string FeminineCount(int64_t value) {
-  std::string words(text::Trim(TtsNumberToWords(value)));
-  auto last = words.rfind(' ');
-  std::string_view tail = std::string_view(words).substr(last == std::string::npos ? 0 : last + 1);
-  if (tail == "um") words.replace(words.size() - 2, 2, "uma");
-  if (tail == "dois") words.replace(words.size() - 4, 4, "duas");
-  return words;
+// Cardinal words of a count of things of a gender (uma hora, duas horas, vinte e uma horas).
+std::string CountWords(int64_t value, char gender) {
+  return std::string(text::Trim(CardinalWords(value, gender == 'f')));
 }
 
 // A time of day at w.i (a digit): "10:30", "17h30", "8h" read as a reader says them (dez e
@@ -233,7 +309,7 @@ std::string ReadTime(TWalk& w) {
   auto next = static_cast<unsigned char>(end < w.s.size() ? w.s[end] : ' ');
   if (kLetterSet[next] || IsDigit(next) || (next == ':' && w.DigitAt(end + 1))) return "";
   w.i = end;
-  std::string out = FeminineCount(hour);
+  std::string out = CountWords(hour, 'f');
   if (minutes > 0) return out + " e " + TtsNumberToWords(minutes);
   return out + (hour == 1 ? " hora" : " horas");
 }
@@ -274,8 +350,128 @@ std::string ReadMoney(TWalk& w) {
   return "";
 }
 
-// Reads the number that starts at w.i (a digit) and advances past it and its suffix.
-std::string ReadNumberToken(TWalk& w) {
+// Where the word that starts at k ends: its letters, and a single "-" after a letter.
+std::size_t WordEnd(const TWalk& w, std::size_t k) {
+  const std::size_t start = k;
+  while (k < w.s.size()) {
+    auto c = static_cast<unsigned char>(w.s[k]);
+    if (!kLetterSet[c] && !(c == '-' && k > start && w.LetterAt(k - 1))) break;
+    ++k;
+  }
+  return k;
+}
+
+// Reads the word that starts at w.i (a letter); a word of consonants only is spelled, unless
+// it is an abbreviation written with its period.
+std::string ReadWordToken(TWalk& w) {
+  std::size_t start = w.i;
+  w.i = WordEnd(w, start);
+  std::string_view word = w.s.substr(start, w.i - start);
+  bool consonantsOnly = true;
+  for (unsigned char c : word)
+    if (c != '-' && !IsConsonant(c)) consonantsOnly = false;
+  if (!consonantsOnly) return std::string(word);
+  if (w.At(w.i, '.') && !LookupAbbreviation(word).empty()) return std::string(word);
+  return SpellRun(word);
+}
+
+// The gender of what the number just read counts: the word in lower case after it and a blank,
+// past "mil" ("duas mil pessoas") and through an abbreviation written with its period ("2
+// págs."), or the times sign before another number ("2 x 3" is duas vezes três, as "2 vezes 3"
+// is). One counts a singular and any other number a plural, so that a word after it in the
+// other number ("a questão 2 trata de", "1 vezes 5") counts nothing, and so does a capital,
+// which starts a title or the next line of a slide ("Fase 1 Escolha"); but "das" after any
+// number counts some of many ("uma das alunas"). What is no feminine noun gives 'm'.
+char CountedGender(const TWalk& w, int64_t value) {
+  const TWalk sign{w.s, w.At(w.i, ' ') ? w.i + 1 : w.i};
+  if (sign.i < w.s.size() && OperationName(static_cast<unsigned char>(w.s[sign.i])) == "vezes" &&
+      BetweenNumbers(sign))
+    return value == 1 ? 'm' : NounGender("vezes");
+  bool plural = value != 1, pastThousand = false;
+  for (std::size_t k = w.i; w.At(k, ' ') && w.LowerLetterAt(k + 1);) {
+    std::size_t end = WordEnd(w, k + 1);
+    std::string noun(w.s.substr(k + 1, end - k - 1));
+    k = end;
+    if (noun == "mil" && !pastThousand) {
+      plural = pastThousand = true;
+      continue;
+    }
+    if (w.At(end, '.')) {
+      std::string expansion = LookupAbbreviation(noun);
+      if (!expansion.empty()) noun = expansion.substr(0, expansion.find(' '));
+    }
+    if (noun == "das") return 'f';
+    const bool pluralForm = noun.ends_with('s') || noun.ends_with('S');
+    return plural != pluralForm ? 'm' : NounGender(noun);
+  }
+  return 'm';
+}
+
+// The units of measure said after a number, with their one and many names. A sign of more
+// than one character is taken in any letter case, one of a single letter as written.
+struct TMeasure {
+  std::string_view sign, one, many;
+};
+constexpr TMeasure kMeasures[] = {
+    {"km/h", "quilômetro por hora"_w, "quilômetros por hora"_w},
+    {"km", "quilômetro"_w, "quilômetros"_w},
+    {"cm", "centímetro"_w, "centímetros"_w},
+    {"mm", "milímetro"_w, "milímetros"_w},
+    {"m", "metro", "metros"},
+    {"kg", "quilograma", "quilogramas"},
+    {"mg", "miligrama", "miligramas"},
+    {"g", "grama", "gramas"},
+    {"ml", "mililitro", "mililitros"},
+    {"l", "litro", "litros"},
+    {"L", "litro", "litros"},
+    {"min", "minuto", "minutos"},
+    {"h", "hora", "horas"},
+    {"s", "segundo", "segundos"},
+    {"°C"_w, "grau Celsius", "graus Celsius"},
+    {"°"_w, "grau", "graus"},
+};
+
+// The unit of measure after the number just read, written next to it or after one blank ("5
+// km", "80km/h", "25 °C"); a period after it goes when the sentence goes on ("5 min. depois"),
+// and w moves past it. Nothing, w unchanged, when no unit stands there.
+const TMeasure* ReadMeasure(TWalk& w) {
+  const std::size_t k = w.At(w.i, ' ') ? w.i + 1 : w.i;
+  for (const TMeasure& m : kMeasures) {
+    std::string_view written = w.s.substr(std::min(k, w.s.size()), m.sign.size());
+    const bool same = m.sign.size() == 1 ? written == m.sign : text::EqualNoCase(written, m.sign);
+    std::size_t end = k + m.sign.size();
+    if (!same || w.LetterAt(end) || w.DigitAt(end)) continue;
+    if (w.At(end, '.') && w.At(end + 1, ' ') && w.LowerLetterAt(end + 2)) ++end;
+    w.i = end;
+    return &m;
+  }
+  return nullptr;
+}
+
+// The ordinal suffix after the number just read ("1º", "2ª", "1o.", "2as."), and a word joined
+// to it ("2ª-feira" is segunda-feira). Empty, w unchanged, when none stands there.
+std::string ReadOrdinal(TWalk& w, int64_t value) {
+  auto suffix = [&](std::string_view text) {
+    if (!w.Follows(text)) return false;
+    w.i += text.size();
+    return true;
+  };
+  std::string out;
+  if (suffix(std::string_view("\xBA", 1)) || suffix("o.")) out = OrdinalToWords('m', value);
+  else if (suffix(std::string_view("\xAA", 1)) || suffix("a.")) out = OrdinalToWords('f', value);
+  else if (suffix("os.")) out = OrdinalToWords('m', value) + "s";
+  else if (suffix("as.")) out = OrdinalToWords('f', value) + "s";
+  if (!out.empty() && w.At(w.i, '-') && w.LetterAt(w.i + 1)) {
+    ++w.i;
+    out += "-" + ReadWordToken(w);
+  }
+  return out;
+}
+
+// Reads the number that starts at w.i (a digit) and advances past it, its suffix and the unit
+// after it. A whole number, which is not the part after a decimal comma, agrees with the
+// feminine noun or unit it counts, and a unit after 1 is said in the singular.
+std::string ReadNumberToken(TWalk& w, bool whole) {
   std::size_t runEnd = w.i;
   bool hyphen = false;
   while (runEnd < w.s.size() && (w.DigitAt(runEnd) || w.s[runEnd] == '-')) {
@@ -294,40 +490,27 @@ std::string ReadNumberToken(TWalk& w) {
     ++w.i;
   }
   int64_t value = ReadValue(w);
-  if (w.i >= w.s.size() || w.s[w.i] == ' ') return zeros + TtsNumberToWords(value);
-  auto suffix = [&](std::string_view text) {
-    if (!w.Follows(text)) return false;
-    w.i += text.size();
-    return true;
-  };
-  if (suffix(std::string_view("\xBA", 1)) || suffix("o.")) return OrdinalToWords('m', value);
-  if (suffix(std::string_view("\xAA", 1)) || suffix("a.")) return OrdinalToWords('f', value);
-  if (suffix("os.")) return OrdinalToWords('m', value) + "s";
-  if (suffix("as.")) return OrdinalToWords('f', value) + "s";
-  return zeros + TtsNumberToWords(value);
+  if (w.i < w.s.size() && w.s[w.i] != ' ') {
+    if (std::string ordinal = ReadOrdinal(w, value); !ordinal.empty()) return ordinal;
+  }
+  if (const TMeasure* m = ReadMeasure(w)) {
+    if (!whole) return zeros + TtsNumberToWords(value) + " " + std::string(m->many);
+    char gender = NounGender(m->many.substr(0, m->many.find(' ')));
+    return zeros + CountWords(value, gender) + " " + std::string(value == 1 ? m->one : m->many);
+  }
+  return zeros + (whole ? CountWords(value, CountedGender(w, value)) : TtsNumberToWords(value));
 }
 
-// Reads the word that starts at w.i (a letter); a word of consonants only is spelled, unless
-// it is an abbreviation written with its period.
-std::string ReadWordToken(TWalk& w) {
-  std::size_t start = w.i;
-  while (w.i < w.s.size()) {
-    auto c = static_cast<unsigned char>(w.s[w.i]);
-    if (kLetterSet[c]) {
-      ++w.i;
-    } else if (c == '-' && w.i > start && kLetterSet[static_cast<unsigned char>(w.s[w.i - 1])]) {
-      ++w.i;
-    } else {
-      break;
-    }
+// Hands each entry of a data file to take, with its line number: the lines trimmed, less the
+// empty ones and the comments (";"); take returns false to stop.
+template <class Take>
+void ForEachEntry(std::string_view content, Take take) {
+  int number = 0;
+  for (const std::string& raw : ttsdata::SplitDataLines(content)) {
+    ++number;
+    std::string_view line = text::Trim(raw);
+    if (!line.empty() && line[0] != ';' && !take(number, line)) return;
   }
-  std::string_view word = w.s.substr(start, w.i - start);
-  bool consonantsOnly = true;
-  for (unsigned char c : word)
-    if (c != '-' && !IsConsonant(c)) consonantsOnly = false;
-  if (!consonantsOnly) return std::string(word);
-  if (w.At(w.i, '.') && !LookupAbbreviation(word).empty()) return std::string(word);
-  return SpellRun(word);
 }
 
 }  // namespace
@@ -342,24 +525,21 @@ bool LoadAbbreviations(std::string_view fileName) {
 
 bool LoadAbbreviationsText(std::string_view content, std::string_view fileName) {
   S.abbreviations.clear();
-  int number = 0;
-  for (const std::string& raw : ttsdata::SplitDataLines(content)) {
-    ++number;
-    std::string_view line = text::Trim(raw);
-    if (line.empty() || line[0] == ';') continue;
+  ForEachEntry(content, [&](int number, std::string_view line) {
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
       ttsdata::ReportDataError(fileName, number, "no \"=\" between abbreviation and expansion");
-      continue;
+      return true;
     }
     if (int(S.abbreviations.size()) == kMaxAbbreviations) {
       ttsdata::ReportDataError(fileName, number, "more than 2000 abbreviations; the rest is left out");
-      break;
+      return false;
     }
     std::string_view expansion = text::Trim(line.substr(eq + 1).substr(0, kMaxExpansion));
     S.abbreviations.push_back(
         {text::UpperCp1252(text::Trim(line.substr(0, eq))), std::string(expansion)});
-  }
+    return true;
+  });
   return true;
 }
 
@@ -372,30 +552,69 @@ std::string LookupAbbreviation(std::string_view word) {
   return "";
 }
 
+bool LoadNounGenders(std::string_view fileName) {
+  S.genders.clear();
+  auto content = ttsdata::ReadDataFile(fileName);
+  return content && LoadNounGendersText(*content, fileName);
+}
+
+bool LoadNounGendersText(std::string_view content, std::string_view fileName) {
+  S.genders.clear();
+  ForEachEntry(content, [&](int number, std::string_view line) {
+    const std::size_t eq = line.find('=');
+    std::string_view noun = text::Trim(line.substr(0, eq));
+    const std::string gender =
+        eq == std::string_view::npos ? "" : text::LowerCp1252(text::Trim(line.substr(eq + 1)));
+    const bool ending = noun.starts_with('-');
+    if (ending) noun.remove_prefix(1);
+    if (noun.empty() || (gender != "f" && gender != "m")) {
+      ttsdata::ReportDataError(fileName, number, "not WORD=f, WORD=m, -ENDING=f or -ENDING=m");
+      return true;
+    }
+    if (noun.size() > kMaxNounGenderText) {
+      ttsdata::ReportDataError(fileName, number, "a word of more than 40 letters");
+      return true;
+    }
+    if (int(S.genders.size()) == kMaxNounGenders) {
+      ttsdata::ReportDataError(fileName, number, "more than 2000 nouns; the rest is left out");
+      return false;
+    }
+    S.genders.push_back({text::LowerCp1252(noun), ending, gender[0]});
+    return true;
+  });
+  return true;
+}
+
+int NounGenderCount() { return int(S.genders.size()); }
+
+char NounGender(std::string_view word) {
+  // The word, then the singulars its plural may have: horas, flores.
+  std::string forms[3] = {text::LowerCp1252(word)};
+  const std::string& written = forms[0];
+  if (written.ends_with('s')) forms[1] = written.substr(0, written.size() - 1);
+  if (written.ends_with("es") && written.size() > 3 &&
+      std::string_view("rzsl").find(written[written.size() - 3]) != std::string_view::npos)
+    forms[2] = written.substr(0, written.size() - 2);
+  for (const std::string& form : forms)
+    for (const TNounGender& g : S.genders)
+      if (!g.ending && !form.empty() && g.text == form) return g.gender;
+  for (const std::string& form : forms) {
+    const TNounGender* longest = nullptr;
+    for (const TNounGender& g : S.genders)
+      if (g.ending && form.ends_with(g.text) &&
+          (!longest || g.text.size() > longest->text.size()))
+        longest = &g;
+    if (longest) return longest->gender;
+  }
+  return 'm';
+}
+
 std::string CharacterName(unsigned char code) {
   if (code >= 224) code = static_cast<unsigned char>(code - 32);
   return std::string(kNames[code]);
 }
 
-std::string TtsNumberToWords(int64_t value) {
-  if (value == 0) return "zero";
-  std::string digits = std::to_string(value);
-  if (digits.size() < 15) digits.insert(0, 15 - digits.size(), '0');
-  digits = digits.substr(digits.size() - 15);
-  std::string groups[5];
-  int last = -1;
-  for (int g = 0; g < 5; ++g) {
-    groups[g] = NumberGroupToWords(std::string_view(digits).substr(std::size_t(g) * 3, 3), g);
-    if (!groups[g].empty()) last = g;
-  }
-  std::string out;
-  for (int g = 0; g < 5; ++g) {
-    if (g == last && !out.empty()) out += "e ";
-    out += groups[g];
-  }
-  if (out.starts_with("um mil") && !out.starts_with("um milh")) out.erase(0, 3);
-  return out;
-}
+std::string TtsNumberToWords(int64_t value) { return CardinalWords(value, false); }
 
 std::string OrdinalToWords(char gender, int64_t value) {
   if (value >= 2000) return TtsNumberToWords(value);
@@ -428,28 +647,37 @@ std::string PreprocessText(std::string_view input) {
     auto c = static_cast<unsigned char>(s[w.i]);
     std::string_view around = s.substr(w.i == 0 ? 0 : w.i - 1, 3);
     if (around == " - ") {
-      out += ",";
+      out += BetweenNumbers(w) ? " menos " : ",";  // a subtraction or a pause
       ++w.i;
     } else if (c == '-' && w.i + 1 < s.size() && w.DigitAt(w.i + 1)) {
       out += "menos ";
+      ++w.i;
+    } else if (std::string_view operation = OperationName(c);
+               !operation.empty() && BetweenNumbers(w)) {
+      out += " " + std::string(operation) + " ";
       ++w.i;
     } else if (std::string money = ReadMoney(w); !money.empty()) {
       out += money + " ";
     } else if (std::string time = IsDigit(c) ? ReadTime(w) : ""; !time.empty()) {
       out += time + " ";
     } else if (IsDigit(c)) {
-      out += ReadNumberToken(w) + " ";
+      // A number written onto a word is a name ("F1"), which counts nothing.
+      out += ReadNumberToken(w, w.i == 0 || !w.LetterAt(w.i - 1)) + " ";
       while (w.i + 1 < s.size() && (s[w.i] == ',' || s[w.i] == '.') && w.DigitAt(w.i + 1)) {
         out += s[w.i] == ',' ? "vírgula "_w : "ponto ";
         ++w.i;
-        out += ReadNumberToken(w) + " ";
+        out += ReadNumberToken(w, false) + " ";
       }
+    } else if ((c == 'n' || c == 'N') &&
+               (w.At(w.i + 1, kOrdinalSign) || w.At(w.i + 1, kDegreeSign))) {
+      out += "número "_w;
+      w.i += 2;
     } else if (kLetterSet[c]) {
       std::string word = ReadWordToken(w);
       std::string expansion;
-      // Before the text's final period too ("etc.", "5 km."); that period stays, to end the
-      // sentence.
-      const bool finalPeriod = w.i + 1 == s.size() && s[w.i] == '.';
+      // Before a period that ends the sentence too ("etc.", "5 km.", "(ver fig.)"); that period
+      // stays, to end it.
+      const bool finalPeriod = EndsSentence(w, w.i);
       if (finalPeriod || w.Follows(". ")) expansion = LookupAbbreviation(word);
       if (!expansion.empty()) {
         out += expansion;
@@ -460,7 +688,7 @@ std::string PreprocessText(std::string_view input) {
     } else if (w.Follows("...")) {
       out += "... ";
       w.i += 3;
-    } else if (c == '.' && w.i + 1 < s.size() && s[w.i + 1] != ' ') {
+    } else if (c == '.' && w.i + 1 < s.size() && s[w.i + 1] != ' ' && !EndsSentence(w, w.i)) {
       out += " " + std::string(kNames['.']) + " ";
       ++w.i;
     } else if (c == '!' || c == '?') {

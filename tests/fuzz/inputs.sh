@@ -17,6 +17,7 @@ fuzz_seeds() {
       ivorules) ls "$data"/ivoratts/portug.nrl ;;
       ivoexceptions) ls "$data"/ivoratts/portug.exc ;;
       ivoabbreviations) ls "$data"/ivoratts/portug.abr ;;
+      ivogenders) ls "$data"/ivoratts/portug.gen ;;
       ivoprosody) ls "$data"/ivoratts/portug.pro ;;
       ivodiphones) ls "$data"/ivoratts/portug.dfn ;;
       diphoneindex) ls "$data"/som/difones/DIFONES2.IND ;;

@@ -30,18 +30,21 @@ inline void LoadProjectData() {
   static const std::string rules = ProjectFile("portug.nrl"),
                            exceptions = ProjectFile("portug.exc"),
                            abbreviations = ProjectFile("portug.abr"),
+                           genders = ProjectFile("portug.gen"),
                            prosody = ProjectFile("portug.pro"),
                            diphones = *files::ReadFile("Z:" BRELVIN_SOURCE_DIR
                                                        "/tests/fuzz/seeds/ivodiphones/portug.dfn");
   fuzzsupport::DriveC();  // the test mode: messages go to the trace
   if (!uttsInic::LoadNrlRulesText(rules) || !uttsExcessoes::LoadExceptionWordsText(exceptions) ||
       !uttsPreproc::LoadAbbreviationsText(abbreviations) ||
+      !uttsPreproc::LoadNounGendersText(genders) ||
       !uttsProsodia::LoadProsodyText(prosody) || !uttsProsodia::LoadDiphoneListText(diphones))
     std::abort();
 }
 
 // Numbers, ordinals, abbreviations, symbols, every accented letter and every mark the
-// prosody knows, slow and low, fast and high, and plain.
+// prosody knows, slow and low, fast and high, and plain; counts of feminine nouns, arithmetic
+// and units of measure.
 inline void SpeakSamples() {
   static const struct {
     const char* text;
@@ -54,6 +57,9 @@ inline void SpeakSamples() {
        "\xE7\xF1 ch lh nh rr ss qu gu xa exce\xE7\xE3o PALAVRAS CASAS casam inconstitucionalmente",
        2.0},
       {"abcdefghijklmnopqrstuvwxyz 0123456789 @#*+-=<>/\\|_~^`'\" 1234567890123456789 -42 3,14",
+       1.0},
+      {"A turma tem 21 alunas, 2 mil pessoas e 222 p\xE1ginas; 3 x 4 = 12, 10 - 4, 8 \xF7 2. "
+       "(Ande 5 km/h, 1 min. depois 25 \xB0" "C.)\nN\xBA 7 na 2\xAA-feira.",
        1.0},
   };
   for (const auto& sample : kSamples) {

@@ -289,6 +289,26 @@ TEST_F(Ivora, AFailedStartLeavesNothingLoaded) {
   EXPECT_EQ(Writes(), WithCrLf(kSolLines));
 }
 
+// The nouns' genders lie beside the abbreviations under their name; without them the voice
+// starts all the same, reads every number in the masculine and says why.
+TEST_F(Ivora, TheNounGendersComeFromBesideTheAbbreviationsAndTheirLackIsSaid) {
+  const std::string other = root_.path() + "/other";
+  std::filesystem::create_directories(other);
+  std::filesystem::copy_file(files::HostPath(voicedata::File("portug.abr")), other + "/voz.abr");
+  auto start = [&] {
+    return uttsIvora::TtsInit("vq3", voicedata::File("portug.nrl"), voicedata::File("portug.exc"),
+                              "Z:" + other + "/voz.abr", voicedata::File("portug.pro"),
+                              voicedata::File("portug.dfn"));
+  };
+  ASSERT_TRUE(start());
+  EXPECT_EQ(uttsPreproc::NounGenderCount(), 0);
+  EXPECT_TRUE(Traced("diag built-in voice data Z:" + other + "/voz.gen: cannot be read"));
+  uttsIvora::TtsClose();
+  std::filesystem::copy_file(files::HostPath(voicedata::File("portug.gen")), other + "/voz.gen");
+  ASSERT_TRUE(start());
+  EXPECT_GT(uttsPreproc::NounGenderCount(), 100);
+}
+
 TEST_F(Ivora, TheDatabaseIsARegisteredNameOrAPath) {
   struct Case {
     std::string registry, db, path;

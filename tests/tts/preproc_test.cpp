@@ -2,30 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+
 #include "platform/text.h"
 #include "support/reset_tts.h"
 #include "support/temp_root.h"
+#include "normalised.h"
 #include "voice_data.h"
 
 namespace {
 
 using uttsPreproc::PreprocessText;
 
-// Words of the output, with runs of blanks counted once.
-std::string Words(std::string_view text) {
-  std::string out;
-  bool blank = true;
-  for (char c : text) {
-    if (c == ' ') {
-      blank = true;
-      continue;
-    }
-    if (blank && !out.empty()) out += ' ';
-    out += c;
-    blank = false;
-  }
-  return out;
-}
+using normalised::Words;
 
 struct Case {
   std::string in, out;
@@ -39,8 +29,7 @@ class Preproc : public ::testing::Test {
   }
   void Check(const std::vector<Case>& cases) {
     for (const auto& c : cases)
-      EXPECT_EQ(text::Cp1252ToUtf8(Words(PreprocessText(text::Utf8ToCp1252(c.in)))), c.out)
-          << c.in;
+      EXPECT_EQ(normalised::Of(c.in), c.out) << c.in;
   }
 };
 
@@ -100,8 +89,11 @@ TEST_F(Preproc, AbbreviationsAndSpelling) {
       {"10 km. depois", "dez quilômetros depois"},
       // Before the text's final period an abbreviation is expanded and the period stays.
       {"o Sr.", "o senhor."},
-      {"5 km.", "cinco quilômetros."},
-      {"5 km", "cinco cáême"},
+      // After a number a unit is said without the table, its final period apart.
+      {"5 km.", "cinco quilômetros ."},
+      {"5 km", "cinco quilômetros"},
+      {"o km.", "o quilômetros."},
+      {"o km", "o cáême"},
       {"RJ", "érrejóta"},
       {"RJ-SP", "érrejótatraçoéssepê"},
       {"guarda-chuva", "guarda-chuva"},
@@ -173,6 +165,60 @@ TEST_F(Preproc, AbbreviationFileRules) {
     many += "A" + std::to_string(i) + "=x\r\n";
   ASSERT_TRUE(uttsPreproc::LoadAbbreviationsText(many));
   EXPECT_EQ(uttsPreproc::AbbreviationCount(), uttsPreproc::kMaxAbbreviations);
+}
+
+TEST_F(Preproc, NounGenderFileRulesAndLookup) {
+  testsupport::TempRoot root;
+  root.Write("c/gen.txt",
+             "; comment\r\n\r\n -a = f \r\n-ema=m\r\ndia=M\r\nflor=f\r\nm\xE3o=f\r\n"
+             "sem sinal\r\n-=f\r\ncasa=x\r\n" +
+                 std::string(uttsPreproc::kMaxNounGenderText + 1, 'a') + "=f\r\n");
+  ASSERT_TRUE(uttsPreproc::LoadNounGenders("c:\\gen.txt"));
+  EXPECT_EQ(uttsPreproc::NounGenderCount(), 5);  // the malformed and the too long left out
+  const std::pair<const char*, char> kNouns[] = {
+      {"hora", 'f'},   {"Horas", 'f'},   {"HORAS", 'f'},   // an ending, a plural, any case
+      {"problema", 'm'}, {"sistemas", 'm'},               // the longest ending
+      {"dia", 'm'},    {"dias", 'm'},                      // a word beats every ending
+      {"flores", 'f'}, {"m\xC3os", 'f'},                  // the singular of -es and -s plurals
+      {"livro", 'm'},  {"sol", 'm'},     {"", 'm'},        // nothing fits: masculine
+  };
+  for (const auto& [noun, gender] : kNouns) EXPECT_EQ(uttsPreproc::NounGender(noun), gender) << noun;
+  EXPECT_FALSE(uttsPreproc::LoadNounGenders("c:\\missing.txt"));
+  EXPECT_EQ(uttsPreproc::NounGenderCount(), 0);
+  EXPECT_EQ(uttsPreproc::NounGender("hora"), 'm');
+
+  std::string many;
+  for (int i = 0; i < uttsPreproc::kMaxNounGenders + 5; ++i) many += "a" + std::to_string(i) + "=f\r\n";
+  ASSERT_TRUE(uttsPreproc::LoadNounGendersText(many));
+  EXPECT_EQ(uttsPreproc::NounGenderCount(), uttsPreproc::kMaxNounGenders);
+}
+
+// The real genders file: every line taken, none twice, and the nouns of a classroom right.
+TEST(PreprocData, TheNounGendersFileLoadsWholeWithoutDuplicates) {
+  ASSERT_TRUE(uttsPreproc::LoadNounGenders(voicedata::File("portug.gen")));
+  std::ifstream source(BRELVIN_SOURCE_DIR "/data/ivoratts/portug.gen");
+  ASSERT_TRUE(source);
+  std::set<std::string> seen;
+  int entries = 0;
+  for (std::string line; std::getline(source, line);) {
+    if (line.empty() || line[0] == ';') continue;
+    ++entries;
+    EXPECT_TRUE(seen.insert(line.substr(0, line.find('='))).second) << line << " twice";
+  }
+  EXPECT_EQ(uttsPreproc::NounGenderCount(), entries);
+  const std::pair<const char*, char> kNouns[] = {
+      {"hora", 'f'},     {"vez", 'f'},      {"alunas", 'f'},   {"páginas", 'f'},
+      {"pessoas", 'f'},  {"escolas", 'f'},  {"irmã", 'f'},     {"lições", 'f'},
+      {"flores", 'f'},   {"mães", 'f'},     {"viagens", 'f'},  {"cidades", 'f'},
+      {"questões", 'f'}, {"listas", 'f'},   {"noites", 'f'},   {"vogais", 'f'},
+      {"dia", 'm'},      {"mapas", 'm'},    {"problema", 'm'}, {"planetas", 'm'},
+      {"sistema", 'm'},  {"programas", 'm'}, {"clima", 'm'},   {"gramas", 'm'},
+      {"quilômetros", 'm'}, {"alunos", 'm'}, {"pães", 'm'},    {"meses", 'm'},
+      {"artistas", 'm'}, {"milhões", 'm'},  {"corações", 'm'}, {"da", 'm'},
+  };
+  for (const auto& [noun, gender] : kNouns)
+    EXPECT_EQ(uttsPreproc::NounGender(text::Utf8ToCp1252(noun)), gender) << noun;
+  testsupport::ResetTts();
 }
 
 TEST(PreprocData, TheAbbreviationFileLoadsWithoutDuplicates) {

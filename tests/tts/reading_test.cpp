@@ -1,0 +1,93 @@
+// Whole sentences of a classroom read by the built-in voice's normalisation with its real data:
+// numbers agree with the feminine nouns they count, arithmetic, units of measure, and the period
+// that ends a sentence before a bracket, a quote or a line break.
+#include <gtest/gtest.h>
+
+#include "normalised.h"
+#include "support/reset_tts.h"
+#include "voice_data.h"
+
+namespace {
+
+struct Sentence {
+  const char* text;
+  const char* words;
+};
+
+const Sentence kSentences[] = {
+    // A number agrees with the feminine noun it counts, in every group that counts it.
+    {"A aula tem 2 horas.", "A aula tem duas horas."},
+    {"Foi só 1 vez.", "Foi só uma vez."},
+    {"A turma tem 21 alunas e 30 alunos.", "A turma tem vinte e uma alunas e trinta alunos."},
+    {"O livro tem 200 páginas, o outro 222 páginas.",
+     "O livro tem duzentas páginas, o outro duzentas e vinte e duas páginas."},
+    {"Vieram 2 mil pessoas, depois 200.000 pessoas.",
+     "Vieram duas mil pessoas, depois duzentas mil pessoas."},
+    {"A cidade tem 32 escolas e 2.500.000 pessoas.",
+     "A cidade tem trinta e duas escolas e dois milhões e quinhentas mil pessoas."},
+    {"Ela tem 1 irmã e leu 1.001 noites.", "Ela tem uma irmã e leu mil e uma noites."},
+    {"Foram 2 vezes, em 2 lições, com 2 flores e 2 mães.",
+     "Foram duas vezes, em duas lições, com duas flores e duas mães."},
+    {"Leia 2 págs. por dia.", "Leia duas páginas por dia."},
+    {"Escolha 2 das alunas e 2 outras, nas 2 primeiras questões; 1 das alunas fica.",
+     "Escolha duas das alunas e duas outras, nas duas primeiras questões; uma das alunas fica."},
+    // Masculine nouns, nouns in -a among them, and numbers that count nothing stay as they are.
+    {"São 2 dias, 2 mapas, 2 problemas, 2 planetas, 2 sistemas, 2 programas e 2 climas.",
+     "São dois dias, dois mapas, dois problemas, dois planetas, dois sistemas, dois programas e "
+     "dois climas."},
+    {"Há 2 milhões de pessoas e 1 dia.", "Há dois milhões de pessoas e um dia."},
+    {"A questão 2 trata de 1 tema; veja a página 1 da lista. F1 fala a palavra.",
+     "A questão dois trata de um tema; veja a página um da lista. éfeum fala a palavra."},
+    {"Fase 1 Escolha a resposta.", "Fase um Escolha a resposta."},
+    {"A questão 1 trata de frações e o item 1 mostra 1 figura.",
+     "A questão um trata de frações e o item um mostra uma figura."},
+    // Times already agreed.
+    {"Às 22h a aula acaba, às 21:01h ela volta.",
+     "Às vinte e duas horas a aula acaba, às vinte e uma e um ela volta."},
+    // Arithmetic between two numbers; elsewhere " - " stays a pause.
+    {"3 x 4 = 12", "três vezes quatro igual a doze"},
+    {"Quanto é 2 x 3? E 2 vezes 3? E 1 x 5?",
+     "Quanto é duas vezes três ? E duas vezes três ? E um vezes cinco ?"},
+    {"7 x 8 = 56", "sete vezes oito igual a cinqüenta e seis"},
+    {"10 - 4 = 6", "dez menos quatro igual a seis"},
+    {"8 ÷ 2 = 4 e 3×5=15", "oito dividido por dois igual a quatro e três vezes cinco igual a quinze"},
+    {"3 - 5 = -2", "três menos cinco igual a menos dois"},
+    {"Lápis - borracha; x = 5", "Lápis , borracha; xis igual cinco"},
+    // Units after a number are words, singular after 1, with or without a period.
+    {"Andei 5 km hoje e 1 km ontem.", "Andei cinco quilômetros hoje e um quilômetro ontem."},
+    {"A régua tem 30 cm, o lápis 15cm e a mesa 1 m.",
+     "A régua tem trinta centímetros , o lápis quinze centímetros e a mesa um metro ."},
+    {"Use 500 g de farinha, 1 kg de açúcar e 5 mg de sal.",
+     "Use quinhentos gramas de farinha, um quilograma de açúcar e cinco miligramas de sal."},
+    {"Tome 2 l de água e 250 ml de suco.",
+     "Tome dois litros de água e duzentos e cinqüenta mililitros de suco."},
+    {"O carro anda a 80 km/h; a 1,5 km daqui faz 25 °C.",
+     "O carro anda a oitenta quilômetros por hora ; a um vírgula cinco quilômetros daqui faz vinte "
+     "e cinco graus Celsius ."},
+    {"A prova dura 2 h e 1 min. depois dela, 3 mm e 12 s.",
+     "A prova dura duas horas e um minuto depois dela, três milímetros e doze segundos ."},
+    {"Espere 5 min.", "Espere cinco minutos ."},
+    {"Falou o Min. Souza.", "Falou o ministro Souza."},
+    {"Mora na casa nº 12, ele na n° 3, e volta na 2ª-feira.",
+     "Mora na casa número doze , ele na número três , e volta na segunda-feira ."},
+    // A period before a closing bracket, a closing quote or a line break ends the sentence.
+    {"(Veja a figura.) Depois responda.", "(Veja a figura.) Depois responda."},
+    {"(Traga lápis, papel etc.)", "(Traga lápis, papel etcétera.)"},
+    {"Leia o texto.\nDepois responda.", "Leia o texto.Depois responda."},
+    {"Ele disse \"Bom dia.\" e saiu.", "Ele disse aspas Bom dia. aspas e saiu."},
+    {"Acesse site.com agora.", "Acesse site ponto com agora."},
+    // Dates, roman numerals and the names of signs stay as they are read.
+    {"Hoje é 25/12/2026, século XXI, Tom & Ana.",
+     "Hoje é vinte e cinco barra doze barra dois mil e vinte e seis , século XXI, Tom é comercial "
+     "Ana."},
+};
+
+TEST(ClassroomReading, SentencesReadAsATeacherReadsThem) {
+  testsupport::ResetTts();
+  ASSERT_TRUE(uttsPreproc::LoadAbbreviations(voicedata::File("portug.abr")));
+  ASSERT_TRUE(uttsPreproc::LoadNounGenders(voicedata::File("portug.gen")));
+  for (const Sentence& s : kSentences) EXPECT_EQ(normalised::Of(s.text), s.words) << s.text;
+  testsupport::ResetTts();
+}
+
+}  // namespace
