@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Hostile input, each run bounded (see hostile.bash): bitmap pictures that claim too much.
+# Hostile input, each run bounded (see hostile.bash): bitmap pictures that claim too much, error
+# messages about a value of 1 MB.
 source "$(dirname "$0")/hostile.bash"
 
 # bmp FILE WIDTH HEIGHT: a 1-bit bitmap of that size with its two colours, its pixels all zero
@@ -34,5 +35,21 @@ bmp "$games/aaa/enorme.bmp" 65535 65535
 bounded "${play[@]}" "key:Esc"
 has "diag picture enorme.bmp: picture of 65535x65535 pixels is larger than 16777216 pixels in all"
 has "say continuou"
+
+# A value of 1 MB in $N; each command below fails for it and says so, the value cut.
+mega=('SEJA $N "XXXXXXXX"')
+for i in $(seq 17); do mega+=('CONCATENA $N $N'); done
+cut="$(printf 'X%.0s' $(seq 640))... (texto cortado no caractere 640)"
+for c in 'DIR CRIA $N|Erro no processamento do diretório ' \
+         'ABRE #1 $N|Erro na abertura do arquivo ' \
+         'CMD $N|Comando inválido: '; do
+  command="${c%%|*}" message="${c#*|}"
+  scenario="$command with a value of 1 MB"
+  program_game "${mega[@]}" "$command" 'FALA "nunca"'
+  bounded "${play[@]}" "key:Esc"
+  has "say $message$cut"
+  has "say Erro de execução no programa "
+  hasnt "say nunca"
+done
 
 echo "ok"

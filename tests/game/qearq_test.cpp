@@ -528,7 +528,7 @@ TEST_F(GameFile, ErrorReport) {
   const std::string huge(1 << 20, 'a');
   EXPECT_EQ(kinds(qearq::LoadErrorReport(Load("[DADOS GERAIS]\r\n" + huge))),
             "say:QEERRARQ/1 say:QELINHA/0 write:2 say:QECONTEU/1 write:" +
-                huge.substr(0, qemsg::ReportTextLength) +
+                huge.substr(0, text::ReportTextLength) +
                 "... (texto cortado no caractere 640) flush say:QEAPTENT/1 enter ");
 }
 
