@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Hostile input, each run bounded (see hostile.bash): bitmap pictures that claim too much, error
-# messages about a value of 1 MB.
+# messages about a value of 1 MB, a word looked for far past a text's end.
 source "$(dirname "$0")/hostile.bash"
 
 # bmp FILE WIDTH HEIGHT: a 1-bit bitmap of that size with its two colours, its pixels all zero
@@ -52,4 +52,10 @@ for c in 'DIR CRIA $N|Erro no processamento do diretório ' \
   hasnt "say nunca"
 done
 
+scenario="PALAVRA 2147483647 of a text of three words, 20 times"
+words=('SEJA $T "um dois tres"')
+for i in $(seq 20); do words+=('SEJA $W PALAVRA 2147483647 $T'); done
+program_game "${words[@]}" 'SEJA $U PALAVRA 3 $T' 'FALA "[" $W "] [" $U "]"'
+bounded "${play[@]}" "key:Esc"
+has "say [] [tres]"
 echo "ok"
