@@ -4,12 +4,15 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <string>
 
 #include "console/KrCrt.h"
 #include "console/KrCrtInternal.h"
 #include "platform/audio.h"
 #include "platform/files.h"
+#include "platform/jpeg.h"
 #include "platform/messages.h"
+#include "platform/testmode.h"
 #include "platform/window.h"
 
 namespace KrCrt {
@@ -74,32 +77,55 @@ uint32_t Rgb(unsigned char r, unsigned char g, unsigned char b) {
   return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
 }
 
-// Windows bitmap files with the 40-byte header, uncompressed, bottom-up; everything is checked
-// against the file's real length before it is used.
-std::optional<window::Image> DecodeBmp(const std::string& f) {
-  constexpr std::size_t kFileHeader = 14, kInfoHeader = 40;
-  if (f.size() < kFileHeader + kInfoHeader) return std::nullopt;
-  if (U32(f, 14) != kInfoHeader) return std::nullopt;
+constexpr std::size_t kFileHeader = 14, kInfoHeader = 40;
+
+// What the headers of a bitmap this console shows say of it.
+struct TBmpHeader {
+  int Width = 0, Height = 0;
+  uint16_t Bpp = 0;
+  uint32_t PixelOffset = 0;
+  uint64_t PaletteCount = 0, RowSize = 0;
+};
+
+// Windows bitmap files with the 40-byte header, uncompressed, bottom-up, with no more pixels
+// than a JPEG picture may have: the file's first 54 bytes tell. False, with Why, for any other.
+bool ReadBmpHeader(const std::string& f, TBmpHeader& header, std::string& why) {
+  why = "not a Windows bitmap of the 40-byte header, uncompressed, bottom-up";
+  if (f.size() < kFileHeader + kInfoHeader || U32(f, 14) != kInfoHeader) return false;
   auto width = static_cast<int32_t>(U32(f, 18)), height = static_cast<int32_t>(U32(f, 22));
   uint16_t bpp = U16(f, 28);
-  uint32_t compression = U32(f, 30), colorsUsed = U32(f, 46), pixelOffset = U32(f, 10);
-  if (width <= 0 || height <= 0 || compression != 0) return std::nullopt;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-    return std::nullopt;
-  if (colorsUsed > 256 || (bpp <= 8 && colorsUsed > (1u << bpp))) return std::nullopt;
+  uint32_t compression = U32(f, 30), colorsUsed = U32(f, 46);
+  if (width <= 0 || height <= 0 || compression != 0) return false;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  if (colorsUsed > 256 || (bpp <= 8 && colorsUsed > (1u << bpp))) return false;
   int w = width & 0xFFFF, h = height & 0xFFFF;
-  if (w == 0 || h == 0) return std::nullopt;
-  uint64_t paletteCount = bpp <= 8 ? (colorsUsed ? colorsUsed : (1u << bpp)) : 0;
+  if (w == 0 || h == 0) return false;
+  if (int64_t{w} * h > jpeg::MaxPixels) {
+    why = "picture of " + std::to_string(w) + "x" + std::to_string(h) +
+          " pixels is larger than " + std::to_string(jpeg::MaxPixels) + " pixels in all";
+    return false;
+  }
+  header = TBmpHeader{w, h, bpp, U32(f, 10), bpp <= 8 ? (colorsUsed ? colorsUsed : (1u << bpp)) : 0,
+                      (uint64_t{static_cast<uint32_t>(w)} * bpp + 31) / 32 * 4};
+  return true;
+}
+
+// A whole bitmap file; everything is checked against the file's real length before it is used.
+bool DecodeBmp(const std::string& f, window::Image& img, std::string& why) {
+  TBmpHeader header;
+  if (!ReadBmpHeader(f, header, why)) return false;
+  const auto [w, h, bpp, pixelOffset, paletteCount, rowSize] = header;
   uint64_t paletteEnd = kFileHeader + kInfoHeader + paletteCount * 4;
-  uint64_t rowSize = (uint64_t{static_cast<uint32_t>(w)} * bpp + 31) / 32 * 4;
-  if (paletteEnd > f.size() || uint64_t{pixelOffset} + rowSize * h > f.size()) return std::nullopt;
+  if (paletteEnd > f.size() || uint64_t{pixelOffset} + rowSize * h > f.size()) {
+    why = "the picture's data ends early";
+    return false;
+  }
 
   auto paletteColor = [&](uint32_t index) -> uint32_t {
     if (index >= paletteCount) return 0;
     std::size_t at = kFileHeader + kInfoHeader + index * 4;
     return Rgb(f[at + 2], f[at + 1], f[at]);
   };
-  window::Image img;
   img.width = w;
   img.height = h;
   img.pixels.resize(static_cast<std::size_t>(w) * h);
@@ -123,7 +149,7 @@ std::optional<window::Image> DecodeBmp(const std::string& f) {
       }
     }
   }
-  return img;
+  return true;
 }
 
 }  // namespace
@@ -222,11 +248,21 @@ void PasteTextFromClipboard(char* buf, int size) {
 // ---- picture ----
 
 bool LoadPictureFile(std::string_view fileName) {
-  auto content = files::ReadFile(fileName);
-  if (!content) return false;
-  auto img = DecodeBmp(*content);
-  if (!img) return false;
-  SetPicture(std::move(*img));
+  if (!files::FileExists(fileName)) return false;  // no picture asked for: nothing to say
+  // The headers are looked at first: a picture of too many pixels is refused unread.
+  std::string head, content, why = "cannot be read";
+  const bool started = files::ReadFilePieces(fileName, [&](std::string_view piece) {
+    head = piece.substr(0, kFileHeader + kInfoHeader);
+    return false;
+  });
+  TBmpHeader header;
+  window::Image img;
+  if (!started || !ReadBmpHeader(head, header, why) ||
+      !jpeg::ReadPictureFile(fileName, content, why) || !DecodeBmp(content, img, why)) {
+    testmode::Diag("picture " + std::string(fileName), why);
+    return false;
+  }
+  SetPicture(std::move(img));
   return true;
 }
 

@@ -471,7 +471,7 @@ std::vector<TReportStep> LoadErrorReport(const TLoadResult& Result) {
     steps.push_back({SayMessage, "QELINHA", 0});
     steps.push_back({WriteLnSpoken, std::to_string(Result.LineNumber)});
     steps.push_back({SayMessage, "QECONTEU", 1});
-    steps.push_back({WriteLnSpoken, qemsg::ReportText(Result.LineText)});
+    steps.push_back({WriteLnSpoken, text::ReportText(Result.LineText)});
     steps.push_back({FlushKeyboard, ""});
     steps.push_back({SayMessage, "QEAPTENT", 1});
     steps.push_back({WaitForEnter, ""});

@@ -132,13 +132,13 @@ bool HoldsPlaceholderOnly() {
 void SayNotice(const TNotice& Notice) {
   if (Notice.Key == kNotTaken) {
     SayMessage(Notice.Key, 0);
-    krwin::WriteSpoken(qemsg::ReportText(Notice.Place));
+    krwin::WriteSpoken(text::ReportText(Notice.Place));
     KrCrt::ConsoleOutput(":\r\n");
-    krwin::WriteLnSpoken(qemsg::ReportText(Notice.Line));
+    krwin::WriteLnSpoken(text::ReportText(Notice.Line));
   } else if (Notice.Key == kTooManySlides || Notice.Key == kValuesCut) {
     // the place, then how many of its slides or values
     SayMessage(Notice.Key, 1);
-    krwin::WriteLnSpoken(qemsg::ReportText(Notice.Place));
+    krwin::WriteLnSpoken(text::ReportText(Notice.Place));
     SayMessage(Notice.Key == kValuesCut ? "QETXTFOR" : "QESLDFOR", 0);
     krwin::WriteLnSpoken(Notice.Line);
   } else {  // how many places, then the first of them
@@ -146,7 +146,7 @@ void SayNotice(const TNotice& Notice) {
     SayMessage("QELUGFOR", 0);
     krwin::WriteLnSpoken(Notice.Line);
     SayMessage("QEPRIFOR", 0);
-    krwin::WriteLnSpoken(qemsg::ReportText(Notice.Place));
+    krwin::WriteLnSpoken(text::ReportText(Notice.Place));
   }
 }
 

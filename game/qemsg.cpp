@@ -61,7 +61,6 @@ constexpr std::array kMessages = std::to_array<TMessage>({
     {"QEERRARQ", "Erro ao ler o arquivo do jogo"_w},
     {"QELINHA", "O problema está na linha "_w},
     {"QECONTEU", "Conteúdo lido:"_w},
-    {"QETXTCOR", "... (texto cortado no caractere "_w},
     {"QELSLINV", "Lugar do slide inválido"_w},
     {"QEEDILOC", "Editando os lugares do jogo"_w},
     {"QEEDISET", "Escolha o lugar com as setas, depois tecle F9."_w},
@@ -220,12 +219,6 @@ std::string GetMessageText(std::string_view Key) {
   for (const TMessage& m : kMessages)
     if (m.Key == Key) return std::string(m.Text);
   return std::string(Key);
-}
-
-std::string ReportText(std::string_view Text) {
-  if (Text.size() <= ReportTextLength) return std::string(Text);
-  return std::string(Text.substr(0, ReportTextLength)) + GetMessageText("QETXTCOR") +
-         std::to_string(ReportTextLength) + ")";
 }
 
 std::string_view YesNoText(bool Flag) { return Flag ? "SIM"_w : "NÃO"_w; }

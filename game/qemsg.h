@@ -11,12 +11,6 @@ namespace qemsg {
 // The text of Key; a key the table does not hold stands for itself.
 std::string GetMessageText(std::string_view Key);
 
-// A text a report writes and speaks (a line read from a file, a name in it), cut so that the
-// report still fits the screen (eight rows of it); a cut text ends by saying at which character
-// it was cut.
-inline constexpr std::size_t ReportTextLength = 8 * 80;
-std::string ReportText(std::string_view Text);
-
 // The yes/no words of the game file and the forms.
 std::string_view YesNoText(bool Flag);
 

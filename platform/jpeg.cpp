@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <new>
+#include <optional>
+#include <utility>
 
 // jpeglib.h needs size_t and FILE declared before it, jerror.h needs jpeglib.h.
 #include <jpeglib.h>
@@ -15,9 +17,6 @@
 namespace jpeg {
 
 namespace {
-
-// A picture of the largest size allowed is a few tens of megabytes even at the highest quality.
-constexpr off_t kLargestFile = off_t{64} << 20;
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
 // the decoder with the message kept.
@@ -180,23 +179,31 @@ bool Decode(std::string_view bytes, window::Image& picture, std::string& why, TF
   return ok;
 }
 
-bool DecodeFile(std::string_view windowsPath, window::Image& picture, std::string& why,
-                TFitArea fit) {
+bool ReadPictureFile(std::string_view windowsPath, std::string& bytes, std::string& why) {
   // Read, not mapped: a picture that another program shortens while it is decoded (a game
   // folder may be shared) then only comes out cut short and is refused; a mapping would take
-  // the program down.
-  picture = window::Image{};
+  // the program down. Only a regular file is opened: a FIFO would block the open.
+  const std::string host = files::HostPath(windowsPath);
   struct stat st;
-  if (::stat(files::HostPath(windowsPath).c_str(), &st) == 0 && st.st_size > kLargestFile) {
-    why = "the file is larger than 64 MB";
-    return false;
+  std::optional<std::string> content;
+  if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    content = files::ReadHostFile(host, MaxFileBytes);
+  if (content) {
+    bytes = std::move(*content);
+    return true;
   }
-  std::optional<std::string> bytes = files::ReadFile(windowsPath);
-  if (!bytes) {
-    why = "cannot be read";
-    return false;
-  }
-  return Decode(*bytes, picture, why, fit);
+  // Also a file that grew past the bound while it was read.
+  bool large = ::stat(host.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > MaxFileBytes;
+  why = large ? "the file is larger than " + std::to_string(MaxFileBytes >> 20) + " MB"
+              : "cannot be read";
+  return false;
+}
+
+bool DecodeFile(std::string_view windowsPath, window::Image& picture, std::string& why,
+                TFitArea fit) {
+  picture = window::Image{};
+  std::string bytes;
+  return ReadPictureFile(windowsPath, bytes, why) && Decode(bytes, picture, why, fit);
 }
 
 }  // namespace jpeg

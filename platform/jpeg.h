@@ -3,6 +3,7 @@
 // below are refused with the reason; nothing is ever half decoded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@ inline constexpr int MaxScans = 500;
 // times what a usual progressive picture takes, and half a second of work at most. A picture of
 // one scan cannot repeat it and is bounded by its size alone.
 inline constexpr int64_t MaxCoefficientsDecoded = int64_t{1} << 28;
+
+// A picture file may be at most this large: the largest picture allowed is a few tens of
+// megabytes even at the highest quality. Bitmap pictures are held to this bound and to
+// MaxPixels as well.
+inline constexpr std::size_t MaxFileBytes = std::size_t{64} << 20;
+// Reads a picture file (Windows-form path) whole, within MaxFileBytes; false, with Why, when it
+// is larger (also when it grows past it while it is read) or cannot be read.
+bool ReadPictureFile(std::string_view WindowsPath, std::string& Bytes, std::string& Why);
 
 // The area a picture is stretched over; a picture larger than it is decoded scaled down by
 // 1/2, 1/4 or 1/8, as far as it still covers the area. Width 0: at its own size.

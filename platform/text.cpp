@@ -212,6 +212,12 @@ std::string_view TrimRight(std::string_view s) {
 
 std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
 
+std::string ReportText(std::string_view s) {
+  if (s.size() <= ReportTextLength) return std::string(s);
+  return std::string(s.substr(0, ReportTextLength)) + "... (texto cortado no caractere " +
+         std::to_string(ReportTextLength) + ")";
+}
+
 ParsedInt ParseInt(std::string_view s) {
   ParsedInt r;
   std::size_t i = 0;

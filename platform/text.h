@@ -57,6 +57,13 @@ std::string_view Trim(std::string_view s);
 std::string_view TrimLeft(std::string_view s);
 std::string_view TrimRight(std::string_view s);
 
+// A value a message or a report writes and speaks (a line read from a file, a name in it, an
+// operand that failed), cut so that the message still fits the screen (eight rows of it) and
+// is heard in a moment, whatever the value's length; a cut text ends by saying at which
+// character it was cut.
+inline constexpr std::size_t ReportTextLength = 8 * 80;
+std::string ReportText(std::string_view s);
+
 // The integer parse of numeric settings: leading blanks, an optional sign, then decimal
 // digits or hexadecimal after "$", "x", "X", "0x" or "0X". `value` holds what was read up to
 // the first bad character (or the digit that would overflow 32 bits); `complete` tells

@@ -111,7 +111,7 @@ bool DispatchCommand(std::string_view Keyword, std::string_view Args) {
   const std::string keyword = text::UpperLatin1(Keyword);
   for (const TCommand& command : kCommands)
     if (command.Keyword == keyword) return command.Routine(Args);
-  SayLine(std::string("Comando inválido: "_w) + keyword);
+  SayLine(std::string("Comando inválido: "_w) + text::ReportText(keyword));
   return false;
 }
 

@@ -116,11 +116,11 @@ bool WriteToChannel(const TWriteTarget& Target, std::string_view Text, bool Line
   return true;
 }
 
-// A file operation that may be silenced by a trailing "&": the message and a failure, or a
-// quiet success.
+// A file operation that may be silenced by a trailing "&": the message (with the name cut as a
+// report's values are) and a failure, or a quiet success.
 bool Outcome(bool Done, bool Silent, std::string_view Message, std::string_view Name) {
   if (Done || Silent) return true;
-  if (!Message.empty()) SayLine(std::string(Message) + std::string(Name));
+  if (!Message.empty()) SayLine(std::string(Message) + text::ReportText(Name));
   return false;
 }
 
@@ -180,13 +180,13 @@ bool CmdOpenFile(std::string_view Args) {
   TScriptChannel* channel;
   std::string name;
   if (!ReadChannelToOpen(Args, channel) || !ParseOperand(Args, name) || name.empty())
-    return Fail("Erro na abertura do arquivo " + name);
+    return Fail("Erro na abertura do arquivo " + text::ReportText(name));
   CloseChannel(*channel);
   // Appending never truncates: a missing file is created, an existing one grows.
   channel->TextFile = files::OpenChannelStream(name, append);
   if (!channel->TextFile) {
-    testmode::Diag("script file " + name, std::strerror(errno));
-    return Fail("Erro na abertura do arquivo " + name);
+    testmode::Diag("script file " + text::ReportText(name), std::strerror(errno));
+    return Fail("Erro na abertura do arquivo " + text::ReportText(name));
   }
   channel->Open = true;
   return true;

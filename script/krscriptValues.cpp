@@ -44,9 +44,9 @@ bool ClockWord(std::string_view Word, std::string& Value) {
   return true;
 }
 
-// The N-th blank-separated word of X.
+// The N-th blank-separated word of X; once the text runs out, the words after it are all empty.
 std::string Word(std::string_view X, int32_t N) {
-  for (int32_t i = 1; i < N; ++i) {
+  for (int32_t i = 1; i < N && !X.empty(); ++i) {
     const std::size_t blank = X.find(' ');
     X = blank == std::string_view::npos ? std::string_view() : text::Trim(X.substr(blank + 1));
   }

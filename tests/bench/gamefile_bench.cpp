@@ -4,13 +4,10 @@
 // operator new at once while it ran, above what was held before: for the load, an empty game).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,24 +16,22 @@
 #include "game/qearq.h"
 #include "game/qevars.h"
 #include "platform/files.h"
+#include "support/allocations/allocations.h"
 #include "tests/game/max_game.h"
 
 namespace {
 
-std::atomic<int64_t> gHeld{0}, gPeak{0};
-
 // The most bytes held from operator new at once since it was made, above what was held then.
 class PeakBytes {
  public:
-  PeakBytes() : start_(gHeld.load()) { gPeak = start_; }
   void Report(benchmark::State& state) const {
-    state.counters["peak_bytes"] = benchmark::Counter(static_cast<double>(gPeak.load() - start_),
+    state.counters["peak_bytes"] = benchmark::Counter(static_cast<double>(taken_.Peak()),
                                                       benchmark::Counter::kDefaults,
                                                       benchmark::Counter::kIs1024);
   }
 
  private:
-  int64_t start_;
+  testsupport::TAllocations taken_;
 };
 
 // The largest game written once to a temporary file, shared by the benchmarks.
@@ -141,24 +136,3 @@ void BM_PlainIniParse(benchmark::State& state) {
 BENCHMARK(BM_PlainIniParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Every allocation of the program passes here, so that the peaks are those of the code measured.
-void* operator new(std::size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  int64_t held = gHeld += static_cast<int64_t>(malloc_usable_size(p));
-  int64_t peak = gPeak.load();
-  while (held > peak && !gPeak.compare_exchange_weak(peak, held)) {
-  }
-  return p;
-}
-// The replaced new takes its memory from malloc, so free is the matching release here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  gHeld -= static_cast<int64_t>(malloc_usable_size(p));
-  std::free(p);
-}
-#pragma GCC diagnostic pop
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }

@@ -13,6 +13,7 @@
 #include "game/qevars.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/allocations/allocations.h"
 #include "support/reset_game.h"
 #include "support/source_file.h"
 #include "support/temp_root.h"
@@ -234,12 +235,15 @@ TEST_F(GameFile, EveryKindOfLineEndReadsTheSameGame) {
   }
 }
 
-// A line of megabytes costs what its value keeps: the 999 characters after the '='.
+// A line of megabytes costs what its value keeps: the 999 characters after the '='. The file
+// is never held whole, nor any of its lines: the load holds a fraction of one line at most.
 TEST_F(GameFile, HugeLinesKeepTheStartOfTheirValue) {
   const std::string huge(8 << 20, 'x');
-  ASSERT_TRUE(Load("[MODELO]\r\nLUGARES=1\r\n[LUGAR 1]\r\nNOME=" + huge +
-                   "\r\n[SLIDE 1 1]\r\n0=" + huge + "\r\n1=fim")
-                  .Ok);
+  root.Write("c/t.brl", "[MODELO]\r\nLUGARES=1\r\n[LUGAR 1]\r\nNOME=" + huge +
+                            "\r\n[SLIDE 1 1]\r\n0=" + huge + "\r\n1=fim");
+  testsupport::TAllocations load;
+  ASSERT_TRUE(LoadGameFile("t.brl").Ok);
+  EXPECT_LT(load.Peak(), static_cast<int64_t>(huge.size() / 4));
   EXPECT_EQ(Game.Places[1]->Name, huge.substr(0, qevars::MaxTextLength));
   EXPECT_EQ(Game.Places[1]->Slides[1]->Text,
             (std::vector<std::string>{huge.substr(0, qevars::MaxTextLength), "fim"}));
@@ -524,7 +528,7 @@ TEST_F(GameFile, ErrorReport) {
   const std::string huge(1 << 20, 'a');
   EXPECT_EQ(kinds(qearq::LoadErrorReport(Load("[DADOS GERAIS]\r\n" + huge))),
             "say:QEERRARQ/1 say:QELINHA/0 write:2 say:QECONTEU/1 write:" +
-                huge.substr(0, qemsg::ReportTextLength) +
+                huge.substr(0, text::ReportTextLength) +
                 "... (texto cortado no caractere 640) flush say:QEAPTENT/1 enter ");
 }
 

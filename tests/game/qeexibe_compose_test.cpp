@@ -9,6 +9,7 @@
 #include "platform/testmode.h"
 #include "platform/text.h"
 #include "script/krscript.h"
+#include "support/allocations/allocations.h"
 #include "support/jpeg_writer.h"
 #include "support/reset_game.h"
 #include "support/temp_root.h"
@@ -141,10 +142,12 @@ TEST_F(SlideComposition, SubstituteFirstVariableReplacesOneNameUpToTheDot) {
 }
 
 // A value of megabytes comes into a line, a file name or an answer only as far as a game's
-// line holds it, however often the line refers to it.
+// line holds it, however often the line refers to it: it is looked up once a line and never
+// put in whole, so a line takes no more memory, nor copies more, than twice the value.
 TEST_F(SlideComposition, SubstitutedValuesAreCutToWhatALineHolds) {
   const std::size_t cut = qevars::MaxTextLength;
-  krscript::SetScriptVariable("GRANDE", std::string(8 << 20, 'g'));
+  const int64_t value = 8 << 20, bound = 2 * value;
+  krscript::SetScriptVariable("GRANDE", std::string(value, 'g'));
   krscript::SetScriptVariable("NOME", "Ana");
   std::string often;
   while (often.size() < cut) often += "$grande ";
@@ -155,11 +158,17 @@ TEST_F(SlideComposition, SubstitutedValuesAreCutToWhatALineHolds) {
                         Case{"Oi $NOME, $GRANDE", "Oi Ana, " + std::string(cut - 8, 'g')},
                         Case{often, std::string(cut, 'g')}}) {
     std::string line = c.line;
+    testsupport::TAllocations substitution;
     qeexibe::SubstituteAllVariables(line);
+    EXPECT_LT(substitution.Peak(), bound) << c.line.substr(0, 20);
+    EXPECT_LT(substitution.Taken(), bound) << c.line.substr(0, 20);
     EXPECT_EQ(line, c.drawn) << c.line.substr(0, 20);
   }
   std::string name;
+  testsupport::TAllocations substitution;
   qeexibe::SubstituteFirstVariable("fotos\\$GRANDE.jpg", name);
+  EXPECT_LT(substitution.Peak(), bound);
+  EXPECT_LT(substitution.Taken(), bound);
   EXPECT_EQ(name, "fotos\\" + std::string(cut - 6, 'g'));
 }
 

@@ -125,8 +125,8 @@ TEST_F(ScriptImport, HugeLinesAreCutToWhatAGameKeeps) {
   EXPECT_EQ(Said(), (std::vector<std::string>{"QEINFROT", "QEGERALT", "QECONFAL", "QEDADIGN",
                                               "QETXTMAX", "QETXTFOR", "QEROTCRG"}));
   const std::string cut = "... (texto cortado no caractere 640)";
-  EXPECT_TRUE(HeardLine(name.substr(0, qemsg::ReportTextLength) + cut));
-  EXPECT_TRUE(HeardLine(line.substr(0, qemsg::ReportTextLength) + cut));
+  EXPECT_TRUE(HeardLine(name.substr(0, text::ReportTextLength) + cut));
+  EXPECT_TRUE(HeardLine(line.substr(0, text::ReportTextLength) + cut));
   EXPECT_TRUE(HeardLine("5"));  // name, description, answer, picture and text line
   const qevars::TLugar& place = *Game.Places[1];
   EXPECT_EQ(place.Name, name.substr(0, kept));

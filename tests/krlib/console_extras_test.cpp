@@ -1,4 +1,6 @@
 // Tones, clipboard, pictures, magnifier, date and time; pixels of the dummy-driver framebuffer.
+#include <unistd.h>
+
 #include <cstring>
 
 #include "console_fixture.h"
@@ -233,6 +235,15 @@ Bmp Solid(uint32_t rgb, int w = 2, int h = 2) {
 
 class PictureTest : public PixelTest {
  protected:
+  void SetUp() override {
+    ::setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
+    PixelTest::SetUp();
+  }
+  void TearDown() override {
+    PixelTest::TearDown();
+    ::unsetenv("BRELVIN_TEST_TRACE");
+  }
+  std::string Trace() const { return root.Read("trace.txt"); }
   bool Load(const std::string& bytes) {
     EnsureConsoleWindow();
     root.Write("c/pic.bmp", bytes);
@@ -320,6 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadBmp {
   const char* name;
   std::string bytes;
+  std::string why;  // the cause given
 };
 
 std::string With(Bmp b, void (*change)(Bmp&)) {
@@ -335,34 +347,63 @@ std::string Patched(std::string bytes, std::size_t at, uint32_t value) {
 
 class BadBmpTest : public PictureTest, public ::testing::WithParamInterface<BadBmp> {};
 
-TEST_P(BadBmpTest, RefusedAndThePreviousPictureStays) {
+TEST_P(BadBmpTest, RefusedWithItsCauseAndThePreviousPictureStays) {
   ASSERT_TRUE(Load(Solid(kGreen).Bytes()));
   EXPECT_FALSE(Load(GetParam().bytes));
+  EXPECT_EQ(Trace(), "diag picture C:\\PIC.BMP: " + GetParam().why + "\n");
   DrawPicture(0, 0);
   EXPECT_EQ(window::PixelAt(0, 0), kGreen);
 }
 
 const std::string kGood = Solid(kWhite, 4, 4).Bytes();
+const std::string kNotOurs = "not a Windows bitmap of the 40-byte header, uncompressed, bottom-up";
+const std::string kEndsEarly = "the picture's data ends early";
+// A picture of one bit a pixel, its pixels all the first colour.
+std::string Mono(int w, int h) {
+  Bmp b;
+  b.width = w;
+  b.height = h;
+  b.bpp = 1;
+  b.palette = {kWhite, kBlack};
+  return b.Bytes();
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Console, BadBmpTest,
     ::testing::Values(
-        BadBmp{"OldHeader", With(Solid(kWhite), [](Bmp& b) { b.headerSize = 12; })},
-        BadBmp{"TopDown", With(Solid(kWhite), [](Bmp& b) { b.height = -2; })},
-        BadBmp{"ZeroWidth", With(Solid(kWhite), [](Bmp& b) { b.width = 0; })},
-        BadBmp{"Width65536", With(Solid(kWhite), [](Bmp& b) { b.width = 65536; })},
-        BadBmp{"OddBits", With(Solid(kWhite), [](Bmp& b) { b.bpp = 3; })},
-        BadBmp{"Compressed", With(Indexed(8, 0, 256), [](Bmp& b) { b.compression = 1; })},
-        BadBmp{"MoreColoursThanBits", With(Indexed(4, 17, 16), [](Bmp&) {})},
-        BadBmp{"TooManyColours", With(Direct(24), [](Bmp& b) { b.colorsUsed = 300; })},
-        BadBmp{"TruncatedPixels", kGood.substr(0, kGood.size() - 1)},
-        BadBmp{"TruncatedHeader", kGood.substr(0, 40)},
-        BadBmp{"TruncatedPalette", Indexed(8, 0, 256).Bytes().substr(0, 54 + 100)},
-        BadBmp{"WidthBeyondTheData", Patched(Solid(kWhite).Bytes(), 18, 0x7FFF)},
-        BadBmp{"PixelOffsetBeyondTheData", Patched(Solid(kWhite).Bytes(), 10, 0xFFFFFFF0)}),
+        BadBmp{"OldHeader", With(Solid(kWhite), [](Bmp& b) { b.headerSize = 12; }), kNotOurs},
+        BadBmp{"TopDown", With(Solid(kWhite), [](Bmp& b) { b.height = -2; }), kNotOurs},
+        BadBmp{"ZeroWidth", With(Solid(kWhite), [](Bmp& b) { b.width = 0; }), kNotOurs},
+        BadBmp{"Width65536", With(Solid(kWhite), [](Bmp& b) { b.width = 65536; }), kNotOurs},
+        BadBmp{"OddBits", With(Solid(kWhite), [](Bmp& b) { b.bpp = 3; }), kNotOurs},
+        BadBmp{"Compressed", With(Indexed(8, 0, 256), [](Bmp& b) { b.compression = 1; }), kNotOurs},
+        BadBmp{"MoreColoursThanBits", With(Indexed(4, 17, 16), [](Bmp&) {}), kNotOurs},
+        BadBmp{"TooManyColours", With(Direct(24), [](Bmp& b) { b.colorsUsed = 300; }), kNotOurs},
+        BadBmp{"TruncatedPixels", kGood.substr(0, kGood.size() - 1), kEndsEarly},
+        BadBmp{"TruncatedHeader", kGood.substr(0, 40), kNotOurs},
+        BadBmp{"TruncatedPalette", Indexed(8, 0, 256).Bytes().substr(0, 54 + 100), kEndsEarly},
+        BadBmp{"WidthBeyondTheData", Patched(Solid(kWhite).Bytes(), 18, 0x7FFF), kEndsEarly},
+        BadBmp{"PixelOffsetBeyondTheData", Patched(Solid(kWhite).Bytes(), 10, 0xFFFFFFF0),
+               kEndsEarly},
+        // One pixel more than a picture may have, its data all there (2 MB).
+        BadBmp{"MorePixelsThanAPictureHas", Mono(4097, 4096),
+               "picture of 4097x4096 pixels is larger than 16777216 pixels in all"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureTest, MissingFileIsRefused) { EXPECT_FALSE(LoadPictureFile("C:\\NADA.BMP")); }
+
+// The largest picture that may be shown loads; a file larger than a picture file may be is not
+// taken, however good its start (here one byte over, sparse).
+TEST_F(PictureTest, PicturesAreBoundInPixelsAndInFileSize) {
+  ASSERT_TRUE(Load(Mono(4096, 4096)));
+  DrawPicture(0, 0);
+  EXPECT_EQ(window::PixelAt(0, 0), kWhite);
+  std::string head = Mono(1, 1);
+  root.Write("c/pic.bmp", head);
+  ASSERT_EQ(::truncate((root.path() + "/c/pic.bmp").c_str(), (off_t{64} << 20) + 1), 0);
+  EXPECT_FALSE(LoadPictureFile("C:\\PIC.BMP"));
+  EXPECT_EQ(Trace(), "diag picture C:\\PIC.BMP: the file is larger than 64 MB\n");
+}
 
 // ---- magnifier ----
 

@@ -205,6 +205,25 @@ TEST_F(FilesTest, RemoveRenameAndCopy) {
   EXPECT_FALSE(std::filesystem::exists(root.path() + "/c/c.txt"));
 }
 
+// A message says a value that failed only as far as a report says one (the file operations, and
+// CMD's unknown command, alike).
+TEST_F(FilesTest, MessagesCutTheValueThatFailed) {
+  const std::string name(2000, 'N'), cut = name.substr(0, 640) + "... (texto cortado no caractere 640)";
+  SetScriptVariable("N", name);
+  for (const auto& [line, said] :
+       {std::pair{"DIR CRIA $N", "Erro no processamento do diretório "},
+        std::pair{"ABRE #1 $N", "Erro na abertura do arquivo "},
+        std::pair{"REMOVE $N", "Erro no apagamento do arquivo "},
+        std::pair{"CMD $N", "Comando inválido: "}}) {
+    root.Write("trace.txt", "");
+    EXPECT_FALSE(Ok({line})) << line;
+    EXPECT_EQ(Said(), std::vector<std::string>{said + cut}) << line;
+  }
+  SetScriptVariable("N", name.substr(0, 640));
+  EXPECT_FALSE(Ok({"CMD $N"}));
+  EXPECT_EQ(Said().back(), "Comando inválido: " + name.substr(0, 640));  // not cut
+}
+
 TEST_F(FilesTest, Folders) {
   struct Case {
     const char* line;
