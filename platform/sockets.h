@@ -22,8 +22,9 @@ uint32_t Resolve(std::string_view host);
 inline constexpr int kConnectTimeoutMs = 20000;
 
 // Each gives a socket, or -1.
-// Connect does not block: while the connection is being made, `waiting` (when given) runs
-// every few milliseconds, to keep the caller's messages flowing, and gives up by returning false.
+// Connect waits for the connection at most timeoutMs, polling it every few milliseconds; between
+// the polls `waiting` (when given) runs, to keep the caller's messages flowing, and gives the
+// wait up by returning false.
 int Connect(uint32_t address, uint16_t port, int timeoutMs = kConnectTimeoutMs,
             const std::function<bool()>& waiting = {});
 int Listen(uint32_t address, uint16_t port, int backlog);
