@@ -1,6 +1,24 @@
 #!/usr/bin/env bash
-# Hostile input, each run bounded (see hostile.bash): punctuation pauses of 2147483647 ms.
+# Hostile input, each run bounded (see hostile.bash): writes to a connection whose peer never
+# reads, punctuation pauses of 2147483647 ms.
 source "$(dirname "$0")/hostile.bash"
+
+# A peer that accepts and never reads: the sends soon find no room.
+python3 "$source/tests/support/deaf_peer.py" > "$work/port" &
+deaf=$!
+trap 'kill "$deaf" 2>/dev/null || true; chmod -R u+w "$work"; rm -rf "$work"' EXIT
+for _ in $(seq 300); do [ -s "$work/port" ] && break; sleep 0.1; done
+port=$(cat "$work/port")
+
+# A text of 1 MiB: "x" doubled twenty times.
+mebibyte=('seja A "x"' 'repete B 20' 'concatena A A' 'fim repete')
+
+scenario="ESCREVE to a connection whose peer never reads"
+program_game 'internet inicia' "conecta #1 \"127.0.0.1\" $port" "${mebibyte[@]}" 'seja C 0' \
+  'enquanto C = 0' 'escreve #1 A &' 'checa C' 'fim enquanto' 'fala "desistiu com " C'
+bounded "${play[@]}" "key:Esc"
+has "diag script send: the peer took nothing for 30 s"
+has "say desistiu com 1"
 
 scenario="punctuation pauses of 2147483647 ms"
 cp "$BRELVIN_ROOT/c/windows/HALVUM.INI" "$work/HALVUM.INI"

@@ -5,9 +5,11 @@
 # edited, the close is refused aloud as at any other moment and Ctrl+Break stops the script
 # and goes back to the edit menu, where the author's unsaved edit is still there to be saved.
 # A connection never answered is given up after its bound, with its error.
+# A send to a peer that never reads takes them too.
 # Each run is bounded: a program that takes neither is killed after a minute.
 # Arguments: the program, the source folder, the window-closing helper. BRELVIN_SCRIPT_BREAK
-# names the one part to run (forms, editing or connection), so that they run side by side.
+# names the one part to run (forms, editing, connection or send), so that they run side by
+# side.
 source "$(dirname "$0")/desktop_program.bash"
 gap=0.3
 
@@ -172,4 +174,39 @@ time.sleep(600)' > "$work/port" &
     fi
   done
 fi
+
+# deaf_peer: a peer that accepts and never reads (its port in $port).
+deaf_peer() {
+  python3 "$source/tests/support/deaf_peer.py" > "$work/port" &
+  peer=$!
+  trap 'kill "$peer" 2>/dev/null || true; cleanup' EXIT
+  within 30 test -s "$work/port" || fail "no peer"
+  port=$(cat "$work/port")
+}
+# A text of 1 MiB: "x" doubled twenty times.
+mebibyte=('seja A "x"' 'repete B 20' 'concatena A A' 'fim repete')
+
+if wants send; then
+  deaf_peer
+  for end in break close; do
+    scenario="ESCREVE to a peer that never reads, played from the main prompt, $end"
+    game "internet inicia" "conecta #1 \"127.0.0.1\" $port" "${mebibyte[@]}" '@a' \
+      'escreve #1 A &' 'desvia @a'
+    start
+    type_keys "$gap" "${play[@]}"
+    # The connection is made and the sends wait for room.
+    within 60 eval "grep -q ':$(printf '%04X' "$port") 01' /proc/net/tcp" || fail "no connection"
+    quiet
+    if [ "$end" = break ]; then
+      break_ends 255
+    else
+      at=$(audio_size)
+      "$close_window" "$window"
+      wait_end 60
+      [ "$status" -eq 0 ] || fail "status $status after the close"
+      heard_after "$at" || fail "no goodbye was said"
+    fi
+  done
+fi
+
 echo "ok"
