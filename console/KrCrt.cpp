@@ -548,7 +548,7 @@ std::string ConsoleInput(char echo) {
         line.pop_back();
         ConsoleOutput("\b");
       }
-    } else if (key == keys::Enter) {
+    } else if (key == keys::Enter || (key == keys::Esc && detail::LastKeyForBreak())) {
       ConsoleOutput("\r\n");
       return line + "\r\n";
     } else if (key >= keys::Space && line.size() < kLineMax) {

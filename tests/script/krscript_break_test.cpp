@@ -176,10 +176,11 @@ TEST_F(BreakTest, CtrlBreakGivesUpAConnectionAClientOrALineBeingWaitedFor) {
   sockets::Close(silent);
 }
 
-// A send to a peer that takes nothing ends for the break as the other network waits do: the
-// run stops at the command and nothing more is said.
-TEST_F(BreakTest, CtrlBreakCutsShortASendThatTakesLong) {
-  messages::SetVirtualClockForTests(false);  // the send waits in real time
+// A pause, every key read of LE and a send to a peer that takes nothing end for the break as
+// the network waits do: the run stops at the command, nothing more is said, and the key read
+// leaves its variable as it was.
+TEST_F(BreakTest, CtrlBreakCutsShortAPauseAKeyReadOrASendThatTakesLong) {
+  messages::SetVirtualClockForTests(false);  // ESPERA waits in real time
   KrCrt::BreakEnabled = false;
   // A peer that never reads: the kernel takes the connection and what its small buffer holds,
   // nobody accepts it.
@@ -195,7 +196,10 @@ TEST_F(BreakTest, CtrlBreakCutsShortASendThatTakesLong) {
                            std::to_string(PortOf(deaf)) +
                            "\r\nSEJA A \"x\"\r\nREPETE B 20\r\nCONCATENA A A\r\nFIM REPETE\r\n"
                            "ENQUANTO 1 = 1\r\nESCREVE #3 A &\r\nFIM ENQUANTO";
-  for (const std::string& wait : {send}) {
+  for (const std::string& wait : {std::string("ESPERA 100"), std::string("LE"),
+                                   std::string("LE &"), std::string("LE A"), std::string("LE A &"),
+                                   std::string("LE MUDO A"), std::string("LE SENHA A"),
+                                   std::string("LE EDITA A"), send}) {
     root.Write("trace.txt", "");
     ResetScriptInterpreter();
     std::thread later([] {

@@ -5,11 +5,11 @@
 # edited, the close is refused aloud as at any other moment and Ctrl+Break stops the script
 # and goes back to the edit menu, where the author's unsaved edit is still there to be saved.
 # A connection never answered is given up after its bound, with its error.
-# A send to a peer that never reads takes them too.
+# A send to a peer that never reads, a pause and a key read take them too.
 # Each run is bounded: a program that takes neither is killed after a minute.
 # Arguments: the program, the source folder, the window-closing helper. BRELVIN_SCRIPT_BREAK
-# names the one part to run (forms, editing, connection or send), so that they run side by
-# side.
+# names the one part to run (forms, editing, connection, pause, keyread or send), so that they
+# run side by side.
 source "$(dirname "$0")/desktop_program.bash"
 gap=0.3
 
@@ -173,6 +173,33 @@ time.sleep(600)' > "$work/port" &
         fail "the cause was not given on standard error"
     fi
   done
+fi
+
+# stops_while_edited SCRIPT-LINE...: the edited game's program, played, waits in its command;
+# Ctrl+Break stops it there: "Desistiu" is said, the script no longer runs, and the edit menu
+# takes Esc (saving) and the main prompt Esc.
+stops_while_edited() {
+  game "$@"
+  start
+  type_keys "$gap" e Return d End X Escape s x
+  quiet
+  at=$(audio_size)
+  xdotool key ctrl+Pause
+  within 60 heard_after "$at" || fail "nothing was said after Ctrl+Break"
+  quiet
+  busy && fail "the script still runs after Ctrl+Break"
+  type_keys "$gap" Escape s Escape
+  wait_end 60
+  [ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
+}
+
+if wants pause; then
+  scenario="the edited game's ESPERA 1000, Ctrl+Break"
+  stops_while_edited "espera 1000" "fala \"depois\""
+fi
+if wants keyread; then
+  scenario="the edited game's LE from the keyboard, Ctrl+Break"
+  stops_while_edited "le A" "fala \"depois\""
 fi
 
 # deaf_peer: a peer that accepts and never reads (its port in $port).
