@@ -48,7 +48,8 @@ extern bool& BreakRequested;
 // While a script runs (it turns this on for its length, and the earlier setting is given
 // back), a Ctrl+Break that raises BreakRequested also cuts short what the console does for
 // it: the key read that waits meanwhile, or the next one, gives Esc (once for each break; a
-// line being typed at the standard input ends there).
+// line being typed at the standard input ends there), and a long output stops at its next
+// look at the messages.
 bool SetBreakCutsShort(bool On);
 extern bool& TextPaintSuppressed;   // repaints leave the text cells alone
 extern bool& FocusReport;           // focus changes are queued as KeyFocusGained / KeyFocusLost

@@ -259,6 +259,8 @@ void ResetKeyboard() { gState = TState{}; }
 
 bool LastKeyForBreak() { return gState.LastForBreak; }
 
+bool BreakCutsShort() { return BreakRequested && gState.BreakCutsShortOn; }
+
 }  // namespace detail
 
 bool SetBreakCutsShort(bool on) {

@@ -108,6 +108,8 @@ struct TWriteTarget {
 bool WriteToChannel(const TWriteTarget& Target, std::string_view Text, bool LineEnd) {
   if (!Target.Channel) {
     KrCrt::ConsoleOutput(LineEnd ? std::string(Text) + "\r\n" : std::string(Text));
+    // A write that Ctrl+Break cut short is not spoken: the run stops there.
+    if (KrCrt::BreakRequested) return false;
     if (!Target.Muted) krwin::SpeakText(std::string(Text));
     return true;
   }

@@ -5,11 +5,12 @@
 # edited, the close is refused aloud as at any other moment and Ctrl+Break stops the script
 # and goes back to the edit menu, where the author's unsaved edit is still there to be saved.
 # A connection never answered is given up after its bound, with its error.
-# A send to a peer that never reads, a pause and a key read take them too.
+# A send to a peer that never reads, a pause, a key read and long writes to the console take
+# them too.
 # Each run is bounded: a program that takes neither is killed after a minute.
 # Arguments: the program, the source folder, the window-closing helper. BRELVIN_SCRIPT_BREAK
-# names the one part to run (forms, editing, connection, pause, keyread or send), so that they
-# run side by side.
+# names the one part to run (forms, editing, connection, pause, keyread, send or console), so
+# that they run side by side.
 source "$(dirname "$0")/desktop_program.bash"
 gap=0.3
 
@@ -236,4 +237,11 @@ if wants send; then
   done
 fi
 
+if wants console; then
+  # Letters as large as a user with low vision may set them: every repaint of the screen costs
+  # that much more.
+  sed -i 's/^\[VIDEO\]\r$/&\nALTURALETRA=96\r\nLARGURALETRA=48\r/' "$ini"
+  scenario="the edited game's ESCREVE of 1 MiB to the console, again and again, Ctrl+Break"
+  stops_while_edited "${mebibyte[@]}" '@a' 'escreve mudo A' 'desvia @a'
+fi
 echo "ok"
