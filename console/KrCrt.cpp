@@ -28,6 +28,9 @@ constexpr std::size_t kCaptionMax = 140;
 constexpr std::size_t kTitleMax = 79;
 // The exit status when the console window cannot be made or shown.
 constexpr int kNoWindowStatus = 1;
+// A long output looks at the clock after every piece of this many bytes.
+constexpr std::size_t kWritePiece = 4096;
+constexpr uint64_t kWriteLookMs = 20;
 
 struct TState {
   // Shared with the other modules under the names below.
@@ -57,6 +60,9 @@ struct TState {
   bool ExitDone = false;
   // The changed cells of the cursor's row since the last new line: [SpanFrom, SpanTo).
   int SpanFrom = 0, SpanTo = 0;
+  // A scroll not drawn yet: a long output draws what scrolled once per look at the messages,
+  // not once per line.
+  bool RepaintDue = false;
 };
 
 TState gState;
@@ -206,8 +212,9 @@ void PaintSpan(int screenRow, int from, int to) {
   }
 }
 
+// The span of a row that a scroll not drawn yet moves is drawn with the whole screen.
 void FlushSpan() {
-  if (gState.SpanTo > gState.SpanFrom)
+  if (gState.SpanTo > gState.SpanFrom && !gState.RepaintDue)
     PaintSpan(TextWindow.Top + gState.Row, TextWindow.Left + gState.SpanFrom, TextWindow.Left + gState.SpanTo);
   gState.SpanFrom = gState.SpanTo = 0;
 }
@@ -229,25 +236,25 @@ bool CanScrollByCopy() {
   return w.y + w.h < screen.y + screen.h - 32;
 }
 
+// Moves the window's cells up a row; the copy of the pixels goes with it, or the whole
+// screen is drawn again when the write ends or looks at the messages (FinishWrite).
 void ScrollWindowUp() {
   const TTextWindow& w = TextWindow;
-  for (int r = w.Top; r < w.Bottom; ++r)
-    for (int c = w.Left; c <= w.Right; ++c) {
-      gState.Chars[CellIndex(c, r)] = gState.Chars[CellIndex(c, r + 1)];
-      gState.Attrs[CellIndex(c, r)] = gState.Attrs[CellIndex(c, r + 1)];
-    }
-  for (int c = w.Left; c <= w.Right; ++c) SetCell(c, w.Bottom, ' ');
-  if (CanScrollByCopy()) {
-    int cw = gState.Cell.cellWidth, ch = gState.Cell.cellHeight;
-    window::Rect area{w.Left * cw + gState.Cell.overhang, w.Top * ch, WindowWidth() * cw,
-                      WindowHeight() * ch};
-    window::ScrollRect(area, -ch);
-    window::FillRect(window::Rect{area.x, w.Bottom * ch, area.w, ch},
-                     PaletteRgb(TextAttribute >> 4));
-    window::Present();
-  } else {
-    detail::PaintAll();
+  const auto width = static_cast<std::size_t>(WindowWidth());
+  for (int r = w.Top; r < w.Bottom; ++r) {
+    std::copy_n(&gState.Chars[CellIndex(w.Left, r + 1)], width, &gState.Chars[CellIndex(w.Left, r)]);
+    std::copy_n(&gState.Attrs[CellIndex(w.Left, r + 1)], width, &gState.Attrs[CellIndex(w.Left, r)]);
   }
+  for (int c = w.Left; c <= w.Right; ++c) SetCell(c, w.Bottom, ' ');
+  if (gState.RepaintDue || !CanScrollByCopy()) {
+    gState.RepaintDue = true;
+    return;
+  }
+  int cw = gState.Cell.cellWidth, ch = gState.Cell.cellHeight;
+  window::Rect area{w.Left * cw + gState.Cell.overhang, w.Top * ch, WindowWidth() * cw,
+                    WindowHeight() * ch};
+  window::ScrollRect(area, -ch);
+  window::FillRect(window::Rect{area.x, w.Bottom * ch, area.w, ch}, PaletteRgb(TextAttribute >> 4));
 }
 
 void NewLine() {
@@ -422,12 +429,12 @@ void EnsureConsoleWindow() {
   if (!gState.Created) CreateConsole();
 }
 
-void WriteChars(const char* textBytes, uint16_t count) {
-  EnsureConsoleWindow();
-  ClampTextWindow();
-  gState.SpanFrom = gState.SpanTo = 0;
-  for (uint16_t i = 0; i < count; ++i) {
-    auto b = static_cast<unsigned char>(textBytes[i]);
+namespace {
+
+// Puts the bytes in the cells at the cursor; what they change is drawn by FinishWrite.
+void PutBytes(std::string_view textBytes) {
+  for (const char byte : textBytes) {
+    auto b = static_cast<unsigned char>(byte);
     switch (b) {
       case '\a': audio::SystemBeep(); break;
       case '\b':
@@ -454,8 +461,31 @@ void WriteChars(const char* textBytes, uint16_t count) {
         break;
     }
   }
+}
+
+// Draws what the writes since the last one changed, as a repaint after every scrolled line
+// would have left it: the whole screen as at the last scroll, then the cursor's row since.
+void FinishWrite() {
+  if (gState.RepaintDue) {
+    gState.RepaintDue = false;
+    detail::PaintAll();
+  }
   FlushSpan();
   window::Present();
+}
+
+void StartWrite() {
+  EnsureConsoleWindow();
+  ClampTextWindow();
+  gState.SpanFrom = gState.SpanTo = 0;
+}
+
+}  // namespace
+
+void WriteChars(const char* textBytes, uint16_t count) {
+  StartWrite();
+  PutBytes(std::string_view(textBytes, count));
+  FinishWrite();
 }
 
 void WriteOneChar(char ch) { WriteChars(&ch, 1); }
@@ -530,11 +560,22 @@ void SetConsoleCaption(std::string_view captionText) {
 }
 
 void ConsoleOutput(std::string_view out) {
+  StartWrite();
+  // A long text is drawn and the messages looked at every kWriteLookMs, as a script's lines
+  // look at them, so that the window stays alive and Ctrl+Break and a close are taken.
+  uint64_t lookAt = messages::NowMs() + kWriteLookMs;
   while (!out.empty()) {
-    std::size_t n = std::min<std::size_t>(out.size(), UINT16_MAX);
-    WriteChars(out.data(), static_cast<uint16_t>(n));
+    const std::size_t n = std::min(out.size(), kWritePiece);
+    PutBytes(out.substr(0, n));
     out.remove_prefix(n);
+    if (out.empty() || messages::NowMs() < lookAt) continue;
+    FinishWrite();
+    KeyWaiting();
+    if (detail::BreakCutsShort()) return;
+    StartWrite();
+    lookAt = messages::NowMs() + kWriteLookMs;
   }
+  FinishWrite();
   KeyWaiting();
 }
 
@@ -548,7 +589,7 @@ std::string ConsoleInput(char echo) {
         line.pop_back();
         ConsoleOutput("\b");
       }
-    } else if (key == keys::Enter) {
+    } else if (key == keys::Enter || (key == keys::Esc && detail::LastKeyForBreak())) {
       ConsoleOutput("\r\n");
       return line + "\r\n";
     } else if (key >= keys::Space && line.size() < kLineMax) {

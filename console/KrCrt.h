@@ -45,6 +45,12 @@ extern bool& BreakEnabled;          // Ctrl+Break ends the program; Alt keys go 
 // program: the running script stops at its next look at the messages, and so does a wait
 // inside it that keeps the messages flowing (a connection being made). A run clears it first.
 extern bool& BreakRequested;
+// While a script runs (it turns this on for its length, and the earlier setting is given
+// back), a Ctrl+Break that raises BreakRequested also cuts short what the console does for
+// it: the key read that waits meanwhile, or the next one, gives Esc (once for each break; a
+// line being typed at the standard input ends there), and a long output stops at its next
+// look at the messages.
+bool SetBreakCutsShort(bool On);
 extern bool& TextPaintSuppressed;   // repaints leave the text cells alone
 extern bool& FocusReport;           // focus changes are queued as KeyFocusGained / KeyFocusLost
 extern TMessageHook& WaveDoneHook;  // MM_WOM_DONE (957)

@@ -1,6 +1,7 @@
 // The console's key queue, its key codes and the Braille chord keyboard.
 #include <array>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/KrCrt.h"
@@ -35,6 +36,11 @@ struct TState {
   // (a key that ends a wait for media or for a started program); before the first, when the
   // console window came.
   uint64_t ActedOnAt = 0;
+  // While a script runs, each Ctrl+Break owes the next key read an Esc, which the read gives
+  // before any key queued.
+  bool BreakCutsShortOn = false;
+  bool BreakEscOwed = false;
+  bool LastForBreak = false;  // the last key read is such an Esc
   int BrailleMode = 0;
   uint8_t ChordDots = 0;
   uint8_t ChordKeysDown = 0;
@@ -251,7 +257,31 @@ void KeyboardOpened() { gState.ActedOnAt = messages::NowMs(); }
 
 void ResetKeyboard() { gState = TState{}; }
 
+bool LastKeyForBreak() { return gState.LastForBreak; }
+
+bool BreakCutsShort() { return BreakRequested && gState.BreakCutsShortOn; }
+
 }  // namespace detail
+
+bool SetBreakCutsShort(bool on) {
+  gState.BreakEscOwed = false;
+  return std::exchange(gState.BreakCutsShortOn, on);
+}
+
+namespace {
+
+bool BreakEscDue() { return gState.BreakEscOwed && gState.BreakCutsShortOn; }
+
+// The Esc a Ctrl+Break owes a script's key read, when one is due.
+bool TakeBreakEsc() {
+  if (!BreakEscDue()) return false;
+  gState.BreakEscOwed = false;
+  gState.LastMods = 0;
+  gState.LastForBreak = true;
+  return true;
+}
+
+}  // namespace
 
 bool KeyWaiting() {
   EnsureConsoleWindow();
@@ -260,21 +290,24 @@ bool KeyWaiting() {
 }
 
 char ReadKeyChar() {
+  if (TakeBreakEsc()) return static_cast<char>(keys::Esc);
   if (gState.Count == 0) {
     detail::SetKeyReading(true);
-    while (!KeyWaiting()) {
+    while (!KeyWaiting() && !BreakEscDue()) {
       if (testmode::InputActive())
         FeedScriptEvent();
       else
         messages::WaitMessage();
     }
     detail::SetKeyReading(false);
+    if (TakeBreakEsc()) return static_cast<char>(keys::Esc);
   }
   QueuedKey first = gState.Queue[0];
   for (int i = 1; i < gState.Count; ++i) gState.Queue[i - 1] = gState.Queue[i];
   --gState.Count;
   gState.LastMods = first.mods;
   gState.ActedOnAt = first.at;
+  gState.LastForBreak = false;
   return static_cast<char>(first.ch);
 }
 
@@ -339,6 +372,7 @@ void OnConsoleKeyDown(uint32_t vk, uint8_t mods, uint64_t at) {
   if (vk == keys::VK_CANCEL) {
     if (BreakEnabled) TerminateConsole();
     BreakRequested = true;
+    gState.BreakEscOwed = gState.BreakCutsShortOn;
     return;
   }
   if (alt) {

@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
 
@@ -166,6 +168,15 @@ bool SendAll(int socket, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+int SendSome(int socket, std::string_view bytes) {
+  ssize_t n;
+  const std::size_t size = std::min<std::size_t>(bytes.size(), INT_MAX);
+  do n = ::send(socket, bytes.data(), size, MSG_NOSIGNAL | MSG_DONTWAIT);
+  while (n < 0 && errno == EINTR);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+  return static_cast<int>(n);
 }
 
 void Close(int socket) {

@@ -1,5 +1,5 @@
 // TCP over IPv4 with POSIX sockets. Every descriptor is close-on-exec; sends never raise a
-// signal and loop until every byte is out.
+// signal.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,9 @@ uint32_t Resolve(std::string_view host);
 inline constexpr int kConnectTimeoutMs = 20000;
 
 // Each gives a socket, or -1.
-// Connect does not block: while the connection is being made, `waiting` (when given) runs
-// every few milliseconds, to keep the caller's messages flowing, and gives up by returning false.
+// Connect waits for the connection at most timeoutMs, polling it every few milliseconds; between
+// the polls `waiting` (when given) runs, to keep the caller's messages flowing, and gives the
+// wait up by returning false.
 int Connect(uint32_t address, uint16_t port, int timeoutMs = kConnectTimeoutMs,
             const std::function<bool()>& waiting = {});
 int Listen(uint32_t address, uint16_t port, int backlog);
@@ -33,7 +34,11 @@ int Accept(int listener);
 bool Readable(int socket, int timeoutMs);
 // One receive: the number of bytes, 0 when the peer closed, below 0 on failure.
 int Receive(int socket, void* buffer, int size);
+// Sends every byte, waiting for room as long as it takes.
 bool SendAll(int socket, std::string_view bytes);
+// Sends what the socket takes now, without waiting for room: the number of bytes sent (0 when
+// its buffer is full), below 0 on failure.
+int SendSome(int socket, std::string_view bytes);
 void Close(int socket);
 
 // The dotted address of the socket's own end or of its peer; nothing when it has none.

@@ -2,6 +2,10 @@
 
 #include "console/KrCrt.h"
 #include "platform/sockets.h"
+#include "platform/testmode.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace krinet {
 
@@ -10,6 +14,7 @@ namespace {
 constexpr int kListenBacklog = 3;
 constexpr uint16_t kIdlePollMs = 100;
 constexpr int kAcceptPollMs = 20;
+constexpr uint16_t kSendPollMs = 20;
 
 struct TState {
   bool Started = false;
@@ -63,6 +68,28 @@ bool SocketReadable(int Socket) {
 
 int SocketReceive(int Socket, void* Buffer, int Size) {
   return sockets::Receive(Socket, Buffer, Size);
+}
+
+bool SocketSend(int Socket, std::string_view Bytes, int TimeoutSec) {
+  // The waits for room count over the whole text, as a line's silence does.
+  int64_t stalledMs = 0;
+  while (!Bytes.empty()) {
+    const int sent = sockets::SendSome(Socket, Bytes);
+    if (sent < 0) {
+      testmode::Diag("script send", std::strerror(errno));
+      return false;
+    }
+    Bytes.remove_prefix(static_cast<std::size_t>(sent));
+    if (sent > 0) continue;
+    KrCrt::PauseMs(kSendPollMs);
+    if (KrCrt::BreakRequested) return false;
+    stalledMs += kSendPollMs;
+    if (stalledMs > int64_t{TimeoutSec} * 1000) {
+      testmode::Diag("script send", "the peer took nothing for " + std::to_string(TimeoutSec) + " s");
+      return false;
+    }
+  }
+  return true;
 }
 
 std::unique_ptr<TSocketReader> NewSocketReader(int Socket) {

@@ -40,6 +40,11 @@ void TcpClose(int Socket);
 bool SocketReadable(int Socket);
 int SocketReceive(int Socket, void* Buffer, int Size);
 
+// Sends every byte of Bytes; while the peer takes none the console's messages keep flowing.
+// False when the connection failed, when the peer took nothing for TimeoutSec seconds over
+// the whole text (the cause said), or when Ctrl+Break came meanwhile.
+bool SocketSend(int Socket, std::string_view Bytes, int TimeoutSec);
+
 std::unique_ptr<TSocketReader> NewSocketReader(int Socket);
 bool SocketReaderReady(const TSocketReader* Reader);
 bool SocketReaderGetChar(TSocketReader* Reader, uint8_t& B);

@@ -193,6 +193,7 @@ int RunScript(const std::string& FileName, const std::string& StartLabel, int& L
     result = ScriptLabelNotFound;
   } else {
     const std::jthread ticker = StartTicker();
+    const bool cutsShort = KrCrt::SetBreakCutsShort(true);
     bool stopped = false;
     while (CurrentScriptLine <= ScriptLineCount() && !ScriptTerminated && !ScriptFailed) {
       if (StopAsked()) {
@@ -204,6 +205,7 @@ int RunScript(const std::string& FileName, const std::string& StartLabel, int& L
       ExecuteScriptLine(line, false);
       if (!ScriptTerminated && !ScriptFailed) ++CurrentScriptLine;
     }
+    KrCrt::SetBreakCutsShort(cutsShort);
     // A command fails when its wait gave up for the break.
     if (ScriptFailed && KrCrt::BreakRequested) stopped = true;
     result = stopped ? ScriptStopped : ScriptFailed ? ScriptCommandFailed : ScriptRunOk;

@@ -142,9 +142,10 @@ bool ReadMousePosition(std::string_view Args) {
 
 bool CmdRead(std::string_view Args) {
   ScriptIoStatus = 0;
+  // A key read that Ctrl+Break ended makes the command fail, and the run stops there.
   if (Args.empty()) {
     ConsoleLine();
-    return true;
+    return !KrCrt::BreakRequested;
   }
   if (StartsWithUpper(Args, "MOUSE ") || StartsWithUpper(Args, "RATO ")) {
     return ReadMousePosition(text::Trim(Args.substr(5)));
@@ -152,7 +153,7 @@ bool CmdRead(std::string_view Args) {
   const bool keyMode = TakeTrailingAmpersand(Args);
   if (keyMode && Args.empty()) {
     KrCrt::ReadKeyChar();
-    return true;
+    return !KrCrt::BreakRequested;
   }
   TScriptChannel* channel = nullptr;
   enum { Plain, Edit, Mute, Password } form = Plain;
@@ -193,6 +194,7 @@ bool CmdRead(std::string_view Args) {
   } else {
     krwin::ReadLnSpoken(value);
   }
+  if (!channel && KrCrt::BreakRequested) return false;
   ScriptVariable(slot) = value;
   return true;
 }

@@ -1,5 +1,6 @@
 // The commands that drive the desktop: CMD, ESPERA, DIGITA, ACIONA, CLICA, TRANSFERE, JANELA
 // and CAPTURA.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -21,6 +22,9 @@ constexpr std::size_t kCapturedTitleMax = 254;
 constexpr int kClipboardBuffer = 256;             // TRANSFERE DE
 constexpr int kPasteBuffer = 255;                 // TRANSFERE PARA, CAPTURA CAMPO
 constexpr uint16_t kKeyDelayMs = 100;
+constexpr int64_t kTitleLookMs = 500;  // ESPERA's looks at the foreground title
+// ESPERA pauses in steps this long, so that Ctrl+Break stops it at once.
+constexpr int64_t kWaitStepMs = 100;
 constexpr int kTitleTop = 4;  // CLICA's origin below a window's top edge
 
 // A command that needs the desktop says so when there is none; the run then ends.
@@ -108,6 +112,15 @@ std::optional<desktop::TWindowAction> WindowActionOf(std::string_view word) {
   return std::nullopt;
 }
 
+// Pauses Ms milliseconds in short steps; false as soon as Ctrl+Break asks the run to stop.
+bool PauseUnlessBreak(int64_t Ms) {
+  for (; Ms > 0; Ms -= kWaitStepMs) {
+    KrCrt::PauseMs(static_cast<uint16_t>(std::min<int64_t>(Ms, kWaitStepMs)));
+    if (KrCrt::BreakRequested) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CmdCmd(std::string_view Args) {
@@ -120,10 +133,7 @@ bool CmdEspera(std::string_view Args) {
   ScriptIoStatus = 0;
   int32_t seconds;
   if (!ReadNumber(Args, seconds)) return false;
-  if (text::Trim(Args).empty()) {
-    for (int32_t i = 0; i < seconds; ++i) KrCrt::PauseMs(1000);
-    return true;
-  }
+  if (text::Trim(Args).empty()) return PauseUnlessBreak(int64_t{seconds} * 1000);
   std::string title;
   if (!ParseOperand(Args, title)) return true;
   if (!DesktopReady("ESPERA")) return false;
@@ -132,7 +142,7 @@ bool CmdEspera(std::string_view Args) {
     if (!title.empty() &&
         text::UpperLatin1(ForegroundTitle(kForegroundTitleMax)).find(title) != std::string::npos)
       return true;
-    KrCrt::PauseMs(500);
+    if (!PauseUnlessBreak(kTitleLookMs)) return false;
   }
   ScriptIoStatus = 1;
   return true;

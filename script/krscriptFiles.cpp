@@ -18,6 +18,9 @@ namespace krscript::detail {
 namespace {
 
 constexpr int kChannelCount = 10;
+// LE and ESCREVE give a connection up once it has been silent, or taken nothing, for this
+// long over the whole line or text.
+constexpr int kPeerSilenceSec = 30;
 
 struct TScriptSearch {
   files::SearchHandle Handle;
@@ -105,6 +108,8 @@ struct TWriteTarget {
 bool WriteToChannel(const TWriteTarget& Target, std::string_view Text, bool LineEnd) {
   if (!Target.Channel) {
     KrCrt::ConsoleOutput(LineEnd ? std::string(Text) + "\r\n" : std::string(Text));
+    // A write that Ctrl+Break cut short is not spoken: the run stops there.
+    if (KrCrt::BreakRequested) return false;
     if (!Target.Muted) krwin::SpeakText(std::string(Text));
     return true;
   }
@@ -112,8 +117,10 @@ bool WriteToChannel(const TWriteTarget& Target, std::string_view Text, bool Line
   if (!channel.Open) return Fail(kFileError);
   if (!channel.IsSocket) return WriteToFile(channel, Text, LineEnd);
   const std::string bytes = LineEnd ? std::string(Text) + "\r\n" : std::string(Text);
-  ScriptIoStatus = !bytes.empty() && sockets::SendAll(channel.Socket, bytes) ? 0 : 1;
-  return true;
+  const bool sent = !bytes.empty() && krinet::SocketSend(channel.Socket, bytes, kPeerSilenceSec);
+  ScriptIoStatus = sent ? 0 : 1;
+  // A send given up for Ctrl+Break says nothing: the run stops there.
+  return sent || !KrCrt::BreakRequested;
 }
 
 // A file operation that may be silenced by a trailing "&": the message (with the name cut as a
@@ -150,7 +157,7 @@ bool ReadChannelLine(TScriptChannel& Channel, std::string& Line) {
   Line.clear();
   if (!Channel.Open) return Fail(kFileError);
   if (Channel.IsSocket) {
-    ScriptIoStatus = krinet::SocketReadLine(Channel.Reader.get(), Line, 30) ? 0 : 1;
+    ScriptIoStatus = krinet::SocketReadLine(Channel.Reader.get(), Line, kPeerSilenceSec) ? 0 : 1;
     return true;
   }
   errno = 0;

@@ -1,5 +1,6 @@
 #include "speech/krwin.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -56,6 +57,8 @@ bool& LineEditorEcho = gState.LineEditorEcho;
 namespace {
 
 constexpr std::size_t kIniValueSize = 255;  // values of at most 254 characters
+constexpr int kPauseStepMs = 50;
+constexpr int kLongestPauseMs = 2000;
 constexpr std::string_view kDefaultLetters = "c:\\tarquo\\som\\letras\\";
 // The exit status of a program whose recorded voice could not start.
 constexpr int kStartFailedStatus = 1;
@@ -92,15 +95,22 @@ int IniNumber(std::string_view section, std::string_view key, std::optional<int>
   return !n.complete && fallback ? *fallback : n.value;
 }
 
+// A punctuation pause of the voice profile, at most two seconds as a word gap is: a longer one
+// would hold every sentence for as long.
+int PauseSetting(const std::string& key, int fallback) {
+  return std::clamp(IniNumber("SINTETIZADOR", key, fallback), 0, kLongestPauseMs);
+}
+
 void WaitEngineSpeech() {
   if (!EngineTextPending) return;
   WaitWhileSpeaking();
   EngineTextPending = false;
 }
 
+// A key ends the pause: the user wants to go on.
 void PauseUnlessKey(int ms) {
-  for (int step = 0; step < ms / 50; ++step)
-    if (!KrCrt::KeyWaiting()) KrCrt::PauseMs(50);
+  for (int step = 0; step < ms / kPauseStepMs && !KrCrt::KeyWaiting(); ++step)
+    KrCrt::PauseMs(kPauseStepMs);
 }
 
 // Why the recorded voice could not start: on standard error what it could not find, and the
@@ -300,9 +310,9 @@ void LoadVoiceProfile(int level) {
                           IniNumber("SINTETIZADOR", "INTERPAL" + digits, 0),
                           text::IsTrueFlag(ReadFamilyIni("SINTETIZADOR", "CORTAFALA" + digits)),
                           text::IsTrueFlag(ReadFamilyIni("SINTETIZADOR", "RAPIDINHO" + digits)));
-  PauseAfterPeriod = IniNumber("SINTETIZADOR", "PAUSAPONTO" + digits, 250);
-  PauseAfterComma = IniNumber("SINTETIZADOR", "PAUSAVIRG" + digits, 150);
-  PauseAfterColon = IniNumber("SINTETIZADOR", "PAUSADOISPONTOS" + digits, 200);
+  PauseAfterPeriod = PauseSetting("PAUSAPONTO" + digits, 250);
+  PauseAfterComma = PauseSetting("PAUSAVIRG" + digits, 150);
+  PauseAfterColon = PauseSetting("PAUSADOISPONTOS" + digits, 200);
 }
 
 void SetRecordedVoiceOptions(int firstTrim, int secondTrim, int wordGap, bool cutSpeech,

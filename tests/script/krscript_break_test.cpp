@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -173,6 +174,50 @@ TEST_F(BreakTest, CtrlBreakGivesUpAConnectionAClientOrALineBeingWaitedFor) {
     }
   }
   sockets::Close(silent);
+}
+
+// A pause, every key read of LE and a send to a peer that takes nothing end for the break as
+// the network waits do: the run stops at the command, nothing more is said, and the key read
+// leaves its variable as it was.
+TEST_F(BreakTest, CtrlBreakCutsShortAPauseAKeyReadOrASendThatTakesLong) {
+  messages::SetVirtualClockForTests(false);  // ESPERA waits in real time
+  KrCrt::BreakEnabled = false;
+  // A peer that never reads: the kernel takes the connection and what its small buffer holds,
+  // nobody accepts it.
+  const int deaf = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int small = 4096;
+  ::setsockopt(deaf, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = sockets::LoopbackAddress();
+  ASSERT_EQ(::bind(deaf, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(deaf, 1), 0);
+  const std::string send = "INTERNET INICIA\r\nCONECTA #3 \"127.0.0.1\" " +
+                           std::to_string(PortOf(deaf)) +
+                           "\r\nSEJA A \"x\"\r\nREPETE B 20\r\nCONCATENA A A\r\nFIM REPETE\r\n"
+                           "ENQUANTO 1 = 1\r\nESCREVE #3 A &\r\nFIM ENQUANTO";
+  for (const std::string& wait : {std::string("ESPERA 100"), std::string("LE"),
+                                   std::string("LE &"), std::string("LE A"), std::string("LE A &"),
+                                   std::string("LE MUDO A"), std::string("LE SENHA A"),
+                                   std::string("LE EDITA A"), send}) {
+    root.Write("trace.txt", "");
+    ResetScriptInterpreter();
+    std::thread later([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      PressCtrlBreak();
+    });
+    int last = -1;
+    EXPECT_EQ(RunScript(Script({"SEJA A \"antes\"", wait, "fala \"depois\""}), "", last),
+              ScriptStopped)
+        << wait;
+    later.join();
+    EXPECT_EQ(Said(), std::vector<std::string>{}) << wait;
+    if (wait != send) {
+      EXPECT_EQ(last, 2) << wait;
+      EXPECT_EQ(detail::ScriptVariable('A'), "antes") << wait;
+    }
+  }
+  ::close(deaf);
 }
 
 }  // namespace

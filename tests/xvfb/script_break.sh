@@ -5,9 +5,12 @@
 # edited, the close is refused aloud as at any other moment and Ctrl+Break stops the script
 # and goes back to the edit menu, where the author's unsaved edit is still there to be saved.
 # A connection never answered is given up after its bound, with its error.
+# A send to a peer that never reads, a pause, a key read and long writes to the console take
+# them too.
 # Each run is bounded: a program that takes neither is killed after a minute.
 # Arguments: the program, the source folder, the window-closing helper. BRELVIN_SCRIPT_BREAK
-# names the one part to run (forms, editing or connection), so that they run side by side.
+# names the one part to run (forms, editing, connection, pause, keyread, send or console), so
+# that they run side by side.
 source "$(dirname "$0")/desktop_program.bash"
 gap=0.3
 
@@ -171,5 +174,74 @@ time.sleep(600)' > "$work/port" &
         fail "the cause was not given on standard error"
     fi
   done
+fi
+
+# stops_while_edited SCRIPT-LINE...: the edited game's program, played, waits in its command;
+# Ctrl+Break stops it there: "Desistiu" is said, the script no longer runs, and the edit menu
+# takes Esc (saving) and the main prompt Esc.
+stops_while_edited() {
+  game "$@"
+  start
+  type_keys "$gap" e Return d End X Escape s x
+  quiet
+  at=$(audio_size)
+  xdotool key ctrl+Pause
+  within 60 heard_after "$at" || fail "nothing was said after Ctrl+Break"
+  quiet
+  busy && fail "the script still runs after Ctrl+Break"
+  type_keys "$gap" Escape s Escape
+  wait_end 60
+  [ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
+}
+
+if wants pause; then
+  scenario="the edited game's ESPERA 1000, Ctrl+Break"
+  stops_while_edited "espera 1000" "fala \"depois\""
+fi
+if wants keyread; then
+  scenario="the edited game's LE from the keyboard, Ctrl+Break"
+  stops_while_edited "le A" "fala \"depois\""
+fi
+
+# deaf_peer: a peer that accepts and never reads (its port in $port).
+deaf_peer() {
+  python3 "$source/tests/support/deaf_peer.py" > "$work/port" &
+  peer=$!
+  trap 'kill "$peer" 2>/dev/null || true; cleanup' EXIT
+  within 30 test -s "$work/port" || fail "no peer"
+  port=$(cat "$work/port")
+}
+# A text of 1 MiB: "x" doubled twenty times.
+mebibyte=('seja A "x"' 'repete B 20' 'concatena A A' 'fim repete')
+
+if wants send; then
+  deaf_peer
+  for end in break close; do
+    scenario="ESCREVE to a peer that never reads, played from the main prompt, $end"
+    game "internet inicia" "conecta #1 \"127.0.0.1\" $port" "${mebibyte[@]}" '@a' \
+      'escreve #1 A &' 'desvia @a'
+    start
+    type_keys "$gap" "${play[@]}"
+    # The connection is made and the sends wait for room.
+    within 60 eval "grep -q ':$(printf '%04X' "$port") 01' /proc/net/tcp" || fail "no connection"
+    quiet
+    if [ "$end" = break ]; then
+      break_ends 255
+    else
+      at=$(audio_size)
+      "$close_window" "$window"
+      wait_end 60
+      [ "$status" -eq 0 ] || fail "status $status after the close"
+      heard_after "$at" || fail "no goodbye was said"
+    fi
+  done
+fi
+
+if wants console; then
+  # Letters as large as a user with low vision may set them: every repaint of the screen costs
+  # that much more.
+  sed -i 's/^\[VIDEO\]\r$/&\nALTURALETRA=96\r\nLARGURALETRA=48\r/' "$ini"
+  scenario="the edited game's ESCREVE of 1 MiB to the console, again and again, Ctrl+Break"
+  stops_while_edited "${mebibyte[@]}" '@a' 'escreve mudo A' 'desvia @a'
 fi
 echo "ok"
