@@ -9,19 +9,19 @@ source "$(dirname "$0")/desktop_program.bash"
 scenario="closed at the main prompt"
 start
 quiet
-at=$(audio_size)
+mark_sound
 "$close_window" "$window"
 wait_end 60
 [ "$status" -eq 0 ] || fail "status $status"
-heard_since "$at" || fail "nothing was said after the close"
+heard || fail "nothing was said after the close"
 
 scenario="closed while a game is edited"
 start
 type_keys 0.3 e Return
 quiet
-at=$(audio_size)
+mark_sound
 "$close_window" "$window"
-within 60 heard_since "$at" || fail "the refusal was not said"
+within 60 heard || fail "the refusal was not said"
 quiet  # a goodbye instead would end the program once said
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 type_keys 0.3 Escape s Escape

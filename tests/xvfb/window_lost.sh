@@ -11,15 +11,14 @@ game="$BRELVIN_ROOT/c/tarquo/brelvin/aventura/floresta.brl"
 # taken HOW WHY EXPECTED: the window taken away with xdotool HOW; the program says WHY and
 # EXPECTED (patterns) on standard error, says goodbye and ends.
 taken() {
-  local at
-  at=$(audio_size)
+  mark_sound
   xdotool "$1" "$window"
   wait_end 60
   [ "$status" -eq 0 ] || fail "status $status"
   ! grep -q "X Error\|X connection" "$work/stderr.txt" || fail "ended by Xlib"
   grep -q "^brelvin: window: $2" "$work/stderr.txt" || fail "standard error does not say why"
   grep -q "$3" "$work/stderr.txt" || fail "standard error does not say: $3"
-  heard_since "$at" || fail "no goodbye was said"
+  heard || fail "no goodbye was said"
 }
 destroyed() { taken windowclose "another program destroyed the window" "$1"; }
 
