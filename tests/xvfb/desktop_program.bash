@@ -40,6 +40,11 @@ set_ini() {
   mv "$ini.new" "$ini"
 }
 
+# A script of several scenarios runs in parts side by side, each part a ctest test of its own
+# (xvfb.NAME.PART), since most of its time is spent waiting: BRELVIN_TEST_PART names the one to
+# run; unset, every part runs. in_part PART: the scenarios of PART are to run.
+in_part() { [ -z "${BRELVIN_TEST_PART:-}" ] || [ "$BRELVIN_TEST_PART" = "$1" ]; }
+
 # The deadlines below only bound a run that went wrong: a machine busy with other work can
 # take many seconds over a start or a prompt.
 # within SECONDS COMMAND...: true as soon as COMMAND succeeds, false after SECONDS.

@@ -22,14 +22,16 @@ taken() {
 }
 destroyed() { taken windowclose "another program destroyed the window" "$1"; }
 
-scenario="destroyed at the main prompt"
-start
-quiet
-destroyed "destroyed the window"
+if in_part prompt; then
+  scenario="destroyed at the main prompt"
+  start
+  quiet
+  destroyed "destroyed the window"
 
-scenario="its connection killed while it speaks"
-start
-taken windowkill "the connection to the X display broke" "broke"
+  scenario="its connection killed while it speaks"
+  start
+  taken windowkill "the connection to the X display broke" "broke"
+fi
 
 # The game's name changed in the general data form and left unsaved, at the edit menu.
 edit_name() {
@@ -38,15 +40,19 @@ edit_name() {
   quiet
 }
 
-scenario="destroyed while a game is edited"
-edit_name
-destroyed "the game being edited was saved in"
-grep -aq '^NOME DO JOGO=Aventura na florestaX' "$game" || fail "the edit was lost"
+if in_part edited; then
+  scenario="destroyed while a game is edited"
+  edit_name
+  destroyed "the game being edited was saved in"
+  grep -aq '^NOME DO JOGO=Aventura na florestaX' "$game" || fail "the edit was lost"
+fi
 
-scenario="destroyed while a game another copy changed is edited"
-edit_name
-printf 'NOME DO JOGO=Outra cópia\r\n' >> "$game"
-cp "$game" "$work/other-copy.brl"
-destroyed "the game being edited was not saved: another copy changed"
-cmp -s "$game" "$work/other-copy.brl" || fail "the other copy's game file was written over"
+if in_part other_copy; then
+  scenario="destroyed while a game another copy changed is edited"
+  edit_name
+  printf 'NOME DO JOGO=Outra cópia\r\n' >> "$game"
+  cp "$game" "$work/other-copy.brl"
+  destroyed "the game being edited was not saved: another copy changed"
+  cmp -s "$game" "$work/other-copy.brl" || fail "the other copy's game file was written over"
+fi
 echo "ok"
