@@ -121,9 +121,12 @@ inline char ReadKey() { return ReadKeyChar(); }
 // last.
 uint8_t LastKeyModifiers();
 void PushKey(char Key);
-// Puts Key, the byte ReadKeyChar returned last, back in front of the queue with the modifiers
-// and the time it came with, as if it had not been read (the player's answer line starts with
-// the key that opened it).
+// Puts Key, the byte ReadKeyChar returned last, back in front of the queue, as if it had not
+// been read (the player's answer line starts with the key that opened it): with the modifiers
+// it came with, and the time of the key last acted on, which is the time it came with unless a
+// PollKeyWaiting since moved that to the key the poll found. When keys typed since have filled
+// the queue, the newest of them is dropped instead, with the warning beep and a diag line.
+// A key typed into a full queue is dropped in the same way.
 void PutKeyBack(char Key);
 // Empties the keyboard for a prompt: drops the keys that had come by the time the prompt was
 // ready, taken as a moment after the key the program last acted on (the last one read, or the

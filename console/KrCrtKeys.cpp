@@ -1,5 +1,6 @@
 // The console's key queue, its key codes and the Braille chord keyboard.
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "console/KrCrt.h"
 #include "console/KrCrtInternal.h"
 #include "console/KrCrtKeyCodes.h"
+#include "platform/audio.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
@@ -139,13 +141,23 @@ uint8_t DotOfKey(uint32_t vk) {
 bool IsLetterKey(uint32_t vk) { return vk >= keys::VK_A && vk < keys::VK_A + 26; }
 bool IsDigitKey(uint32_t vk) { return vk >= keys::VK_0 && vk < keys::VK_0 + 10; }
 
+// A key typed while the queue is full is dropped, as a full keyboard buffer drops it; the
+// user hears the warning beep at once for each, so that no key is lost unnoticed, and the
+// cause is told.
+void DropKey(uint8_t ch) {
+  audio::SystemBeep();
+  testmode::Diag("keyboard", "the key queue is full (" + std::to_string(kQueueSize) +
+                                 " bytes): a typed key (" + std::to_string(ch) + ") was dropped");
+}
+
 void Queue(uint8_t ch, uint8_t mods, uint64_t at) {
   if (gState.Count < kQueueSize) gState.Queue[gState.Count++] = QueuedKey{ch, mods, at};
+  else DropKey(ch);
 }
 
 // A two-byte key is queued whole or not at all.
 void QueueSpecial(uint8_t code, uint8_t mods, uint64_t at) {
-  if (gState.Count > kQueueSize - 2) return;
+  if (gState.Count > kQueueSize - 2) return DropKey(code);
   Queue(keys::Extended, mods, at);
   Queue(code, mods, at);
 }
@@ -343,8 +355,25 @@ uint8_t LastKeyModifiers() { return gState.LastMods; }
 
 void PushKey(char key) { Queue(static_cast<uint8_t>(key), 0, messages::NowMs()); }
 
+namespace {
+
+// Where the newest key of the queue begins: a special key is its two bytes.
+int NewestKeyAt() {
+  int newest = 0;
+  for (int i = 0; i < gState.Count; i += gState.Queue[i].ch == keys::Extended ? 2 : 1) newest = i;
+  return newest;
+}
+
+}  // namespace
+
 void PutKeyBack(char key) {
-  if (gState.Count >= kQueueSize) return;
+  // Keys typed since the read may have filled the queue: the newest gives way, as it would
+  // have been dropped had the key not been read.
+  if (gState.Count >= kQueueSize) {
+    const int newest = NewestKeyAt();
+    DropKey(gState.Queue[gState.Count - 1].ch);
+    gState.Count = newest;
+  }
   for (int i = gState.Count; i > 0; --i) gState.Queue[i] = gState.Queue[i - 1];
   gState.Queue[0] = QueuedKey{static_cast<uint8_t>(key), gState.LastMods, gState.ActedOnAt};
   ++gState.Count;

@@ -31,10 +31,13 @@ void ExportScript();
 // longest tag ("[CATEGORIA]", "[POSFIGURA]"), and one more, so that a line cut there is still
 // seen to be longer than its value may be.
 inline constexpr std::size_t KeptLineLength = qevars::MaxTextLength + 11 + 1;
-// The largest script a game has room for, in lines and in bytes: block 1 (a name, an author
-// and five comments) and, for every place, its separator, name, description and ten tags, and
-// for every slide its "*", five tags and ten text lines; each line as long as the reader
-// keeps, in UTF-8 (up to three bytes a character), with CR LF. A larger script is refused.
+// The largest script a game has room for, as the export writes it, in lines and in bytes:
+// block 1 (a name, an author and five comments) and, for every place, its separator, name,
+// description and ten tags (a header takes eleven, but one place holds ten values: [DESVIO]
+// stands for [ACERTO] and [ERRO] together), and for every slide its "*", five tags and ten
+// text lines; each line KeptLineLength characters that a game holds (Windows-1252, up to three
+// bytes each in UTF-8), with CR LF. A larger script is refused. (The reader keeps up to four
+// bytes a character of a line, for characters from outside Windows-1252.)
 inline constexpr std::size_t LargestScriptLines =
     7 + qevars::MaxPlaces * (13 + qevars::MaxSlides * std::size_t{16});
 inline constexpr uint64_t LargestScriptBytes = LargestScriptLines * (3 * KeptLineLength + 2);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -33,8 +33,9 @@ constexpr std::string_view kTempPrefix = "$$$";
 constexpr int kMenuWidth = 40, kMenuHeight = 10;
 constexpr uint8_t kHeadingBackground = 1, kMenuBackground = 4;
 constexpr int kMenuTop = 5;
-// How often the temporary files of edits whose editor still runs are looked at.
-constexpr std::chrono::milliseconds kFollowEvery{200};
+// How often the temporary files of edits whose editor still runs are looked at (on the
+// clock of the pumps' waits).
+constexpr uint64_t kFollowEveryMs = 200;
 
 // The menu's items, in order; item N runs action N of RunMenuItem.
 enum : int { kEntry = 1, kExit, kWholeFile, kTemplates, kEnd };
@@ -206,7 +207,7 @@ struct TState {
   bool TaskAdded = false;
   bool Following = false;  // a look is running (its report pumps messages)
   int Editing = 0;         // program file edits running: later saves wait until they wrote
-  std::chrono::steady_clock::time_point NextLook{};
+  uint64_t NextLook = 0;
 };
 TState State;
 
@@ -263,9 +264,9 @@ bool FollowOpenEdit(TOpenEdit& Edit) {
 // The idle task of the pumps; Now, when true, looks at once.
 void FollowOpenEdits(bool Now = false) {
   if (State.OpenEdits.empty() || State.Following || (State.Editing > 0 && !Now)) return;
-  const auto now = std::chrono::steady_clock::now();
+  const uint64_t now = messages::NowMs();
   if (!Now && now < State.NextLook) return;
-  State.NextLook = now + kFollowEvery;
+  State.NextLook = now + kFollowEveryMs;
   State.Following = true;
   std::erase_if(State.OpenEdits, [](TOpenEdit& edit) { return !FollowOpenEdit(edit); });
   State.Following = false;

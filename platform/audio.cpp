@@ -106,6 +106,8 @@ std::atomic<bool> gSounded{false};  // the audio thread mixed something since th
 uint64_t gActiveAt = 0;             // when the device last had something to play
 bool gCloserInstalled = false;
 std::optional<bool> gImmediateOverride;
+// The process is ending: the device closed for good. Read under gLock, set under both locks.
+bool gClosedForExit = false;
 
 // The sources mixed on the audio thread, by owner.
 std::vector<std::pair<const void*, std::function<void(int16_t*, std::size_t)>>> gMixSources;
@@ -213,11 +215,24 @@ void InstallCloser() {
   messages::AddIdleTask(CloseWhenSilent);
 }
 
+}  // namespace
+
+void CloseForExit() {
+  std::lock_guard open(gOpenLock);
+  if (gDevice != 0) SDL_CloseAudioDevice(gDevice);
+  gDevice = 0;
+  std::lock_guard lock(gLock);
+  gClosedForExit = true;
+}
+
+namespace {
+
 // Opens the device on first use and again after it closed for silence; a failure leaves
 // the layer in immediate mode. Every sound passes here before it is queued, and counts as
 // activity, so that the device cannot close between this and the queueing.
 void EnsureDevice() {
   std::lock_guard open(gOpenLock);
+  if (gClosedForExit) return;
   InstallCloser();
   if (gDeviceTried && (!gDeviceWorks || gDevice != 0)) {
     if (gDevice != 0) {
@@ -242,15 +257,12 @@ void EnsureDevice() {
     gActiveAt = messages::NowMs();
   }
   // The audio thread must stop before the mixer's state is destroyed at exit.
-  if (first) std::atexit([] {
-    std::lock_guard open(gOpenLock);
-    if (gDevice != 0) SDL_CloseAudioDevice(gDevice);
-    gDevice = 0;
-  });
+  if (first) std::atexit(CloseForExit);
   InstallCloser();
 }
 
 bool ImmediateLocked() {
+  if (gClosedForExit) return true;
   if (gImmediateOverride) return *gImmediateOverride || !gDeviceWorks;
   return !gDeviceWorks;
 }
@@ -489,6 +501,7 @@ void ResetForTests() {
   }
   std::lock_guard lock(gLock);
   gState = TState{};
+  gClosedForExit = false;
 }
 
 }  // namespace audio

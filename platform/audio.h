@@ -105,6 +105,11 @@ bool Immediate();
 // Whether the sound device is open now: it closes after a few seconds of silence and opens
 // again for the next sound.
 bool DeviceOpen();
+// Run at exit (registered when the device first opens), before the mixer's state is
+// destroyed: the device closes for good, and sound handed over after it (by a speech worker
+// that has not stopped yet) is dropped, instead of opening the device again, whose thread
+// would mix from the state being destroyed. A test may call it; ResetForTests undoes it.
+void CloseForExit();
 // Test hook: the next device opens use this value instead of the test-mode rule.
 void SetImmediateForTests(bool immediate);
 // Test hook: while held, the device plays silence and what is queued waits, so that a test

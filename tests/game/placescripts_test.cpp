@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "game/qevars.h"
 #include "krlib/console_fixture.h"
 #include "platform/files.h"
+#include "platform/launcher.h"
+#include "platform/messages.h"
 #include "platform/text.h"
 #include "support/editor_window.h"
 #include "support/reset_game.h"
@@ -36,19 +39,32 @@ const std::string kProgram = Crlf({"* sections", "@Outro_entra", "fala \"outro\"
                                    "*-*", "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*",
                                    "@Fim_sai", "termina mudo", "*-*"});
 
+// The stand-in editors save as many editors do, writing a new file and renaming it over the
+// old one: on the virtual clock the program's looks at a file come right after each other, and
+// would take one written in place, seen the same twice while half written, as saved.
+const std::string kSave = "save() { cp \"$1\" \"$2.new\" && mv \"$2.new\" \"$2\"; }\n";
+
 class SectionEditTest : public consoletest::ConsoleTest {
  protected:
   void SetUp() override {
     testsupport::ResetGame();
     ConsoleTest::SetUp();
+    // The waits for the editors count polls on the program's clock: it moves as they poll,
+    // and the stand-in editors wait for the test's signals, not for time to pass.
+    messages::SetVirtualClockForTests(true);
+    // The editors are real processes: while one runs, each look of the pumps gives it a
+    // millisecond of real time, instead of taking the processor it needs.
+    messages::AddIdleTask([] {
+      if (launcher::LastProgramRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
     std::filesystem::create_directories(root.path() + "/c/jogos/teste");
     std::filesystem::create_directories(Temp());
     files::SetCurrentFolder("c:\\jogos\\teste");
     qevars::GameFileName = "teste.brl";
     // Shows its window, hands back the file it was given in SEEN, then does what EDIT says.
-    root.Write("c/ed", "#!/bin/sh\n: > \"$SHOWN\"\ncp \"$1\" \"$SEEN\"\ncase \"$EDIT\" in\n"
-                       "  write) cp \"$NEW\" \"$1\" ;;\n  remove) rm -f \"$1\" ;;\n"
-                       "  gone) rm -rf \"$GONE\"; cp \"$NEW\" \"$1\" ;;\nesac\n");
+    root.Write("c/ed", "#!/bin/sh\n" + kSave + ": > \"$SHOWN\"\ncp \"$1\" \"$SEEN\"\n"
+                       "case \"$EDIT\" in\n  write) save \"$NEW\" \"$1\" ;;\n  remove) rm -f \"$1\" ;;\n"
+                       "  gone) rm -rf \"$GONE\"; save \"$NEW\" \"$1\" ;;\nesac\n");
     ::chmod((root.path() + "/c/ed").c_str(), 0755);
     ::setenv("SEEN", (root.path() + "/seen.txt").c_str(), 1);
     ::setenv("NEW", (root.path() + "/new.txt").c_str(), 1);
@@ -73,6 +89,37 @@ class SectionEditTest : public consoletest::ConsoleTest {
     return std::filesystem::exists(path) ? root.Read("c/jogos/teste/teste.pro") : "<none>";
   }
   bool TempFolderEmpty() const { return std::filesystem::is_empty(Temp()); }
+  // What the temporary files left hold.
+  std::vector<std::string> TempFiles() const {
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(Temp()))
+      left.push_back(root.Read(std::filesystem::relative(entry.path(), root.path()).string()));
+    return left;
+  }
+  // A signal a stand-in editor waits for (`read go < PIPE`): a named pipe in the root.
+  std::string Pipe(const std::string& Name) const {
+    const std::string path = root.path() + "/" + Name;
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+    return path;
+  }
+  // Lets the editor waiting on Pipe go on; waits until it reads.
+  static void Signal(const std::string& Pipe) {
+    const int fd = ::open(Pipe.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0) << Pipe;
+    EXPECT_EQ(::write(fd, "\n", 1), 1);
+    ::close(fd);
+  }
+  // Lets it go on once the program's clock has moved Ms from now, while the program waits
+  // for it (the pumps' idle work gives the signal as soon as the editor reads).
+  static void SignalAfter(const std::string& Pipe, uint64_t Ms) {
+    messages::AddIdleTask([Pipe, at = messages::NowMs() + Ms, given = false]() mutable {
+      if (given || messages::NowMs() < at) return;
+      const int fd = ::open(Pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) return;  // the editor does not read yet
+      given = ::write(fd, "\n", 1) == 1;
+      ::close(fd);
+    });
+  }
   // Keeps the message pumps going, as the console waiting for a key does, until Done holds
   // (a minute at most); whether it held.
   static bool PumpUntil(const std::function<bool()>& Done) {
@@ -239,11 +286,17 @@ TEST_F(SectionEditTest, FailuresLeaveTheProgramFileAlone) {
 // the section back as it was; an editor still open after the save is not waited for, and its
 // temporary file goes once it has ended.
 TEST_F(SectionEditTest, AnEditorThatReturnsAtOnceIsWaitedFor) {
-  // The child leaves the test's output alone and tells where it is, so that it can be ended.
-  root.Write("c/fork", "#!/bin/sh\n( sleep \"$DELAY\"; [ \"$EDIT\" = write ] && cp \"$NEW\" \"$1\"\n"
-                       "  sleep \"$STAY\" ) </dev/null >/dev/null 2>&1 &\necho $! > \"$CHILD\"\n");
+  // The child leaves the test's output alone and tells where it is, so that it can be ended;
+  // it writes or ends when the test lets it (GO), and with STAY set stays until it is ended.
+  root.Write("c/fork", "#!/bin/sh\n" + kSave +
+                       "( read go < \"$GO\"; [ \"$EDIT\" = write ] && save \"$NEW\" \"$1\"\n"
+                       "  [ -z \"$STAY\" ] || read go < \"$HOLD\" ) </dev/null >/dev/null 2>&1 &\n"
+                       "echo $! > \"$CHILD\"\n");
   const std::string child = root.path() + "/child.pid";
+  const std::string go = Pipe("go");
   ::setenv("CHILD", child.c_str(), 1);
+  ::setenv("GO", go.c_str(), 1);
+  ::setenv("HOLD", Pipe("hold").c_str(), 1);
   ::chmod((root.path() + "/c/fork").c_str(), 0755);
   Editor("c:\\fork");
   const std::string edited = Crlf({"@Fim_sai", "fala \"tarde\""});
@@ -251,16 +304,16 @@ TEST_F(SectionEditTest, AnEditorThatReturnsAtOnceIsWaitedFor) {
   struct Case {
     const char* name;
     const char* edit;
-    const char* delay;  // seconds before the child writes or ends
-    const char* stay;   // seconds the child stays after that
+    uint64_t delayMs;  // before the child writes or ends
+    bool stays;        // the child stays after that
     std::string after;
   } cases[] = {
-      {"a save later than the old five seconds of waiting", "write", "6", "0",
+      {"a save later than the old five seconds of waiting", "write", 6000, false,
        Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo", "*-*",
              "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*", "@Fim_sai",
              "fala \"tarde\"", "*-*"})},
-      {"no change", "keep", "1", "0", kProgram},
-      {"saved and left open", "write", "1", "60",
+      {"no change", "keep", 1000, false, kProgram},
+      {"saved and left open", "write", 1000, true,
        Crlf({"* sections", "@Outro_entra", "fala \"outro\"", "termina mudo", "*-*",
              "@SALA_2_SAI", "fala \"velho\"", "termina mudo", "*-*", "@Fim_sai",
              "fala \"tarde\"", "*-*"})},
@@ -268,17 +321,19 @@ TEST_F(SectionEditTest, AnEditorThatReturnsAtOnceIsWaitedFor) {
   for (const Case& c : cases) {
     root.Write("c/jogos/teste/teste.pro", kProgram);
     ::setenv("EDIT", c.edit, 1);
-    ::setenv("DELAY", c.delay, 1);
-    ::setenv("STAY", c.stay, 1);
+    ::setenv("STAY", c.stays ? "yes" : "", 1);
+    const uint64_t start = messages::NowMs();
+    SignalAfter(go, c.delayMs);
     placescripts::EditScriptSection("teste.brl", "Fim_sai");
+    EXPECT_GE(messages::NowMs() - start, c.delayMs) << c.name;
     EXPECT_EQ(Program(), c.after) << c.name;
-    if (std::string(c.stay) != "0") {  // still open: the temporary file stays for its saves
+    if (c.stays) {  // still open: the temporary file stays for its saves
       EXPECT_FALSE(TempFolderEmpty()) << c.name;
       ::kill(std::stoi(root.Read("child.pid")), SIGKILL);
     }
     EXPECT_TRUE(PumpUntil([&] { return TempFolderEmpty(); })) << c.name;
   }
-  for (const char* name : {"DELAY", "STAY", "CHILD"}) ::unsetenv(name);
+  for (const char* name : {"GO", "HOLD", "STAY", "CHILD"}) ::unsetenv(name);
 }
 
 // The author saves the section, comes back to the console, which takes it, then saves again in
@@ -286,14 +341,15 @@ TEST_F(SectionEditTest, AnEditorThatReturnsAtOnceIsWaitedFor) {
 // later one until the editor ends. When the program file no longer holds the section as last
 // put in, the save is not put in: it is said, and the temporary file with it stays.
 TEST_F(SectionEditTest, LaterSavesOfAnEditorLeftOpenReachTheProgramFile) {
-  // Saves NEW after a second, then each of LATER once the test has made the file GO<n>.
-  root.Write("c/twice", "#!/bin/sh\n( sleep 1; cp \"$NEW\" \"$1\"; n=0\n"
+  // Saves NEW once the test lets it (GO0), then each of LATER once it lets it again (GO<n>).
+  root.Write("c/twice", "#!/bin/sh\n" + kSave + "( read go < \"${GO}0\"; save \"$NEW\" \"$1\"; n=0\n"
                         "  for later in $LATER; do n=$((n + 1))\n"
-                        "    while [ ! -e \"$GO$n\" ]; do sleep 0.1; done; cp \"$later\" \"$1\"\n"
+                        "    read go < \"$GO$n\"; save \"$later\" \"$1\"\n"
                         "  done ) </dev/null >/dev/null 2>&1 &\n");
   ::chmod((root.path() + "/c/twice").c_str(), 0755);
   Editor("c:\\twice");
   const std::string go = root.path() + "/go";
+  for (const char* n : {"0", "1", "2"}) Pipe(std::string("go") + n);
   ::setenv("GO", go.c_str(), 1);
   ::setenv("LATER", (root.path() + "/later1.txt " + root.path() + "/later2.txt").c_str(), 1);
   root.Write("new.txt", Crlf({"@Fim_sai", "fala \"um\""}));
@@ -304,28 +360,28 @@ TEST_F(SectionEditTest, LaterSavesOfAnEditorLeftOpenReachTheProgramFile) {
   auto edited = [&](const char* said) { return head + Crlf({"@Fim_sai", said, "*-*"}); };
 
   root.Write("c/jogos/teste/teste.pro", kProgram);
+  SignalAfter(go + "0", 1000);
   placescripts::EditScriptSection("teste.brl", "Fim_sai");
   EXPECT_EQ(Program(), edited("fala \"um\""));
   files::SetCurrentFolder("c:\\");  // the author goes elsewhere meanwhile
   const char* later[] = {"fala \"dois\"", "fala \"três\""};
   for (int n = 1; n <= 2; ++n) {
-    root.Write("go" + std::to_string(n), "");
+    Signal(go + std::to_string(n));
     EXPECT_TRUE(PumpUntil([&] { return Program() == edited(later[n - 1]); })) << n << Program();
   }
   EXPECT_TRUE(PumpUntil([&] { return TempFolderEmpty(); }));  // the editor has ended
-  std::filesystem::remove(go + "1");
-  std::filesystem::remove(go + "2");
 
   // Meanwhile the section was changed in the program file itself.
   files::SetCurrentFolder("c:\\jogos\\teste");
   root.Write("c/jogos/teste/teste.pro", kProgram);
+  SignalAfter(go + "0", 1000);
   placescripts::EditScriptSection("teste.brl", "Fim_sai");
   const std::string changed = head + Crlf({"@Fim_sai", "fala \"outra mão\"", "*-*"});
   root.Write("c/jogos/teste/teste.pro", changed);
   const std::string errors = root.path() + "/stderr.txt";
   const int stderrCopy = ::dup(2), errorsFd = ::open(errors.c_str(), O_CREAT | O_WRONLY, 0600);
   ::dup2(errorsFd, 2);
-  root.Write("go1", "");
+  Signal(go + "1");
   const bool said = PumpUntil([&] { return root.Read("stderr.txt").find("later save") != std::string::npos; });
   ::dup2(stderrCopy, 2);
   ::close(stderrCopy);
@@ -333,15 +389,14 @@ TEST_F(SectionEditTest, LaterSavesOfAnEditorLeftOpenReachTheProgramFile) {
   EXPECT_TRUE(said);
   EXPECT_NE(root.Read("stderr.txt").find("\\teste\\teste.pro: the section was changed meanwhile"),
             std::string::npos) << root.Read("stderr.txt");
-  root.Write("go2", "");
+  Signal(go + "2");
   EXPECT_EQ(Program(), changed);
-  KrCrt::PauseMs(2000);  // the editor ends
+  // The editor saves and ends; the program has looked again since, and left the save alone.
+  const std::vector<std::string> last{Crlf({"@Fim_sai", "fala \"três\""})};
+  EXPECT_TRUE(PumpUntil([&] { return TempFiles() == last && !launcher::LastProgramRunning(); }));
+  KrCrt::PauseMs(2000);
   EXPECT_EQ(Program(), changed);
-  std::vector<std::filesystem::path> left;
-  for (const auto& entry : std::filesystem::directory_iterator(Temp())) left.push_back(entry.path());
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(root.Read(std::filesystem::relative(left[0], root.path()).string()),
-            Crlf({"@Fim_sai", "fala \"três\""}));
+  EXPECT_EQ(TempFiles(), last);
   for (const char* name : {"GO", "LATER"}) ::unsetenv(name);
 }
 

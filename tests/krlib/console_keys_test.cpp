@@ -97,6 +97,33 @@ TEST_F(ConsoleTest, TwoByteCodeNeedsTwoFreeBytes) {
   EXPECT_EQ(Drain(), expected);
 }
 
+// Nothing typed is lost unnoticed: a key that finds the queue full is dropped with a beep and
+// a diag line; a key put back after the keys typed since filled the queue keeps its place in
+// front, and the newest of them gives way instead, said in the same way.
+TEST_F(ConsoleTest, AKeyDroppedFromAFullQueueIsSaid) {
+  SmallFont();
+  EnsureConsoleWindow();
+  PushKey('a');
+  EXPECT_EQ(ReadKeyChar(), 'a');
+  for (int i = 0; i < 62; ++i) PushKey('x');
+  window::SimulateKey(keys::VK_UP, 0, 0);
+  ASSERT_TRUE(KeyWaiting());  // 64 bytes now
+  ::testing::internal::CaptureStderr();
+  PutKeyBack('a');
+  window::SimulateKey('B', 0, 'b');
+  KeyWaiting();
+  window::SimulateKey('C', 0, 'c');
+  KeyWaiting();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  std::vector<int> expected{'a'};
+  expected.insert(expected.end(), 62, 'x');
+  expected.push_back('b');
+  EXPECT_EQ(Drain(), expected);
+  EXPECT_NE(said.find("the key queue is full (64 bytes): a typed key (72) was dropped"),
+            std::string::npos) << said;
+  EXPECT_NE(said.find("a typed key (99) was dropped"), std::string::npos) << said;
+}
+
 // A prompt that empties the keyboard drops what was typed with the key that opened it, and
 // keeps what was typed while it was still being drawn and spoken; a key that ended a polled
 // wait is one the program acted on, so it goes with the emptying.

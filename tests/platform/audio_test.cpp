@@ -142,6 +142,21 @@ TEST_P(AudioDeviceTest, ClosesAfterSilenceAndOpensAgainForTheNextSound) {
   EXPECT_EQ(audio::WaveOutClose(), audio::MMSYSERR_NOERROR);
 }
 
+// At exit the device closes for good: the speech still being made by a worker that has not
+// stopped yet no longer opens it again (its thread then mixed from a mixer being destroyed,
+// and Ctrl+Break during the greeting ended the program with a double free).
+TEST_P(AudioDeviceTest, ClosedForExitItNeverOpensAgain) {
+  const std::vector<int16_t> samples(2205, 1000);
+  audio::StreamStart(22050);
+  audio::StreamWrite(samples.data(), samples.size());
+  EXPECT_TRUE(audio::DeviceOpen());
+  audio::CloseForExit();
+  audio::StreamStart(22050);
+  audio::StreamWrite(samples.data(), samples.size());
+  EXPECT_FALSE(audio::DeviceOpen());
+  EXPECT_FALSE(audio::StreamPlaying());  // dropped: nothing waits for it to be heard
+}
+
 INSTANTIATE_TEST_SUITE_P(Device, AudioDeviceTest, ::testing::Values(false),
                          [](const auto&) { return "Dummy"; });
 

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/reset_platform.h"
@@ -42,8 +44,13 @@ TEST_F(MessagesTest, WaitConsumesNothing) {
 }
 
 TEST_F(MessagesTest, PostFromAnotherThreadWakesAWaiter) {
-  std::thread poster([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // The post comes once the waiter has begun its wait: the wait's own work has run.
+  std::promise<void> waiting;
+  messages::AddIdleTask([&, told = false]() mutable {
+    if (!std::exchange(told, true)) waiting.set_value();
+  });
+  std::thread poster([future = waiting.get_future()] {
+    future.wait();
     messages::Post(messages::MM_WOM_DONE, 7);
   });
   uint64_t start = messages::NowMs();

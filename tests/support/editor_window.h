@@ -3,10 +3,11 @@
 // editor shows its window), and the console gets it back when the program has ended and the
 // window has been up for a moment (stand-in editors end at once; the wait looks at the focus
 // only between its polls). The dummy video driver never moves the focus, so without it every
-// return wait lasts its full length.
+// return wait lasts its full length. The moment is taken on the program's clock, so that a
+// test on the virtual clock waits no real time for it.
 #pragma once
 
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -17,16 +18,15 @@
 namespace testsupport {
 
 inline void FocusGoesToTheStartedWindow(const std::string& shown) {
-  using Clock = std::chrono::steady_clock;
-  static constexpr auto kShownFor = std::chrono::milliseconds(300);
+  static constexpr uint64_t kShownForMs = 300;
   KrCrt::EnsureConsoleWindow();
-  messages::AddIdleTask([shown, away = false, since = Clock::time_point{}]() mutable {
+  messages::AddIdleTask([shown, away = false, since = uint64_t{0}]() mutable {
     std::error_code error;
     if (!away && std::filesystem::remove(shown, error)) {
       away = true;
-      since = Clock::now();
+      since = messages::NowMs();
       messages::Post(messages::WM_KILLFOCUS);
-    } else if (away && Clock::now() - since >= kShownFor && !launcher::LastProgramRunning()) {
+    } else if (away && messages::NowMs() - since >= kShownForMs && !launcher::LastProgramRunning()) {
       away = false;
       messages::Post(messages::WM_SETFOCUS);
     }

@@ -40,6 +40,11 @@ set_ini() {
   mv "$ini.new" "$ini"
 }
 
+# A script of several scenarios runs in parts side by side, each part a ctest test of its own
+# (xvfb.NAME.PART), since most of its time is spent waiting: BRELVIN_TEST_PART names the one to
+# run; unset, every part runs. in_part PART: the scenarios of PART are to run.
+in_part() { [ -z "${BRELVIN_TEST_PART:-}" ] || [ "$BRELVIN_TEST_PART" = "$1" ]; }
+
 # The deadlines below only bound a run that went wrong: a machine busy with other work can
 # take many seconds over a start or a prompt.
 # within SECONDS COMMAND...: true as soon as COMMAND succeeds, false after SECONDS.
@@ -100,10 +105,23 @@ wait_end() {
   pid=""
   status=124
 }
+# After 3 s of silence the program closes its sound device, and the next sound opens it again:
+# the file is then begun anew, so that an offset taken before may lie past its end.
 # audio_size: the bytes of sound played so far (silence included).
 audio_size() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
-# heard_since OFFSET: something other than silence was played after OFFSET bytes.
-heard_since() { [ "$(tail -c +"$(($1 + 1))" "$SDL_DISKAUDIOFILE" | tr -d '\0' | wc -c)" -gt 0 ]; }
+# heard_since OFFSET: something other than silence was played after OFFSET bytes, or since the
+# file was begun anew when it is shorter now.
+heard_since() {
+  local at="$1"
+  [ "$(audio_size)" -ge "$at" ] || at=0
+  [ "$(tail -c +"$((at + 1))" "$SDL_DISKAUDIOFILE" | tr -d '\0' | wc -c)" -gt 0 ]
+}
+# mark_sound, then heard: something other than silence was played since the mark, whether or
+# not the device was opened again meanwhile (a file begun anew may soon be longer than an
+# offset). The mark empties the file: the open device writes on at its place, past a hole,
+# which reads as silence.
+mark_sound() { : > "$SDL_DISKAUDIOFILE"; }
+heard() { heard_since 0; }
 # quiet: waits until the program has been silent for a second (at most a minute).
 quiet() {
   local at

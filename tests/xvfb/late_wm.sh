@@ -16,21 +16,25 @@ late_wm() {
   within 60 grep -q ready "$work/wm.txt" || fail "the stand-in window manager did not start"
 }
 
-scenario="a manager that shows the window when asked again"
-late_wm 2
-start
-quiet
-type_keys 0.3 Escape
-wait_end 60
-[ "$status" -eq 0 ] || fail "status $status after Esc at the main prompt"
+if in_part asked_again; then
+  scenario="a manager that shows the window when asked again"
+  late_wm 2
+  start
+  quiet
+  type_keys 0.3 Escape
+  wait_end 60
+  [ "$status" -eq 0 ] || fail "status $status after Esc at the main prompt"
+fi
 
-scenario="a manager that never shows the window"
-late_wm 0
-(cd "$work" && exec "$program" 2>"$work/stderr.txt") &
-pid=$!
-wait_end 90
-[ "$status" -eq 1 ] || fail "status $status"
-grep -q "^brelvin: window: the window manager did not show the window within" "$work/stderr.txt" ||
-  fail "standard error does not say why"
-kill "$wm"
+if in_part never; then
+  scenario="a manager that never shows the window"
+  late_wm 0
+  (cd "$work" && exec "$program" 2>"$work/stderr.txt") &
+  pid=$!
+  wait_end 90
+  [ "$status" -eq 1 ] || fail "status $status"
+  grep -q "^brelvin: window: the window manager did not show the window within" "$work/stderr.txt" ||
+    fail "standard error does not say why"
+  kill "$wm"
+fi
 echo "ok"

@@ -7,29 +7,33 @@
 # Arguments: the program, the source folder.
 source "$(dirname "$0")/desktop_program.bash"
 
-for root in "$work/empty" "$work/nowhere"; do
-  scenario="the drive tree $(basename "$root")"
-  mkdir -p "$work/empty"
-  BRELVIN_ROOT="$root" start
-  within 60 heard_since 0 || fail "nothing was said"
-  grep -q "^brelvin: the recorded voice cannot start (1): the letters folder c:.tarquo.som.letras ($root/c/tarquo/som/letras) cannot be read; there is no settings file" \
-    "$work/stderr.txt" || fail "standard error does not say what was missing"
-  type_keys 0.3 Return
-  wait_end 60
-  [ "$status" -eq 1 ] || fail "status $status"
-done
+if in_part voice; then
+  for root in "$work/empty" "$work/nowhere"; do
+    scenario="the drive tree $(basename "$root")"
+    mkdir -p "$work/empty"
+    BRELVIN_ROOT="$root" start
+    within 60 heard_since 0 || fail "nothing was said"
+    grep -q "^brelvin: the recorded voice cannot start (1): the letters folder c:.tarquo.som.letras ($root/c/tarquo/som/letras) cannot be read; there is no settings file" \
+      "$work/stderr.txt" || fail "standard error does not say what was missing"
+    type_keys 0.3 Return
+    wait_end 60
+    [ "$status" -eq 1 ] || fail "status $status"
+  done
+fi
 
-for display in "" ":$((RANDOM % 1000 + 5000))"; do
-  scenario="the display '$display'"
+if in_part display; then
+  for display in "" ":$((RANDOM % 1000 + 5000))"; do
+    scenario="the display '$display'"
+    status=0
+    DISPLAY="$display" timeout 60 "$program" 2>"$work/stderr.txt" || status=$?
+    [ "$status" -eq 1 ] || fail "status $status"
+    grep -q "^brelvin: display: " "$work/stderr.txt" || fail "standard error does not say why"
+  done
+  scenario="the X11 video driver asked for, with a display that cannot be opened"
   status=0
-  DISPLAY="$display" timeout 60 "$program" 2>"$work/stderr.txt" || status=$?
+  SDL_VIDEODRIVER=x11 DISPLAY=":$((RANDOM % 1000 + 5000))" timeout 60 "$program" 2>"$work/stderr.txt" ||
+    status=$?
   [ "$status" -eq 1 ] || fail "status $status"
-  grep -q "^brelvin: display: " "$work/stderr.txt" || fail "standard error does not say why"
-done
-scenario="the X11 video driver asked for, with a display that cannot be opened"
-status=0
-SDL_VIDEODRIVER=x11 DISPLAY=":$((RANDOM % 1000 + 5000))" timeout 60 "$program" 2>"$work/stderr.txt" ||
-  status=$?
-[ "$status" -eq 1 ] || fail "status $status"
-grep -q "^brelvin: video: " "$work/stderr.txt" || fail "standard error does not say why"
+  grep -q "^brelvin: video: " "$work/stderr.txt" || fail "standard error does not say why"
+fi
 echo "ok"

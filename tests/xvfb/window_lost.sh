@@ -11,26 +11,27 @@ game="$BRELVIN_ROOT/c/tarquo/brelvin/aventura/floresta.brl"
 # taken HOW WHY EXPECTED: the window taken away with xdotool HOW; the program says WHY and
 # EXPECTED (patterns) on standard error, says goodbye and ends.
 taken() {
-  local at
-  at=$(audio_size)
+  mark_sound
   xdotool "$1" "$window"
   wait_end 60
   [ "$status" -eq 0 ] || fail "status $status"
   ! grep -q "X Error\|X connection" "$work/stderr.txt" || fail "ended by Xlib"
   grep -q "^brelvin: window: $2" "$work/stderr.txt" || fail "standard error does not say why"
   grep -q "$3" "$work/stderr.txt" || fail "standard error does not say: $3"
-  heard_since "$at" || fail "no goodbye was said"
+  heard || fail "no goodbye was said"
 }
 destroyed() { taken windowclose "another program destroyed the window" "$1"; }
 
-scenario="destroyed at the main prompt"
-start
-quiet
-destroyed "destroyed the window"
+if in_part prompt; then
+  scenario="destroyed at the main prompt"
+  start
+  quiet
+  destroyed "destroyed the window"
 
-scenario="its connection killed while it speaks"
-start
-taken windowkill "the connection to the X display broke" "broke"
+  scenario="its connection killed while it speaks"
+  start
+  taken windowkill "the connection to the X display broke" "broke"
+fi
 
 # The game's name changed in the general data form and left unsaved, at the edit menu.
 edit_name() {
@@ -39,15 +40,19 @@ edit_name() {
   quiet
 }
 
-scenario="destroyed while a game is edited"
-edit_name
-destroyed "the game being edited was saved in"
-grep -aq '^NOME DO JOGO=Aventura na florestaX' "$game" || fail "the edit was lost"
+if in_part edited; then
+  scenario="destroyed while a game is edited"
+  edit_name
+  destroyed "the game being edited was saved in"
+  grep -aq '^NOME DO JOGO=Aventura na florestaX' "$game" || fail "the edit was lost"
+fi
 
-scenario="destroyed while a game another copy changed is edited"
-edit_name
-printf 'NOME DO JOGO=Outra cópia\r\n' >> "$game"
-cp "$game" "$work/other-copy.brl"
-destroyed "the game being edited was not saved: another copy changed"
-cmp -s "$game" "$work/other-copy.brl" || fail "the other copy's game file was written over"
+if in_part other_copy; then
+  scenario="destroyed while a game another copy changed is edited"
+  edit_name
+  printf 'NOME DO JOGO=Outra cópia\r\n' >> "$game"
+  cp "$game" "$work/other-copy.brl"
+  destroyed "the game being edited was not saved: another copy changed"
+  cmp -s "$game" "$work/other-copy.brl" || fail "the other copy's game file was written over"
+fi
 echo "ok"
