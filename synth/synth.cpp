@@ -315,10 +315,9 @@ int init_MBR(const char* databasePath) {
   return synth::Guarded<int>(MBR_ERROR_RESOURCES, [&] {
     synth::CloseVoice();
     synth::ResetAll();
-    int result = synth::OpenVoice(databasePath ? databasePath : "");
-    if (result != MBR_ERROR_NONE)
-      synth::SetError(result,
-                      std::string("cannot open database ") + (databasePath ? databasePath : ""));
+    std::string path = databasePath ? databasePath : "", why;
+    int result = synth::OpenVoice(path, why);
+    if (result != MBR_ERROR_NONE) synth::SetError(result, "cannot open database " + path + ": " + why);
     return result;
   });
 }
