@@ -1,6 +1,6 @@
 #include "platform/espeak.h"
 
-#include <espeak-ng/speak_lib.h>
+#include <espeak-ng/espeak_ng.h>
 
 #include <algorithm>
 #include <chrono>
@@ -95,13 +95,21 @@ class EspeakNg : public TSynth {
     if (rate_ > 0) espeak_Terminate();
   }
   bool Start() override {
-    rate_ = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr,
-                              espeakINITIALIZE_DONT_EXIT);
-    if (rate_ <= 0) {
-      testmode::Diag("espeak-ng", "cannot start (error " + std::to_string(rate_) +
-                                      "); is the espeak-ng-data package installed?");
+    espeak_ng_InitializePath(nullptr);
+    espeak_ng_ERROR_CONTEXT context = nullptr;
+    espeak_ng_STATUS status = espeak_ng_Initialize(&context);
+    if (status == ENS_OK)
+      status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, kBufferMs, nullptr);
+    if (status != ENS_OK) {
+      espeak_ng_PrintStatusCodeMessage(status, stderr, context);  // with the file it read
+      espeak_ng_ClearErrorContext(&context);
+      char message[256] = "";
+      espeak_ng_GetStatusCodeMessage(status, message, sizeof message);
+      testmode::Diag("espeak-ng", "cannot start: " + std::string(message) +
+                                      "; is the espeak-ng-data package installed?");
       return false;
     }
+    rate_ = espeak_ng_GetSampleRate();
     espeak_SetSynthCallback(&Callback);
     return true;
   }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A voice that says nothing is noticed. With espeak-ng's Portuguese dictionary unreadable, the
 # library still selects the voice and gives silence without an error; the program says why on
-# standard error and the recorded voice speaks instead, as when espeak-ng cannot start. The
-# files are hidden from this test alone: it runs in a mount namespace of its own, where a copy
-# of espeak-ng's data folder is mounted over the folder, and the copy loses the file.
+# standard error and the recorded voice speaks instead, as when espeak-ng cannot start (then
+# standard error gives the library's own message). The files are hidden from this test alone:
+# it runs in a mount namespace of its own, where a copy of espeak-ng's data folder is mounted
+# over the folder, and the copy loses the file.
 # Arguments: the program, the source folder.
 if [ -z "${BRELVIN_OWN_MOUNTS:-}" ]; then
   # As root a mount namespace of its own; otherwise one inside a user namespace.
@@ -48,4 +49,5 @@ speak_with() {
 for type in 4 5; do
   speak_with "$type" pt_dict "^brelvin: espeak-ng voice .*: gives no sound for a test word"
 done
+speak_with 5 phontab "^brelvin: espeak-ng: cannot start: No such file or directory;"
 echo "ok"
