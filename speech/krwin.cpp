@@ -90,7 +90,8 @@ std::string ReadIniRaw(const std::string& path, std::string_view section, std::s
 
 // The settings integer parse with a fallback for values that did not read whole.
 int IniNumber(std::string_view section, std::string_view key, std::optional<int> fallback) {
-  text::ParsedInt n = text::ParseInt(ReadFamilyIni(section, key));
+  text::ParsedInt n =
+      settings::ReadProfileNumber(FamilyIniPath(), section.empty() ? "HALVUM" : section, key);
   return !n.complete && fallback ? *fallback : n.value;
 }
 
