@@ -1,9 +1,11 @@
 // The MIDI player: libfluidsynth with Debian's small General MIDI soundfont, mixed into the
 // sound layer's one device. Where no device plays, the synthesiser is rendered on the
-// clock into nothing, so that a file still takes its time and ends. Nothing here waits: the
-// synthesiser and its soundfont start on a thread of their own when the player is made, and
-// each file is read and checked on a thread of its own; what is asked meanwhile (play, pause,
-// seek) happens once both are there.
+// clock into nothing, so that a file still takes its time and ends. A load does not hold the
+// caller: the synthesiser and its soundfont start on a thread of their own when the player is
+// made, and each file is read and checked on a thread of its own; what is asked meanwhile
+// (play, pause, seek) happens once both are there. Two calls wait: AwaitLoad, at most as long
+// as it is told, and the destructor, until the synthesiser's start and the reads still under
+// way have ended (a future of std::async joins its thread; a read stops at 64 MB).
 #include <fluidsynth.h>
 #include <sys/stat.h>
 
