@@ -190,7 +190,7 @@ struct TState {
   uint64_t AudioId = 0;
   bool AudioNotify = false;
   std::vector<TNotice> Notices;
-  std::string FaultWanted;                     // a voice to check, by the main thread
+  std::string FaultWanted;                    // a voice to check, by the main thread
   std::map<std::string, std::string> Faults;  // the voices checked, with their fault
 };
 

@@ -159,11 +159,13 @@ std::optional<TTempoMap> ReadTempoMap(const std::string& smf, std::string& why) 
   if (tracks == 0) return refuse("no tracks");
   std::size_t at = 8 + std::size_t{Be(smf, 4, 4)};
   for (uint32_t read = 0; read < tracks && map.Events <= kMostEvents;) {
-    if (at > smf.size() || smf.size() - at < 8) return refuse("fewer tracks than its header counts");
+    if (at > smf.size() || smf.size() - at < 8)
+      return refuse("fewer tracks than its header counts");
     std::size_t len = Be(smf, at + 4, 4), body = at + 8;
     if (len > smf.size() - body) return refuse("a chunk longer than the rest of the file");
     if (smf.compare(at, 4, "MTrk") == 0) {
-      if (!ReadTrack(smf, body, body + len, map)) return refuse("a track whose events cannot be read");
+      if (!ReadTrack(smf, body, body + len, map))
+        return refuse("a track whose events cannot be read");
       ++read;
     }
     at = body + len;

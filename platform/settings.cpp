@@ -297,10 +297,10 @@ text::ParsedInt ReadProfileNumber(std::string_view windowsPath, std::string_view
   if (!f || !f->present) return {};
   std::string value = Cut(f->value, kNumberValueSize);
   text::ParsedInt n = text::ParseInt(value);
-  if (!n.complete && !value.empty() && !std::exchange(f->noted, true))
-    testmode::Diag("settings " + std::string(windowsPath),
-                   "[" + std::string(section) + "] " + std::string(key) + "=" + value +
-                       " is not a whole number");
+  if (!n.complete && !value.empty() && !std::exchange(f->noted, true)) {
+    std::string what = "[" + std::string(section) + "] " + std::string(key) + "=" + value;
+    testmode::Diag("settings " + std::string(windowsPath), what + " is not a whole number");
+  }
   return n;
 }
 

@@ -407,8 +407,8 @@ bool SoundFileExists(const std::string& name) { return files::FileExists(SoundFi
 
 void PlayCharSound(char c) {
   WaitEngineSpeech();
-  PlaySoundFile(krTradut::LettersFolder + "_" + std::to_string(static_cast<unsigned char>(c)) + ".wav",
-                true);
+  PlaySoundFile(
+      krTradut::LettersFolder + "_" + std::to_string(static_cast<unsigned char>(c)) + ".wav", true);
 }
 
 void SpellText(const std::string& text) {

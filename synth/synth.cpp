@@ -317,7 +317,8 @@ int init_MBR(const char* databasePath) {
     synth::ResetAll();
     std::string path = databasePath ? databasePath : "", why;
     int result = synth::OpenVoice(path, why);
-    if (result != MBR_ERROR_NONE) synth::SetError(result, "cannot open database " + path + ": " + why);
+    if (result != MBR_ERROR_NONE)
+      synth::SetError(result, "cannot open database " + path + ": " + why);
     return result;
   });
 }

@@ -119,7 +119,7 @@ TEST(Settings, HugeLinesAreCut) {
 TEST(Settings, UnreadableLinesAndNumbersAreSaidOnceAParse) {
   TempRoot root;
   const std::string ini = "c/windows/HALVUM.INI", path = "C:\\WINDOWS\\HALVUM.INI";
-  root.Write(ini, "[A\r\nB=1\r\n[C]\r\nD=a\x01" "b\r\nN=12x\r\nM=7\r\nE=\r\n");
+  root.Write(ini, "[A\r\nB=1\r\n[C]\r\nD=a\001b\r\nN=12x\r\nM=7\r\nE=\r\n");
   const std::string said = "brelvin: settings " + path + ": ";
   const std::string lines = said + "line 1 is ignored: a section header without its \"]\"\n" +
                             said + "line 4 is ignored: control characters\n";
@@ -128,7 +128,7 @@ TEST(Settings, UnreadableLinesAndNumbersAreSaidOnceAParse) {
     SetModified(root, ini, modified);
     ::testing::internal::CaptureStderr();
     for (int twice = 0; twice < 2; ++twice) {
-      EXPECT_EQ(settings::ReadProfileString(path, "C", "D", "", 255), "a\x01" "b");
+      EXPECT_EQ(settings::ReadProfileString(path, "C", "D", "", 255), "a\001b");
       text::ParsedInt n = settings::ReadProfileNumber(path, "C", "N");
       EXPECT_EQ(n.value, 12);
       EXPECT_FALSE(n.complete);
