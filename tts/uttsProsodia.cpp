@@ -273,10 +273,9 @@ bool OpensWithQuestionWord(const std::vector<std::string>& items, std::size_t fi
   return false;
 }
 
-std::vector<std::string> SplitIntoKeyedWords(std::string_view text) {
-  std::vector<std::string> items = {"[--]"};
-  std::size_t phrase = 1, clause = 1;  // the first items of the phrase and of its last clause
-  std::size_t pos = 0;
+std::vector<std::string> NextKeyedPhrase(std::string_view text, std::size_t& pos) {
+  std::vector<std::string> items;
+  std::size_t clause = 0;  // the first item of the phrase's last clause
   bool punctuation = false;
   for (std::string token = NextProsodyToken(text, pos, punctuation); !token.empty();
        token = NextProsodyToken(text, pos, punctuation)) {
@@ -285,7 +284,7 @@ std::vector<std::string> SplitIntoKeyedWords(std::string_view text) {
       key = token;
       token = token.substr(0, 1);
       // A question opened by a question word falls at its end, where a yes/no question rises.
-      if (token == "?" && (OpensWithQuestionWord(items, phrase) || OpensWithQuestionWord(items, clause)))
+      if (token == "?" && (OpensWithQuestionWord(items, 0) || OpensWithQuestionWord(items, clause)))
         key = kWhQuestionKey;
     } else {
       key = LookupProsodyKeyword(token);
@@ -295,17 +294,31 @@ std::vector<std::string> SplitIntoKeyedWords(std::string_view text) {
     if (token[0] == ',') clause = items.size();
     if (token[0] == '!' || token[0] == '.' || token[0] == '?') {
       items.push_back("[--]");
-      phrase = clause = items.size();
+      break;
     }
   }
   return items;
 }
 
+std::vector<std::string> SplitIntoKeyedWords(std::string_view text) {
+  std::vector<std::string> items = {"[--]"};
+  std::size_t pos = 0;
+  for (auto phrase = NextKeyedPhrase(text, pos); !phrase.empty(); phrase = NextKeyedPhrase(text, pos))
+    items.insert(items.end(), phrase.begin(), phrase.end());
+  return items;
+}
+
 std::vector<std::string> AssignPitchPatterns(const std::vector<std::string>& words, bool useRules) {
+  return AssignPitchPatterns(words, useRules, 0, words.size(), "");
+}
+
+std::vector<std::string> AssignPitchPatterns(const std::vector<std::string>& words, bool useRules,
+                                             std::size_t from, std::size_t to,
+                                             std::string_view before) {
   auto key = [&](std::size_t i) { return words[i].size() >= 3 ? words[i].substr(1, 2) : ""; };
   auto fits = [](const std::string& want, const std::string& have) { return want.empty() || want == have; };
   std::vector<std::string> out;
-  for (std::size_t i = 0; i < words.size(); ++i) {
+  for (std::size_t i = from; i < to; ++i) {
     std::string previous = i > 0 ? key(i - 1) : "", current = key(i),
                 next = i + 1 < words.size() ? key(i + 1) : "";
     std::string pattern = "555";
@@ -315,7 +328,8 @@ std::vector<std::string> AssignPitchPatterns(const std::vector<std::string>& wor
           pattern = rule.pattern;
           break;
         }
-    if (!pattern.empty() && pattern[0] == '?') pattern[0] = out.empty() ? '5' : out.back()[2];
+    std::string_view last = out.empty() ? before : std::string_view(out.back());
+    if (!pattern.empty() && pattern[0] == '?') pattern[0] = last.empty() ? '5' : last[2];
     out.push_back(pattern + "|" + (words[i].size() > 4 ? words[i].substr(4) : ""));
   }
   return out;

@@ -24,8 +24,16 @@ int ProsodyBaseHertz();
 
 // "[" + key + "]" + token per word or punctuation mark, "[--]" at phrase ends.
 std::vector<std::string> SplitIntoKeyedWords(std::string_view text);
+// The same for the phrase from `pos` on (without the text's opening "[--]"), with `pos` moved
+// past it; empty at the end of the text. A phrase ends at "!", "." or "?".
+std::vector<std::string> NextKeyedPhrase(std::string_view text, std::size_t& pos);
 // Pattern of three digits + "|" + token per item.
 std::vector<std::string> AssignPitchPatterns(const std::vector<std::string>& words, bool useRules);
+// The same for words[from, to) only, in a text whose patterns before them ended with `before`
+// (empty at the start): the words around them count as neighbours.
+std::vector<std::string> AssignPitchPatterns(const std::vector<std::string>& words, bool useRules,
+                                             std::size_t from, std::size_t to,
+                                             std::string_view before);
 
 // Loads the diphone list ("A B" per line); false when the file cannot be read.
 bool LoadDiphoneList(std::string_view fileName);
