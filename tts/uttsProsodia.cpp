@@ -303,7 +303,8 @@ std::vector<std::string> NextKeyedPhrase(std::string_view text, std::size_t& pos
 std::vector<std::string> SplitIntoKeyedWords(std::string_view text) {
   std::vector<std::string> items = {"[--]"};
   std::size_t pos = 0;
-  for (auto phrase = NextKeyedPhrase(text, pos); !phrase.empty(); phrase = NextKeyedPhrase(text, pos))
+  for (auto phrase = NextKeyedPhrase(text, pos); !phrase.empty();
+       phrase = NextKeyedPhrase(text, pos))
     items.insert(items.end(), phrase.begin(), phrase.end());
   return items;
 }
