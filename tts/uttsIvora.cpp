@@ -146,12 +146,13 @@ void PlayRest() {
   PlayHeld();
 }
 
-// The synthesizer's lines of a normalised text, a phrase at a time, so that what is held does
-// not grow with the text's length: the keyed words of this phrase and of the next (the first
-// of them counts as a neighbour of this phrase's last), the last word and pattern before them.
+// The synthesizer's lines of a normalised text, a phrase (or a piece of a long one) at a time,
+// so that what is held does not grow with the text's length: the keyed words of this phrase
+// and of the next (the first of them counts as a neighbour of this phrase's last), the last
+// word and pattern before them.
 struct TPhrases {
   std::string_view text;
-  std::size_t pos = 0;
+  uttsProsodia::TPhraseReader reader;
   bool started = false;
   std::vector<std::string> next;  // the keyed words of the phrase after the one in hand
   std::string lastWord, lastPattern;
@@ -163,12 +164,12 @@ bool NextLines(TPhrases& p, std::vector<std::string>& lines, bool& final) {
   if (first) {
     p.started = true;
     p.next = {"[--]"};
-    for (std::string& word : uttsProsodia::NextKeyedPhrase(p.text, p.pos))
+    for (std::string& word : uttsProsodia::NextKeyedPhrase(p.text, p.reader))
       p.next.push_back(std::move(word));
   }
   if (p.next.empty()) return false;
   std::vector<std::string> words = std::move(p.next);
-  p.next = uttsProsodia::NextKeyedPhrase(p.text, p.pos);
+  p.next = uttsProsodia::NextKeyedPhrase(p.text, p.reader);
   final = p.next.empty();
   std::size_t from = 0;
   if (!first) {
@@ -182,8 +183,8 @@ bool NextLines(TPhrases& p, std::vector<std::string>& lines, bool& final) {
   p.lastWord = words[to - 1];
   p.lastPattern = patterned.back();
   std::vector<std::string> phones = uttsPortug::WordsToPhones(patterned);
-  // The text's closing pause only after its last phrase. A phrase ends with a pause of its
-  // own, so no filler and no change of a word's last phone reaches across to the next one.
+  // The text's closing pause only after its last phrase. A phrase (or a piece) ends with a
+  // pause of its own, so no filler and no change of a word's last phone reaches across.
   if (!final) phones.pop_back();
   lines = uttsProsodia::MakeMbrolaLines(phones, S.durationFactor, S.pitchFactor);
   return true;
@@ -255,7 +256,8 @@ bool TtsSpeak(std::string_view text) {
   krwav::WaveFastPlayback = krwav::WaveCutSpeech = false;
   mbrola::reset_MBR();
   S.heldBytes = 0;
-  TPhrases phrases{normalised};
+  TPhrases phrases;
+  phrases.text = normalised;
   std::vector<std::string> lines;
   bool final = false;
   while (NextLines(phrases, lines, final)) {

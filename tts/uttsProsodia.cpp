@@ -263,28 +263,41 @@ constexpr std::string_view kQuestionWordKey = "QU";
 constexpr std::string_view kUnstressedKey = "FN";
 constexpr std::string_view kWhQuestionKey = "?Q";
 
+namespace {
+
+// The first item of [first, end) that is not an unstressed word; null when there is none.
+const std::string* FirstStressed(const std::vector<std::string>& items, std::size_t first) {
+  for (std::size_t i = first; i < items.size(); ++i)
+    if (std::string_view(items[i]).substr(1, 2) != kUnstressedKey) return &items[i];
+  return nullptr;
+}
+
 // The clause of items [first, end) opens with a question word, after unstressed words (Onde
 // fica?, E onde fica?, O que é?).
 bool OpensWithQuestionWord(const std::vector<std::string>& items, std::size_t first) {
-  for (std::size_t i = first; i < items.size(); ++i) {
-    std::string_view key = std::string_view(items[i]).substr(1, 2);
-    if (key != kUnstressedKey) return key == kQuestionWordKey;
-  }
-  return false;
+  const std::string* word = FirstStressed(items, first);
+  return word && std::string_view(*word).substr(1, 2) == kQuestionWordKey;
 }
 
-std::vector<std::string> NextKeyedPhrase(std::string_view text, std::size_t& pos) {
+}  // namespace
+
+std::vector<std::string> NextKeyedPhrase(std::string_view text, TPhraseReader& reader) {
   std::vector<std::string> items;
   std::size_t clause = 0;  // the first item of the phrase's last clause
   bool punctuation = false;
-  for (std::string token = NextProsodyToken(text, pos, punctuation); !token.empty();
-       token = NextProsodyToken(text, pos, punctuation)) {
+  // The phrase opens with the words it began with in an earlier piece, if any.
+  auto phraseOpensWithQuestionWord = [&] {
+    if (FirstStressed(reader.opening, 0)) return OpensWithQuestionWord(reader.opening, 0);
+    return OpensWithQuestionWord(items, 0);
+  };
+  for (std::string token = NextProsodyToken(text, reader.pos, punctuation); !token.empty();
+       token = NextProsodyToken(text, reader.pos, punctuation)) {
     std::string key;
     if (punctuation) {
       key = token;
       token = token.substr(0, 1);
       // A question opened by a question word falls at its end, where a yes/no question rises.
-      if (token == "?" && (OpensWithQuestionWord(items, 0) || OpensWithQuestionWord(items, clause)))
+      if (token == "?" && (phraseOpensWithQuestionWord() || OpensWithQuestionWord(items, clause)))
         key = kWhQuestionKey;
     } else {
       key = LookupProsodyKeyword(token);
@@ -294,6 +307,16 @@ std::vector<std::string> NextKeyedPhrase(std::string_view text, std::size_t& pos
     if (token[0] == ',') clause = items.size();
     if (token[0] == '!' || token[0] == '.' || token[0] == '?') {
       items.push_back("[--]");
+      reader.opening.clear();
+      break;
+    }
+    // A long phrase goes out in pieces after its commas; its opening words stay known.
+    if (token[0] == ',' && items.size() >= kPieceWords) {
+      if (!FirstStressed(reader.opening, 0)) {
+        const std::string* stressed = FirstStressed(items, 0);
+        std::size_t upTo = stressed ? std::size_t(stressed - items.data()) + 1 : items.size();
+        reader.opening.insert(reader.opening.end(), items.begin(), items.begin() + upTo);
+      }
       break;
     }
   }
@@ -302,9 +325,9 @@ std::vector<std::string> NextKeyedPhrase(std::string_view text, std::size_t& pos
 
 std::vector<std::string> SplitIntoKeyedWords(std::string_view text) {
   std::vector<std::string> items = {"[--]"};
-  std::size_t pos = 0;
-  for (auto phrase = NextKeyedPhrase(text, pos); !phrase.empty();
-       phrase = NextKeyedPhrase(text, pos))
+  TPhraseReader reader;
+  for (auto phrase = NextKeyedPhrase(text, reader); !phrase.empty();
+       phrase = NextKeyedPhrase(text, reader))
     items.insert(items.end(), phrase.begin(), phrase.end());
   return items;
 }

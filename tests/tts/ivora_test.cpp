@@ -461,13 +461,20 @@ TEST_P(IvoraReal, ATextInAWaveFileLastsAsLongAsItsPhones) {
 
 INSTANTIATE_TEST_SUITE_P(SentenceAndLongText, IvoraReal, ::testing::Values(1, 50));
 
-// A text is prepared and synthesized a phrase at a time, and sounds exactly as its lines made
-// whole and sent at once: questions with and without a question word, commas, exclamations,
-// a word that ends in r or s before a vowel, and no final mark.
+// A text is prepared and synthesized a phrase at a time (a long phrase in pieces after its
+// commas), and sounds exactly as its lines made whole and sent at once: questions with and
+// without a question word, also at the end of a long phrase, commas, exclamations, a word
+// that ends in r or s before a vowel, and no final mark.
 TEST(IvoraPhrases, ATextSpokenInPhrasesSoundsAsItsWholeLines) {
-  const std::string text(
+  std::string text(
       "Onde fica o mar? E o rio, onde está? Por favor, ande! Três amores, dois atores e um "
-      "cantor ouvem. O que é isso?! Bom dia... Hoje é 25 de dezembro, às 10 horas; o fim"_w);
+      "cantor ouvem. O que é isso?! Bom dia... "_w);
+  for (const char* opening : {"E onde, ", "E o, ", "Mar, "}) {
+    text += opening;
+    for (int i = 0; i < 40; ++i) text += "sol e mar, ar, ";
+    text += "fica? ";
+  }
+  text += "Hoje é 25 de dezembro, às 10 horas; o fim"_w;
   testsupport::ResetTts();
   testsupport::TempRoot root;
   mbrola::SetLibraryPathForTests(synthtest::LibraryPath());
@@ -476,11 +483,17 @@ TEST(IvoraPhrases, ATextSpokenInPhrasesSoundsAsItsWholeLines) {
                                  voicedata::File("portug.exc"), voicedata::File("portug.abr"),
                                  voicedata::File("portug.pro"), voicedata::File("portug.dfn")));
   EXPECT_TRUE(uttsIvora::TtsSpeak(text));
-  // The whole text's lines, into the synthesizer at once.
+  // The whole text's lines, into the synthesizer at once. A long phrase opened by a question
+  // word ends in a question that falls, wherever its pieces were cut.
+  std::vector<std::string> keyed =
+      uttsProsodia::SplitIntoKeyedWords(uttsPreproc::PreprocessText(text));
+  std::vector<std::string> questions;
+  for (const std::string& word : keyed)
+    if (word.ends_with("?")) questions.push_back(word);
+  EXPECT_EQ(questions, (std::vector<std::string>{"[?Q]?", "[?Q]?", "[?Q]?", "[?Q]?", "[??]?",
+                                                 "[??]?"}));
   std::vector<std::string> lines = uttsProsodia::MakeMbrolaLines(
-      uttsPortug::WordsToPhones(uttsProsodia::AssignPitchPatterns(
-          uttsProsodia::SplitIntoKeyedWords(uttsPreproc::PreprocessText(text)), true)),
-      1.0, 1.0);
+      uttsPortug::WordsToPhones(uttsProsodia::AssignPitchPatterns(keyed, true)), 1.0, 1.0);
   uttsIvora::TtsClose();
   std::string file = root.Read("c/frases.wav");
   ASSERT_TRUE(mbrola::LoadMbrolaLibrary());
