@@ -14,7 +14,7 @@ if [ -z "${BRELVIN_OWN_MOUNTS:-}" ]; then
       BRELVIN_OWN_MOUNTS=1 exec unshare $how bash "$0" "$@"
     fi
   done
-  echo "skipped: no mount namespace can be made here (unshare -m and unshare -r -m fail)"
+  echo "cannot run here: no mount namespace can be made (unshare -m and unshare -r -m fail)"
   exit 77
 fi
 source "$(dirname "$0")/desktop_program.bash"
@@ -27,7 +27,7 @@ done
 [ -n "$data" ] || fail "no espeak-ng data folder with pt_dict"
 cp -a "$data" "$work/espeak-ng-data"
 if ! mount --bind "$work/espeak-ng-data" "$data" 2>"$work/mount.txt"; then
-  echo "skipped: no bind mount in this mount namespace: $(cat "$work/mount.txt")"
+  echo "cannot run here: no bind mount in its mount namespace: $(cat "$work/mount.txt")"
   exit 77
 fi
 
