@@ -1,12 +1,13 @@
 #include "platform/espeak.h"
 
-#include <espeak-ng/speak_lib.h>
+#include <espeak-ng/espeak_ng.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <thread>
 #include <utility>
 
@@ -94,13 +95,21 @@ class EspeakNg : public TSynth {
     if (rate_ > 0) espeak_Terminate();
   }
   bool Start() override {
-    rate_ = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr,
-                              espeakINITIALIZE_DONT_EXIT);
-    if (rate_ <= 0) {
-      testmode::Diag("espeak-ng", "cannot start (error " + std::to_string(rate_) +
-                                      "); is the espeak-ng-data package installed?");
+    espeak_ng_InitializePath(nullptr);
+    espeak_ng_ERROR_CONTEXT context = nullptr;
+    espeak_ng_STATUS status = espeak_ng_Initialize(&context);
+    if (status == ENS_OK)
+      status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, kBufferMs, nullptr);
+    if (status != ENS_OK) {
+      espeak_ng_PrintStatusCodeMessage(status, stderr, context);  // with the file it read
+      espeak_ng_ClearErrorContext(&context);
+      char message[256] = "";
+      espeak_ng_GetStatusCodeMessage(status, message, sizeof message);
+      testmode::Diag("espeak-ng", "cannot start: " + std::string(message) +
+                                      "; is the espeak-ng-data package installed?");
       return false;
     }
+    rate_ = espeak_ng_GetSampleRate();
     espeak_SetSynthCallback(&Callback);
     return true;
   }
@@ -112,24 +121,41 @@ class EspeakNg : public TSynth {
     return all;
   }
   bool Speak(const TRequest& r, const SampleSink& sink) override {
-    if (r.voiceId != voice_) {
-      if (espeak_SetVoiceByName(r.voiceId.c_str()) != EE_OK) {
-        testmode::Diag("espeak-ng voice " + r.voiceId, "cannot be loaded");
-        return false;
-      }
-      voice_ = r.voiceId;
+    if (!Select(r.voiceId)) {
+      testmode::Diag("espeak-ng voice " + r.voiceId, "cannot be loaded");
+      return false;
     }
     espeak_SetParameter(espeakRATE, r.wordsPerMinute, 0);
     espeak_SetParameter(espeakPITCH, r.pitch, 0);
-    std::string utf8 = text::Cp1252ToUtf8(r.text);
+    return Synth(text::Cp1252ToUtf8(r.text), sink);
+  }
+  std::string Fault(const std::string& voiceId) override {
+    if (!Select(voiceId)) return "cannot be selected";
+    bool heard = false;
+    SampleSink listen = [&heard](const int16_t* samples, std::size_t count) {
+      heard = heard || std::any_of(samples, samples + count, [](int16_t v) { return v != 0; });
+      return true;
+    };
+    if (!Synth(kTestWord, listen) || !heard)
+      return "gives no sound for a test word (is its dictionary readable?)";
+    return "";
+  }
+
+ private:
+  static constexpr const char* kTestWord = "a";
+  bool Select(const std::string& voiceId) {
+    if (voiceId == voice_) return true;
+    if (espeak_SetVoiceByName(voiceId.c_str()) != EE_OK) return false;
+    voice_ = voiceId;
+    return true;
+  }
+  static bool Synth(const std::string& utf8, const SampleSink& sink) {
     sink_ = &sink;
     espeak_ERROR e = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
                                   espeakCHARS_UTF8, nullptr, nullptr);
     sink_ = nullptr;
     return e == EE_OK;
   }
-
- private:
   static int Callback(short* wav, int count, espeak_EVENT*) {
     if (!wav || count <= 0 || !sink_) return 0;
     return (*sink_)(wav, static_cast<std::size_t>(count)) ? 0 : 1;
@@ -164,6 +190,8 @@ struct TState {
   uint64_t AudioId = 0;
   bool AudioNotify = false;
   std::vector<TNotice> Notices;
+  std::string FaultWanted;                    // a voice to check, by the main thread
+  std::map<std::string, std::string> Faults;  // the voices checked, with their fault
 };
 
 std::mutex gLock;
@@ -243,6 +271,15 @@ std::vector<TVoiceInfo> PortugueseVoices(std::vector<TVoiceInfo> all) {
   return all;
 }
 
+void CheckVoice(std::unique_lock<std::mutex>& lock) {
+  std::string id = std::exchange(gState.FaultWanted, {});
+  lock.unlock();
+  std::string fault = gState.Synth->Fault(id);
+  lock.lock();
+  gState.Faults[id] = std::move(fault);
+  gChanged.notify_all();
+}
+
 void WorkerMain() {
   std::unique_lock lock(gLock);
   bool ok = gState.Synth->Start();
@@ -254,7 +291,9 @@ void WorkerMain() {
   gState.Start = ok ? TStart::Ok : TStart::Failed;
   gChanged.notify_all();
   while (ok && !gState.Quit) {
-    if (!gState.Queue.empty()) {
+    if (!gState.FaultWanted.empty()) {
+      CheckVoice(lock);
+    } else if (!gState.Queue.empty()) {
       SpeakNext(lock);
     } else if (gState.AudioActive) {
       // The mixer plays in real time; its end is watched here.
@@ -311,6 +350,19 @@ uint32_t SampleRate() {
   if (!Ready()) return 0;
   std::lock_guard lock(gLock);
   return gState.Rate;
+}
+
+std::string VoiceFault(const std::string& voiceId) {
+  if (!Ready()) return "the synthesizer cannot start";
+  std::unique_lock lock(gLock);
+  auto checked = [&] { return gState.Faults.contains(voiceId); };
+  if (checked()) return gState.Faults[voiceId];
+  gState.FaultWanted = voiceId;
+  gWake.notify_all();
+  gChanged.wait(lock, checked);
+  std::string fault = gState.Faults[voiceId];
+  if (!fault.empty()) testmode::Diag("espeak-ng voice " + voiceId, fault);
+  return fault;
 }
 
 uint64_t Queue(TRequest request) {

@@ -69,6 +69,8 @@ class TSynth {
   // Every voice of the library; the worker keeps the Portuguese ones.
   virtual std::vector<TVoiceInfo> AllVoices() = 0;
   virtual bool Speak(const TRequest& request, const SampleSink& sink) = 0;
+  // Why the voice would say nothing ("" when it speaks).
+  virtual std::string Fault(const std::string& voiceId) = 0;
 };
 
 // Starts the worker on first use; false when the synthesizer cannot start.
@@ -76,6 +78,10 @@ bool Ready();
 // The Portuguese voices, the Brazilian ones first; empty when not ready.
 std::vector<TVoiceInfo> Voices();
 uint32_t SampleRate();
+// Why the voice would say nothing, "" when it speaks: it cannot be selected, or a test word
+// gives no sound (espeak-ng with an unreadable dictionary gives silence and no error). Found
+// once per voice, with a diag line; a voice at fault is no engine to speak with.
+std::string VoiceFault(const std::string& voiceId);
 
 // Queues a text and returns its id (0 when not ready). When nothing else was queued, the
 // worker has started the text (and noted so) by the time this returns.

@@ -43,6 +43,7 @@ class FakeSynth : public TSynth {
     }
     return true;
   }
+  std::string Fault(const std::string&) override { return ""; }
 
  private:
   // False when the text was cancelled meanwhile.

@@ -639,6 +639,10 @@ bool LockAsLive(TSafeReplace& replace) {
   return true;
 }
 
+void DiagWrite(const TSafeReplace& replace, int cause) {
+  testmode::Diag("write " + text::Utf8ToCp1252(replace.Target), std::strerror(cause));
+}
+
 // Lets go of the lock once the temporary file has its new name or is gone.
 struct TLockRelease {
   int& Fd;
@@ -680,7 +684,9 @@ bool BeginSafeReplace(std::string_view windowsPath, TSafeReplace& replace) {
 }
 
 bool WriteSafeReplace(TSafeReplace& replace, std::string_view content) {
-  replace.Ok = replace.Ok && replace.Fd >= 0 && WriteAll(replace.Fd, content);
+  if (!replace.Ok || replace.Fd < 0) return false;
+  replace.Ok = WriteAll(replace.Fd, content);
+  if (!replace.Ok) DiagWrite(replace, errno);
   return replace.Ok;
 }
 
@@ -690,12 +696,18 @@ bool FinishSafeReplace(TSafeReplace& replace) {
   struct stat st;
   mode_t mode =
       ::stat(replace.Target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666 & ~0022;
-  // The mode only for a file about to take the target's place; a failed one is removed.
-  bool ok = replace.Ok && ::fsync(replace.Fd) == 0 && ::fchmod(replace.Fd, mode) == 0;
-  ok = ::close(replace.Fd) == 0 && ok;
+  // The mode only for a file about to take the target's place; a failed one is removed. A
+  // full disk may show first at the flush or the close.
+  int cause = 0;
+  if (replace.Ok && (::fsync(replace.Fd) != 0 || ::fchmod(replace.Fd, mode) != 0)) cause = errno;
+  if (::close(replace.Fd) != 0 && cause == 0) cause = errno;
   replace.Fd = -1;
-  if (ok && ::rename(replace.Temp.c_str(), replace.Target.c_str()) == 0) return true;
+  if (replace.Ok && cause == 0) {
+    if (::rename(replace.Temp.c_str(), replace.Target.c_str()) == 0) return true;
+    cause = errno;
+  }
   ::unlink(replace.Temp.c_str());
+  if (replace.Ok) DiagWrite(replace, cause);  // else the write said why
   return false;
 }
 

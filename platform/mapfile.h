@@ -13,10 +13,12 @@ struct TMapping {
   std::size_t size = 0;
 };
 
-enum class TMapResult { Mapped, Missing, NotAFile, TooLarge, Failed };
+// Missing: no file of that name; Unreadable: one that cannot be opened (its permissions, say).
+enum class TMapResult { Mapped, Missing, Unreadable, NotAFile, TooLarge, Failed };
 
 // Maps the regular file at the Linux path `hostPath` when it holds at most `largest` bytes.
-// Anything else (a folder, a device, a pipe) is refused before a byte is read.
+// Anything else (a folder, a device, a pipe) is refused before a byte is read. After
+// Unreadable and Failed, errno tells why.
 TMapResult MapFile(const std::string& hostPath, std::size_t largest, TMapping& mapping);
 void Unmap(TMapping& mapping);
 

@@ -1,14 +1,18 @@
 // The MIDI player: libfluidsynth with Debian's small General MIDI soundfont, mixed into the
 // sound layer's one device. Where no device plays, the synthesiser is rendered on the
-// clock into nothing, so that a file still takes its time and ends. Nothing here waits: the
-// synthesiser and its soundfont start on a thread of their own when the player is made, and
-// each file is read and checked on a thread of its own; what is asked meanwhile (play, pause,
-// seek) happens once both are there.
+// clock into nothing, so that a file still takes its time and ends. A load does not hold the
+// caller: the synthesiser and its soundfont start on a thread of their own when the player is
+// made, and each file is read and checked on a thread of its own; what is asked meanwhile
+// (play, pause, seek) happens once both are there. Two calls wait: AwaitLoad, at most as long
+// as it is told, and the destructor, until the synthesiser's start and the reads still under
+// way have ended (a future of std::async joins its thread; a read stops at 64 MB).
 #include <fluidsynth.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -133,28 +137,35 @@ bool ReadTrack(const std::string& s, std::size_t at, std::size_t end, TTempoMap&
 
 // The header's tracks are read, as the synthesiser's own player reads them: its number of
 // "MTrk" chunks, other chunks between them skipped; what follows them is not part of the music.
-std::optional<TTempoMap> ReadTempoMap(const std::string& smf) {
-  if (smf.size() < 14 || smf.compare(0, 4, "MThd") != 0 || Be(smf, 4, 4) < 6) return std::nullopt;
+std::optional<TTempoMap> ReadTempoMap(const std::string& smf, std::string& why) {
+  auto refuse = [&why](const char* cause) {
+    why = cause;
+    return std::nullopt;
+  };
+  if (smf.size() < 14 || smf.compare(0, 4, "MThd") != 0 || Be(smf, 4, 4) < 6)
+    return refuse("no MThd header");
   TTempoMap map;
   uint32_t tracks = Be(smf, 10, 2);
   uint32_t division = Be(smf, 12, 2);
   if (division & 0x8000) {
     int fps = 256 - static_cast<int>(division >> 8);
     uint32_t perFrame = division & 0xFF;
-    if (fps <= 0 || perFrame == 0) return std::nullopt;
+    if (fps <= 0 || perFrame == 0) return refuse("a time division of no use");
     map.MsPerTickSmpte = 1000.0 / (fps * perFrame);
   } else {
-    if (division == 0) return std::nullopt;
+    if (division == 0) return refuse("a time division of no use");
     map.Division = division;
   }
-  if (tracks == 0) return std::nullopt;
+  if (tracks == 0) return refuse("no tracks");
   std::size_t at = 8 + std::size_t{Be(smf, 4, 4)};
   for (uint32_t read = 0; read < tracks && map.Events <= kMostEvents;) {
-    if (at > smf.size() || smf.size() - at < 8) return std::nullopt;
+    if (at > smf.size() || smf.size() - at < 8)
+      return refuse("fewer tracks than its header counts");
     std::size_t len = Be(smf, at + 4, 4), body = at + 8;
-    if (len > smf.size() - body) return std::nullopt;
+    if (len > smf.size() - body) return refuse("a chunk longer than the rest of the file");
     if (smf.compare(at, 4, "MTrk") == 0) {
-      if (!ReadTrack(smf, body, body + len, map)) return std::nullopt;
+      if (!ReadTrack(smf, body, body + len, map))
+        return refuse("a track whose events cannot be read");
       ++read;
     }
     at = body + len;
@@ -201,16 +212,20 @@ TMidiFile ReadMidiFile(const std::string& path) {
     f.Failure = "the file is larger than 64 MB";
     return f;
   }
+  errno = 0;
   std::optional<std::string> bytes = files::ReadHostFile(path, kLargestFile);
   if (!bytes) {
-    f.Failure = "the file cannot be read";
+    // The open's or the read's error; none when the file grew past the bound meanwhile.
+    f.Failure = std::string("the file cannot be read: ") +
+                (errno != 0 ? std::strerror(errno) : "it grew larger than 64 MB");
     return f;
   }
   f.Smf = std::move(*bytes);
   CutToStandardMidi(f.Smf);
-  std::optional<TTempoMap> map = ReadTempoMap(f.Smf);
+  std::string why;
+  std::optional<TTempoMap> map = ReadTempoMap(f.Smf, why);
   if (!map) {
-    f.Failure = "not a standard MIDI file";
+    f.Failure = "not a standard MIDI file: " + why;
     return f;
   }
   if (map->Events > kMostEvents) {

@@ -52,8 +52,8 @@ mpv_handle* StartHandle(bool silent, std::string& why) {
   set("demuxer", "lavf");
   set("load-scripts", "no");
   set("ytdl", "no");
-  if (mpv_initialize(mpv) < 0) {
-    why = "libmpv cannot initialise";
+  if (int error = mpv_initialize(mpv); error < 0) {
+    why = std::string("libmpv cannot initialise: ") + mpv_error_string(error);
     mpv_terminate_destroy(mpv);
     return nullptr;
   }

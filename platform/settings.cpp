@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/testmode.h"
 #include "platform/text.h"
 
 namespace settings {
@@ -19,6 +20,7 @@ namespace {
 struct Found {
   bool present = false;
   std::string value;
+  bool noted = false;  // a value that does not read as asked was said
 };
 
 // No setting needs more of a line: names and values are a few hundred characters at most.
@@ -26,6 +28,8 @@ constexpr std::size_t kMaxLineLength = 4096;
 constexpr std::size_t kReadChunk = 64 * 1024;
 // Settings files kept parsed at once (the family file, the start-up folder's, a test's).
 constexpr std::size_t kCachedFiles = 4;
+// What a number is read from, as the callers' buffers held it.
+constexpr std::size_t kNumberValueSize = 255;
 
 // A settings file as last read: what identifies its content on disk, its lines each cut to
 // kMaxLineLength and ended by '\n', and what was already looked up in it.
@@ -72,6 +76,37 @@ bool ReadCutLines(std::FILE* f, std::string& lines) {
   return !std::ferror(f);
 }
 
+// Calls each(line, start) for the lines from offset `from` to `to`, until it returns false.
+template <typename Each>
+void ForEachLine(const std::string& lines, std::size_t from, std::size_t to, Each each) {
+  while (from < to) {
+    std::size_t lf = lines.find('\n', from);
+    std::string_view line(lines.data() + from, lf - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!each(line, from)) return;
+    from = lf + 1;
+  }
+}
+
+// Lines that no look-up can read are said, a diag each, when the file is parsed.
+void NoteUnreadableLines(std::string_view windowsPath, const std::string& lines) {
+  std::size_t number = 0;
+  ForEachLine(lines, 0, lines.size(), [&](std::string_view line, std::size_t) {
+    ++number;
+    const char* why = nullptr;
+    std::string_view trimmed = text::Trim(line);
+    if (!trimmed.empty() && trimmed.front() == '[' && trimmed.find(']') == std::string_view::npos)
+      why = "a section header without its \"]\"";
+    else if (std::any_of(line.begin(), line.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < ' ' && c != '\t'; }))
+      why = "control characters";
+    if (why)
+      testmode::Diag("settings " + std::string(windowsPath),
+                     "line " + std::to_string(number) + " is ignored: " + why);
+    return true;
+  });
+}
+
 // The file as parsed, read afresh only when it changed on disk; nullptr when it is missing or
 // cannot be read.
 TParsedFile* ParsedFile(std::string_view windowsPath) {
@@ -89,20 +124,9 @@ TParsedFile* ParsedFile(std::string_view windowsPath) {
   std::fclose(f);
   if (!ok) return nullptr;
   parsed.Stamp = files::StampOf(st);
+  NoteUnreadableLines(windowsPath, parsed.Lines);
   if (State.Files.size() >= kCachedFiles) State.Files.clear();
   return &State.Files.emplace(host, std::move(parsed)).first->second;
-}
-
-// Calls each(line, start) for the lines from offset `from` to `to`, until it returns false.
-template <typename Each>
-void ForEachLine(const std::string& lines, std::size_t from, std::size_t to, Each each) {
-  while (from < to) {
-    std::size_t lf = lines.find('\n', from);
-    std::string_view line(lines.data() + from, lf - from);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!each(line, from)) return;
-    from = lf + 1;
-  }
 }
 
 // The section name of a "[name]" line, or nothing for any other line.
@@ -152,12 +176,13 @@ std::pair<std::size_t, std::size_t> SectionLines(TParsedFile& parsed, std::strin
   return parsed.Sections[upper] = range;
 }
 
-Found FindProfileKey(std::string_view windowsPath, std::string_view section,
-                     std::string_view key) {
+// What the key holds, as this parse of the file found it; nullptr when there is no file.
+Found* FindProfileKey(std::string_view windowsPath, std::string_view section,
+                      std::string_view key) {
   TParsedFile* parsed = ParsedFile(windowsPath);
-  if (!parsed) return Found{};
+  if (!parsed) return nullptr;
   std::string memo = text::UpperCp1252(section) + '\0' + text::UpperCp1252(text::Trim(key));
-  if (auto known = parsed->Keys.find(memo); known != parsed->Keys.end()) return known->second;
+  if (auto known = parsed->Keys.find(memo); known != parsed->Keys.end()) return &known->second;
   Found found;
   auto [from, to] = SectionLines(*parsed, section);
   ForEachLine(parsed->Lines, from, to, [&](std::string_view line, std::size_t) {
@@ -172,7 +197,7 @@ Found FindProfileKey(std::string_view windowsPath, std::string_view section,
     found.value = std::string(value);
     return false;
   });
-  return parsed->Keys[memo] = found;
+  return &(parsed->Keys[memo] = found);
 }
 
 std::string Cut(std::string s, std::size_t bufferSize) {
@@ -256,13 +281,27 @@ std::optional<RegistryValue> RegistryLookup(std::string_view keyPath, std::strin
 std::string ReadProfileString(std::string_view windowsPath, std::string_view section,
                               std::string_view key, std::string_view defaultValue,
                               std::size_t bufferSize) {
-  Found f = FindProfileKey(windowsPath, section, key);
-  return Cut(f.present ? f.value : std::string(defaultValue), bufferSize);
+  Found* f = FindProfileKey(windowsPath, section, key);
+  return Cut(f && f->present ? f->value : std::string(defaultValue), bufferSize);
 }
 
 bool ProfileKeyPresent(std::string_view windowsPath, std::string_view section,
                        std::string_view key) {
-  return FindProfileKey(windowsPath, section, key).present;
+  Found* f = FindProfileKey(windowsPath, section, key);
+  return f && f->present;
+}
+
+text::ParsedInt ReadProfileNumber(std::string_view windowsPath, std::string_view section,
+                                  std::string_view key) {
+  Found* f = FindProfileKey(windowsPath, section, key);
+  if (!f || !f->present) return {};
+  std::string value = Cut(f->value, kNumberValueSize);
+  text::ParsedInt n = text::ParseInt(value);
+  if (!n.complete && !value.empty() && !std::exchange(f->noted, true)) {
+    std::string what = "[" + std::string(section) + "] " + std::string(key) + "=" + value;
+    testmode::Diag("settings " + std::string(windowsPath), what + " is not a whole number");
+  }
+  return n;
 }
 
 void ResetForTests() { State = TState{}; }

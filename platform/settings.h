@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace settings {
 
 // Reads a key of an INI file with the Windows private-profile rules: section and key match
@@ -21,6 +23,11 @@ std::string ReadProfileString(std::string_view windowsPath, std::string_view sec
 // Whether the key is present (empty or not) in the file's section.
 bool ProfileKeyPresent(std::string_view windowsPath, std::string_view section,
                        std::string_view key);
+// The whole number the key holds, by the integer rules of settings (not complete when the key
+// is absent or empty). A value that is not a whole number is said in a diag, once a parse of
+// the file.
+text::ParsedInt ReadProfileNumber(std::string_view windowsPath, std::string_view section,
+                                  std::string_view key);
 
 // The family settings file in the Windows folder.
 inline constexpr std::string_view kWindowsFolder = "C:\\WINDOWS";

@@ -143,7 +143,8 @@ int32_t Next(TEnumerator& e, TTSMODEINFO& mode) {
 }
 
 std::shared_ptr<TEngine> Select(TEnumerator& e, uint32_t modeId, std::shared_ptr<TAudioDest> dest) {
-  if (modeId < 1 || modeId > e.voices.size() || !dest || (dest->toFile && !dest->file))
+  if (modeId < 1 || modeId > e.voices.size() || !dest || (dest->toFile && !dest->file) ||
+      !espeak::VoiceFault(e.voices[modeId - 1].id).empty())
     return nullptr;
   auto engine = std::make_shared<TEngine>();
   engine->voiceId = e.voices[modeId - 1].id;

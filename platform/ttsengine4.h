@@ -68,7 +68,8 @@ int32_t Next(TEnumerator& e, TTSMODEINFO& mode);
 
 // ---- the engine ----
 struct TEngine;
-// None when no mode has that identifier or the destination is missing.
+// None when no mode has that identifier, the destination is missing or the mode's voice would
+// say nothing (espeak::VoiceFault).
 std::shared_ptr<TEngine> Select(TEnumerator& e, uint32_t modeId, std::shared_ptr<TAudioDest> dest);
 int32_t Register(TEngine& engine, std::shared_ptr<ITTSNotifySinkA> sink, uint32_t& key);
 int32_t UnRegister(TEngine& engine, uint32_t key);

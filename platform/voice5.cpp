@@ -58,7 +58,11 @@ std::vector<TVoiceToken> GetVoices(TSpVoice&) {
   return tokens;
 }
 
-void SetVoice(TSpVoice& voice, const TVoiceToken& token) { voice.voiceId = token.id; }
+int32_t SetVoice(TSpVoice& voice, const TVoiceToken& token) {
+  if (!espeak::VoiceFault(token.id).empty()) return E_FAIL;
+  voice.voiceId = token.id;
+  return S_OK;
+}
 
 int32_t SetRate(TSpVoice& voice, int rate) {
   if (rate < -10 || rate > 10) return E_INVALIDARG;

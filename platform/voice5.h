@@ -44,7 +44,8 @@ using TEventHandle = std::shared_ptr<const TSpeakCompleteEvent>;
 // None when the registration is not installed or the synthesizer cannot start.
 std::shared_ptr<TSpVoice> CreateVoice(int registration);
 std::vector<TVoiceToken> GetVoices(TSpVoice& voice);
-void SetVoice(TSpVoice& voice, const TVoiceToken& token);
+// E_FAIL, the voice kept, when the token's voice would say nothing (espeak::VoiceFault).
+int32_t SetVoice(TSpVoice& voice, const TVoiceToken& token);
 // S_OK, or E_INVALIDARG outside -10..10 (the rate stays).
 int32_t SetRate(TSpVoice& voice, int rate);
 // Plain text (Windows-1252); returns at once with SVSFlagsAsync, else when it has been spoken.

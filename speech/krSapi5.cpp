@@ -28,7 +28,10 @@ bool AdapterInit(TVoiceAdapter& a, int Voice, int Speed, const std::string& OutF
     Voice = 1;
     Speed = 0;
   }
-  voice5::SetVoice(*a.Voice, tokens[Voice - 1]);
+  if (voice5::SetVoice(*a.Voice, tokens[Voice - 1]) != voice5::S_OK) {
+    a.Voice.reset();
+    return false;
+  }
   voice5::SetRate(*a.Voice, Speed);
   a.SpeakComplete = voice5::SpeakCompleteEvent(*a.Voice);
   if (!OutFile.empty()) {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "console/KrCrt.h"
 #include "platform/audio.h"
@@ -127,6 +130,66 @@ int Peak(const uint8_t* buf, int from, int to) {
   return best;
 }
 
+bool ReadExactly(std::FILE* f, uint8_t* to, std::size_t n) { return std::fread(to, 1, n, f) == n; }
+
+// The format of a RIFF/WAVE file and the length of its data chunk; the file is left at the
+// chunk's first byte. Null, or why it is not a wave file.
+const char* ReadWaveHeader(std::FILE* f, Format& format, uint32_t& length) {
+  uint8_t head[12], chunk[8];
+  if (!ReadExactly(f, head, 12) || !SameName(head, "RIFF")) return "not a RIFF file";
+  if (!ReadExactly(f, chunk, 8) || !SameName(chunk, "FMT ")) return "no format chunk first";
+  uint32_t fmtLen = Le32(chunk + 4);
+  if (fmtLen < 16 || fmtLen > gReadBuffer.size() || !ReadExactly(f, gReadBuffer.data(), fmtLen))
+    return "a format chunk that cannot be read";
+  format = Format{static_cast<int>(Le32(gReadBuffer.data() + 4)), Le16(gReadBuffer.data() + 14),
+                  Le16(gReadBuffer.data() + 2)};
+  // Chunks before "data" are skipped by seeking, whatever their size.
+  while (ReadExactly(f, chunk, 8)) {
+    length = Le32(chunk + 4);
+    if (SameName(chunk, "DATA")) return nullptr;
+    if (std::fseek(f, static_cast<long>(length), SEEK_CUR) != 0) break;
+  }
+  return "no data chunk";
+}
+
+// Plays `length` bytes of data from the file, a block at a time, until a key stops it.
+int PlayWaveData(std::FILE* f, uint32_t length, const Format& format, std::string& why) {
+  for (uint32_t remaining = length; remaining > 0;) {
+    uint32_t piece = remaining <= 65534 ? remaining : remaining < 65790 ? 65278 : 65534;
+    std::size_t got = std::fread(gReadBuffer.data(), 1, piece, f);
+    if (got == 0) {
+      why = "its data ends early";
+      return kUnreadableFile;
+    }
+    int result = PlayPcm(gReadBuffer.data(), static_cast<int>(got), format.rate, format.bits,
+                         format.channels);
+    if (result != audio::MMSYSERR_NOERROR)
+      why = "the wave device does not play it (error " + std::to_string(result) + ")";
+    if (result != audio::MMSYSERR_NOERROR || KeyStops()) return result;
+    remaining -= static_cast<uint32_t>(got);
+  }
+  return audio::MMSYSERR_NOERROR;
+}
+
+int PlayFile(const std::string& fileName, std::string& why) {
+  if (KeyStops()) return audio::MMSYSERR_NOERROR;
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> f(
+      std::fopen(files::HostPath(fileName).c_str(), "rb"), &std::fclose);
+  if (!f) {
+    why = errno == ENOENT ? kMissingFile : std::strerror(errno);
+    return kUnreadableFile;
+  }
+  Format format;
+  uint32_t length = 0;
+  int result = kUnreadableFile;
+  if (const char* notWave = ReadWaveHeader(f.get(), format, length)) why = notWave;
+  else result = PlayWaveData(f.get(), length, format, why);
+  f.reset();
+  if (!WaveNoWait)
+    while (WaveIsPlaying()) messages::WaitMessage();
+  return result;
+}
+
 }  // namespace
 
 bool WaveIsPlaying() {
@@ -225,46 +288,10 @@ void PlayWaveImage(std::string_view image) {
           static_cast<int>(f.samplesPerSec), f.bitsPerSample, f.channels);
 }
 
-int PlayWaveFile(const std::string& fileName) {
-  if (KeyStops()) return audio::MMSYSERR_NOERROR;
-  FILE* f = std::fopen(files::HostPath(fileName).c_str(), "rb");
-  if (!f) return kUnreadableFile;
-  auto readExactly = [&](uint8_t* to, std::size_t n) { return std::fread(to, 1, n, f) == n; };
-  int result = kUnreadableFile;
-  uint8_t head[12], chunk[8];
-  if (readExactly(head, 12) && SameName(head, "RIFF") && readExactly(chunk, 8) &&
-      SameName(chunk, "FMT ")) {
-    uint32_t fmtLen = Le32(chunk + 4);
-    if (fmtLen >= 16 && fmtLen <= gReadBuffer.size() && readExactly(gReadBuffer.data(), fmtLen)) {
-      int channels = Le16(gReadBuffer.data() + 2);
-      int rate = static_cast<int>(Le32(gReadBuffer.data() + 4));
-      int bits = Le16(gReadBuffer.data() + 14);
-      // Chunks before "data" are skipped by seeking, whatever their size.
-      while (readExactly(chunk, 8)) {
-        uint32_t len = Le32(chunk + 4);
-        if (!SameName(chunk, "DATA")) {
-          if (std::fseek(f, static_cast<long>(len), SEEK_CUR) != 0) break;
-          continue;
-        }
-        result = audio::MMSYSERR_NOERROR;
-        for (uint32_t remaining = len; remaining > 0;) {
-          uint32_t piece = remaining <= 65534 ? remaining : remaining < 65790 ? 65278 : 65534;
-          std::size_t got = std::fread(gReadBuffer.data(), 1, piece, f);
-          if (got == 0) {
-            result = kUnreadableFile;
-            break;
-          }
-          result = PlayPcm(gReadBuffer.data(), static_cast<int>(got), rate, bits, channels);
-          if (result != audio::MMSYSERR_NOERROR || KeyStops()) break;
-          remaining -= static_cast<uint32_t>(got);
-        }
-        break;
-      }
-    }
-  }
-  std::fclose(f);
-  if (!WaveNoWait)
-    while (WaveIsPlaying()) messages::WaitMessage();
+int PlayWaveFile(const std::string& fileName, std::string* why) {
+  std::string cause;
+  int result = PlayFile(fileName, cause);
+  if (why) *why = cause;
   return result;
 }
 

@@ -9,6 +9,7 @@ namespace krwav {
 
 inline constexpr int kBlockSize = 65534;
 inline constexpr int kUnreadableFile = -1;  // PlayWaveFile: no such file or not a wave file
+inline constexpr const char* kMissingFile = "there is no such file";  // its cause, when missing
 
 extern bool& WaveStopOnKey;     // a waiting key stops playback
 extern bool& WaveNoWait;        // PlayWaveFile returns once its data is queued
@@ -23,7 +24,8 @@ void StopWave();
 void PlayWaveImage(std::string_view image);
 // Plays a WAVE file and waits until it has been heard (unless WaveNoWait): 0 played or
 // stopped by a key (audio::MMSYSERR_NOERROR), kUnreadableFile, else the device's failure code.
-int PlayWaveFile(const std::string& fileName);
+// On a failure `why` gets its cause (kMissingFile when there is no such file).
+int PlayWaveFile(const std::string& fileName, std::string* why = nullptr);
 
 // Inside the player; exposed for its tests.
 int PlayPcm(const uint8_t* data, int len, int rate, int bits, int channels);

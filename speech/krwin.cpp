@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "console/KrCrt.h"
@@ -35,6 +36,7 @@ struct TState {
   bool RecordedSpeechStopped = false;
   int PauseAfterPeriod = 250, PauseAfterComma = 150, PauseAfterColon = 200;
   bool LineEditorEcho = true;
+  std::set<std::string> SoundsNotPlayed;  // said once each
 };
 
 TState gState;
@@ -91,7 +93,8 @@ std::string ReadIniRaw(const std::string& path, std::string_view section, std::s
 
 // The settings integer parse with a fallback for values that did not read whole.
 int IniNumber(std::string_view section, std::string_view key, std::optional<int> fallback) {
-  text::ParsedInt n = text::ParseInt(ReadFamilyIni(section, key));
+  text::ParsedInt n =
+      settings::ReadProfileNumber(FamilyIniPath(), section.empty() ? "HALVUM" : section, key);
   return !n.complete && fallback ? *fallback : n.value;
 }
 
@@ -147,6 +150,16 @@ void FatalStart(int result) {
   if (SpeechEngineActive) krsapi::SpeechEngineClose();
   SpeechEngineActive = false;
   KrCrt::CloseConsoleAndHalt(kStartFailedStatus);
+}
+
+// A sound that does not play says why, once a file in a run. The letters folder has no sound
+// for some characters (the control characters among them): those are silent, not missing.
+void PlaySoundFile(const std::string& path, bool silentWhenMissing) {
+  std::string why;
+  krwav::PlayWaveFile(path, &why);
+  if (why.empty()) return;
+  if (silentWhenMissing && why == krwav::kMissingFile) return;
+  if (gState.SoundsNotPlayed.insert(path).second) testmode::Diag("sound " + path, why);
 }
 
 std::string SoundFilePath(const std::string& name) {
@@ -397,15 +410,15 @@ void WriteLnSpoken(const std::string& text) {
 void PlaySoundByName(const std::string& name) {
   WaitEngineSpeech();
   testmode::Trace("sound", name + ".wav");
-  krwav::PlayWaveFile(SoundFilePath(name));
+  PlaySoundFile(SoundFilePath(name), false);
 }
 
 bool SoundFileExists(const std::string& name) { return files::FileExists(SoundFilePath(name)); }
 
 void PlayCharSound(char c) {
   WaitEngineSpeech();
-  krwav::PlayWaveFile(krTradut::LettersFolder + "_" +
-                      std::to_string(static_cast<unsigned char>(c)) + ".wav");
+  PlaySoundFile(
+      krTradut::LettersFolder + "_" + std::to_string(static_cast<unsigned char>(c)) + ".wav", true);
 }
 
 void SpellText(const std::string& text) {
@@ -486,7 +499,7 @@ void PlayDtmfDigits(const std::string& digits) {
   krwav::WaveFastPlayback = false;
   for (char c : digits) {
     if (IsDigit(c) || c == '#' || c == '*') {
-      krwav::PlayWaveFile(krTradut::LettersFolder + "dtmf_" + (c == '*' ? 'X' : c) + ".wav");
+      PlaySoundFile(krTradut::LettersFolder + "dtmf_" + (c == '*' ? 'X' : c) + ".wav", false);
       WaitWhileSpeaking();
       KrCrt::PauseMs(100);
     } else if (c == ',') {

@@ -7,6 +7,7 @@
 // diphone's record is checked, and its loudness measured, the first time it is used. A record
 // that does not hold together is a silent diphone.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -204,14 +205,28 @@ long NearestMark(const TDiphoneView& d, double position) {
 
 }  // namespace
 
-int OpenVoice(const std::string& path) {
+int OpenVoice(const std::string& path, std::string& why) {
   CloseVoice();
   TState loaded;
   switch (mapfile::MapFile(path, kLargestBank, loaded.file)) {
     case mapfile::TMapResult::Mapped: break;
-    case mapfile::TMapResult::Missing: return MBR_ERROR_DATABASE_MISSING;
-    default: return MBR_ERROR_DATABASE_FORMAT;
+    case mapfile::TMapResult::Missing:
+      why = "there is no such file";
+      return MBR_ERROR_DATABASE_MISSING;
+    case mapfile::TMapResult::Unreadable:
+      why = std::strerror(errno);
+      return MBR_ERROR_DATABASE_MISSING;
+    case mapfile::TMapResult::NotAFile:
+      why = "not a regular file";
+      return MBR_ERROR_DATABASE_FORMAT;
+    case mapfile::TMapResult::TooLarge:
+      why = "larger than a voice bank can be";
+      return MBR_ERROR_DATABASE_FORMAT;
+    case mapfile::TMapResult::Failed:
+      why = std::strerror(errno);
+      return MBR_ERROR_DATABASE_FORMAT;
   }
+  why = "not a voice bank";
   TBankReader in(loaded.file.data, loaded.file.size);
   bool read = false;
   try {

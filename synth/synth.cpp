@@ -315,10 +315,10 @@ int init_MBR(const char* databasePath) {
   return synth::Guarded<int>(MBR_ERROR_RESOURCES, [&] {
     synth::CloseVoice();
     synth::ResetAll();
-    int result = synth::OpenVoice(databasePath ? databasePath : "");
+    std::string path = databasePath ? databasePath : "", why;
+    int result = synth::OpenVoice(path, why);
     if (result != MBR_ERROR_NONE)
-      synth::SetError(result,
-                      std::string("cannot open database ") + (databasePath ? databasePath : ""));
+      synth::SetError(result, "cannot open database " + path + ": " + why);
     return result;
   });
 }

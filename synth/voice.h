@@ -24,8 +24,8 @@ struct OverlapBuffer {
   std::vector<float> samples;
 };
 
-// Opens the database at `path`; 0 or an MBR_ERROR_ code.
-int OpenVoice(const std::string& path);
+// Opens the database at `path`; 0 or an MBR_ERROR_ code, with why in `why`.
+int OpenVoice(const std::string& path, std::string& why);
 void CloseVoice();
 bool VoiceOpen();
 std::string VoiceInfo(int index);  // empty past the last line

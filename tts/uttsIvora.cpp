@@ -155,12 +155,48 @@ void PlayRest() {
   PlayHeld();
 }
 
-std::vector<std::string> LinesOf(std::string_view text) {
-  std::string normalised = uttsPreproc::PreprocessText(text);
-  auto patterned = uttsProsodia::AssignPitchPatterns(
-      uttsProsodia::SplitIntoKeyedWords(normalised), true);
-  return uttsProsodia::MakeMbrolaLines(uttsPortug::WordsToPhones(patterned), S.durationFactor,
-                                       S.pitchFactor);
+// The synthesizer's lines of a normalised text, a phrase (or a piece of a long one) at a time,
+// so that what is held does not grow with the text's length: the keyed words of this phrase
+// and of the next (the first of them counts as a neighbour of this phrase's last), the last
+// word and pattern before them.
+struct TPhrases {
+  std::string_view text;
+  uttsProsodia::TPhraseReader reader;
+  bool started = false;
+  std::vector<std::string> next;  // the keyed words of the phrase after the one in hand
+  std::string lastWord, lastPattern;
+};
+
+// The lines of the next phrase; false when the text is done. `final` tells the last phrase.
+bool NextLines(TPhrases& p, std::vector<std::string>& lines, bool& final) {
+  bool first = !p.started;
+  if (first) {
+    p.started = true;
+    p.next = {"[--]"};
+    for (std::string& word : uttsProsodia::NextKeyedPhrase(p.text, p.reader))
+      p.next.push_back(std::move(word));
+  }
+  if (p.next.empty()) return false;
+  std::vector<std::string> words = std::move(p.next);
+  p.next = uttsProsodia::NextKeyedPhrase(p.text, p.reader);
+  final = p.next.empty();
+  std::size_t from = 0;
+  if (!first) {
+    words.insert(words.begin(), p.lastWord);
+    from = 1;
+  }
+  std::size_t to = words.size();
+  if (!final) words.push_back(p.next.front());
+  std::vector<std::string> patterned =
+      uttsProsodia::AssignPitchPatterns(words, true, from, to, p.lastPattern);
+  p.lastWord = words[to - 1];
+  p.lastPattern = patterned.back();
+  std::vector<std::string> phones = uttsPortug::WordsToPhones(patterned);
+  // The text's closing pause only after its last phrase. A phrase (or a piece) ends with a
+  // pause of its own, so no filler and no change of a word's last phone reaches across.
+  if (!final) phones.pop_back();
+  lines = uttsProsodia::MakeMbrolaLines(phones, S.durationFactor, S.pitchFactor);
+  return true;
 }
 
 // The header of a finished file gives the sizes of what it holds.
@@ -228,22 +264,28 @@ bool TtsInit(std::string_view dbName, std::string_view rulesFile, std::string_vi
 bool TtsSpeak(std::string_view text) {
   bool result = true;
   if (text::Trim(text).empty()) return result;
-  std::vector<std::string> lines = LinesOf(text);
+  std::string normalised = uttsPreproc::PreprocessText(text);
   bool fast = krwav::WaveFastPlayback, cut = krwav::WaveCutSpeech;
   krwav::WaveFastPlayback = krwav::WaveCutSpeech = false;
   mbrola::reset_MBR();
   S.heldBytes = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    bool last = i + 1 == lines.size();
-    if (lines[i].empty() && !last) continue;
-    mbrola::write_MBR((lines[i] + "\r\n").c_str());
-    if (mbrola::lastError_MBR() != 0) {
-      mbrola::reset_MBR();
-      result = false;
+  TPhrases phrases;
+  phrases.text = normalised;
+  std::vector<std::string> lines;
+  bool final = false;
+  while (NextLines(phrases, lines, final)) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      bool last = final && i + 1 == lines.size();
+      if (lines[i].empty() && !last) continue;
+      mbrola::write_MBR((lines[i] + "\r\n").c_str());
+      if (mbrola::lastError_MBR() != 0) {
+        mbrola::reset_MBR();
+        result = false;
+      }
+      if (last) mbrola::flush_MBR();
+      for (int bytes = ReadSamples(result); bytes > 0; bytes = ReadSamples(result))
+        Deliver(bytes, result);
     }
-    if (last) mbrola::flush_MBR();
-    for (int bytes = ReadSamples(result); bytes > 0; bytes = ReadSamples(result))
-      Deliver(bytes, result);
   }
   PlayRest();
   krwav::WaveFastPlayback = fast;

@@ -263,29 +263,41 @@ constexpr std::string_view kQuestionWordKey = "QU";
 constexpr std::string_view kUnstressedKey = "FN";
 constexpr std::string_view kWhQuestionKey = "?Q";
 
+namespace {
+
+// The first item of [first, end) that is not an unstressed word; null when there is none.
+const std::string* FirstStressed(const std::vector<std::string>& items, std::size_t first) {
+  for (std::size_t i = first; i < items.size(); ++i)
+    if (std::string_view(items[i]).substr(1, 2) != kUnstressedKey) return &items[i];
+  return nullptr;
+}
+
 // The clause of items [first, end) opens with a question word, after unstressed words (Onde
 // fica?, E onde fica?, O que é?).
 bool OpensWithQuestionWord(const std::vector<std::string>& items, std::size_t first) {
-  for (std::size_t i = first; i < items.size(); ++i) {
-    std::string_view key = std::string_view(items[i]).substr(1, 2);
-    if (key != kUnstressedKey) return key == kQuestionWordKey;
-  }
-  return false;
+  const std::string* word = FirstStressed(items, first);
+  return word && std::string_view(*word).substr(1, 2) == kQuestionWordKey;
 }
 
-std::vector<std::string> SplitIntoKeyedWords(std::string_view text) {
-  std::vector<std::string> items = {"[--]"};
-  std::size_t phrase = 1, clause = 1;  // the first items of the phrase and of its last clause
-  std::size_t pos = 0;
+}  // namespace
+
+std::vector<std::string> NextKeyedPhrase(std::string_view text, TPhraseReader& reader) {
+  std::vector<std::string> items;
+  std::size_t clause = 0;  // the first item of the phrase's last clause
   bool punctuation = false;
-  for (std::string token = NextProsodyToken(text, pos, punctuation); !token.empty();
-       token = NextProsodyToken(text, pos, punctuation)) {
+  // The phrase opens with the words it began with in an earlier piece, if any.
+  auto phraseOpensWithQuestionWord = [&] {
+    if (FirstStressed(reader.opening, 0)) return OpensWithQuestionWord(reader.opening, 0);
+    return OpensWithQuestionWord(items, 0);
+  };
+  for (std::string token = NextProsodyToken(text, reader.pos, punctuation); !token.empty();
+       token = NextProsodyToken(text, reader.pos, punctuation)) {
     std::string key;
     if (punctuation) {
       key = token;
       token = token.substr(0, 1);
       // A question opened by a question word falls at its end, where a yes/no question rises.
-      if (token == "?" && (OpensWithQuestionWord(items, phrase) || OpensWithQuestionWord(items, clause)))
+      if (token == "?" && (phraseOpensWithQuestionWord() || OpensWithQuestionWord(items, clause)))
         key = kWhQuestionKey;
     } else {
       key = LookupProsodyKeyword(token);
@@ -295,17 +307,42 @@ std::vector<std::string> SplitIntoKeyedWords(std::string_view text) {
     if (token[0] == ',') clause = items.size();
     if (token[0] == '!' || token[0] == '.' || token[0] == '?') {
       items.push_back("[--]");
-      phrase = clause = items.size();
+      reader.opening.clear();
+      break;
+    }
+    // A long phrase goes out in pieces after its commas; its opening words stay known.
+    if (token[0] == ',' && items.size() >= kPieceWords) {
+      if (!FirstStressed(reader.opening, 0)) {
+        const std::string* stressed = FirstStressed(items, 0);
+        std::size_t upTo = stressed ? std::size_t(stressed - items.data()) + 1 : items.size();
+        reader.opening.insert(reader.opening.end(), items.begin(), items.begin() + upTo);
+      }
+      break;
     }
   }
   return items;
 }
 
+std::vector<std::string> SplitIntoKeyedWords(std::string_view text) {
+  std::vector<std::string> items = {"[--]"};
+  TPhraseReader reader;
+  for (auto phrase = NextKeyedPhrase(text, reader); !phrase.empty();
+       phrase = NextKeyedPhrase(text, reader))
+    items.insert(items.end(), phrase.begin(), phrase.end());
+  return items;
+}
+
 std::vector<std::string> AssignPitchPatterns(const std::vector<std::string>& words, bool useRules) {
+  return AssignPitchPatterns(words, useRules, 0, words.size(), "");
+}
+
+std::vector<std::string> AssignPitchPatterns(const std::vector<std::string>& words, bool useRules,
+                                             std::size_t from, std::size_t to,
+                                             std::string_view before) {
   auto key = [&](std::size_t i) { return words[i].size() >= 3 ? words[i].substr(1, 2) : ""; };
   auto fits = [](const std::string& want, const std::string& have) { return want.empty() || want == have; };
   std::vector<std::string> out;
-  for (std::size_t i = 0; i < words.size(); ++i) {
+  for (std::size_t i = from; i < to; ++i) {
     std::string previous = i > 0 ? key(i - 1) : "", current = key(i),
                 next = i + 1 < words.size() ? key(i + 1) : "";
     std::string pattern = "555";
@@ -315,7 +352,8 @@ std::vector<std::string> AssignPitchPatterns(const std::vector<std::string>& wor
           pattern = rule.pattern;
           break;
         }
-    if (!pattern.empty() && pattern[0] == '?') pattern[0] = out.empty() ? '5' : out.back()[2];
+    std::string_view last = out.empty() ? before : std::string_view(out.back());
+    if (!pattern.empty() && pattern[0] == '?') pattern[0] = last.empty() ? '5' : last[2];
     out.push_back(pattern + "|" + (words[i].size() > 4 ? words[i].substr(4) : ""));
   }
   return out;

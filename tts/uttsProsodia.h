@@ -24,8 +24,25 @@ int ProsodyBaseHertz();
 
 // "[" + key + "]" + token per word or punctuation mark, "[--]" at phrase ends.
 std::vector<std::string> SplitIntoKeyedWords(std::string_view text);
+// Where a reading of the keyed words a phrase at a time stands: the next byte of the text, and
+// the opening words (up to the first stressed one) of a phrase handed out in pieces.
+struct TPhraseReader {
+  std::size_t pos = 0;
+  std::vector<std::string> opening;
+};
+// A phrase ends at "!", "." or "?"; one of more words than this goes out in pieces, each
+// ending after a comma.
+inline constexpr std::size_t kPieceWords = 64;
+// The same for the next phrase or piece of one (without the text's opening "[--]"), the
+// reader moved past it; empty at the end of the text.
+std::vector<std::string> NextKeyedPhrase(std::string_view text, TPhraseReader& reader);
 // Pattern of three digits + "|" + token per item.
 std::vector<std::string> AssignPitchPatterns(const std::vector<std::string>& words, bool useRules);
+// The same for words[from, to) only, in a text whose patterns before them ended with `before`
+// (empty at the start): the words around them count as neighbours.
+std::vector<std::string> AssignPitchPatterns(const std::vector<std::string>& words, bool useRules,
+                                             std::size_t from, std::size_t to,
+                                             std::string_view before);
 
 // Loads the diphone list ("A B" per line); false when the file cannot be read.
 bool LoadDiphoneList(std::string_view fileName);

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzsupport::WriteInput("bank", data, size);
-  if (synth::OpenVoice(fuzzsupport::DriveC() + "/bank") == MBR_ERROR_NONE) {
+  std::string why;
+  if (synth::OpenVoice(fuzzsupport::DriveC() + "/bank", why) == MBR_ERROR_NONE) {
     const int phones = std::stoi(synth::VoiceInfo(1));  // "<count> phones, ..."
     synth::OverlapBuffer out{0, std::vector<float>(1200)};
     for (int first = 0; first < phones; ++first)

@@ -51,7 +51,9 @@ TEST_F(SayMessageTest, WritesThenSpeaksOrPlaysTheRecording) {
   root.Write("c/sons/QEFIM.wav", "RIFF");
   qemsg::SayMessage("QEFIM", 0);
   EXPECT_EQ(Row(3), "Fim do Brelvin");  // still written
-  EXPECT_EQ(Trace(), "say Fim do Brelvin\nsay Fim do Brelvin\nsound QEFIM.wav\n");
+  // The recording is no wave file: it says so.
+  EXPECT_EQ(Trace(), "say Fim do Brelvin\nsay Fim do Brelvin\nsound QEFIM.wav\n"
+                     "diag sound c:\\sons\\QEFIM.wav: not a RIFF file\n");
 
   qemsg::SayMessage("QENADA", -1);  // a missing key stands for itself
   EXPECT_NE(Trace().find("say QENADA\n"), std::string::npos);

@@ -147,6 +147,23 @@ TEST_F(SpeechTest, WaitingKeyStopsSpeechAndStaysQueued) {
   EXPECT_EQ(Played(), (std::vector<std::string>{"1", "2", "3"}));
 }
 
+// A sound that does not play says why, once a file; a character the letters folder has no
+// sound for is silent.
+TEST_F(SpeechTest, SoundsThatDoNotPlaySayWhyOnce) {
+  Start();
+  root.Write("c/tarquo/som/letras/_DEL.wav", "not a wave file");
+  root.Write("c/tarquo/som/letras/_de.wav", PlayableWave(60, 120).substr(0, 44));
+  ::testing::internal::CaptureStderr();
+  for (int twice = 0; twice < 2; ++twice) {
+    for (const char* name : {"_VELOC", "_DEL", "_de"}) krwin::PlaySoundByName(name);
+    krwin::PlayCharSound('\x01');
+  }
+  std::string err = ::testing::internal::GetCapturedStderr();
+  const std::string letters = "brelvin: sound c:\\tarquo\\som\\letras\\";
+  EXPECT_EQ(err, letters + "_VELOC.wav: there is no such file\n" + letters +
+                     "_DEL.wav: not a RIFF file\n" + letters + "_de.wav: its data ends early\n");
+}
+
 TEST_F(SpeechTest, BeepFlushesKeysAndClickKeepsTheCut) {
   // The key comes with the console's opening (no time passes between them), however busy the
   // machine: a key that came later would be one typed for the prompt, and the beep keeps it.

@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -248,6 +252,30 @@ TEST(Files, SafeReplaceKeepsOldFileWhenWriteFails) {
     EXPECT_FALSE(files::SafeReplace("c:\\ro\\jogo.brl", "lost"));
     EXPECT_EQ(root.Read("c/ro/jogo.brl"), "kept");
   }
+  files::SearchHandle h;
+  files::TSearchRec rec;
+  EXPECT_FALSE(files::FindFirst("c:\\.brelvin-*", files::AttrHidden, h, rec));
+}
+
+// A disk that takes no more bytes (here: a file size limit, which the system enforces on the
+// same writes as a full disk) keeps the old file and says why.
+TEST(Files, SafeReplaceThatRunsOutOfRoomSaysWhy) {
+  TempRoot root;
+  root.Write("c/jogo.brl", "old");
+  struct rlimit given;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &given), 0);
+  struct rlimit small = given;
+  small.rlim_cur = 4096;
+  auto signal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ::testing::internal::CaptureStderr();
+  bool saved = files::SafeReplace("c:\jogo.brl", std::string(65536, 'x'));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ::setrlimit(RLIMIT_FSIZE, &given);
+  std::signal(SIGXFSZ, signal);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(root.Read("c/jogo.brl"), "old");
+  EXPECT_EQ(err, "brelvin: write " + root.path() + "/c/jogo.brl: " + std::strerror(EFBIG) + "\n");
   files::SearchHandle h;
   files::TSearchRec rec;
   EXPECT_FALSE(files::FindFirst("c:\\.brelvin-*", files::AttrHidden, h, rec));

@@ -483,10 +483,25 @@ TEST_F(RealMediaTest, AMidiFileThatCannotPlayFailsOnceReadWithoutHoldingTheProgr
   root.Write("c/enorme.mid", smf);
   std::filesystem::resize_file(HostFile("enorme.mid"), (std::uintmax_t{64} << 20) + 1);
   root.Write("c/denso.mid", DenseMidiFile(2'000'000));
-  for (const char* name : {"ruim.mid", "enorme.mid", "denso.mid"}) {
+  root.Write("c/curto.mid", smf.substr(0, smf.size() - 3));
+  // Each says why, on standard error.
+  struct Case {
+    const char* name;
+    std::string why;
+  } cases[] = {
+      {"ruim.mid", "not a standard MIDI file: no MThd header"},
+      {"curto.mid", "not a standard MIDI file: a chunk longer than the rest of the file"},
+      {"enorme.mid", "the file is larger than 64 MB"},
+      {"denso.mid", "more than 2000000 events"},
+  };
+  for (const Case& c : cases) {
+    const char* name = c.name;
     std::string path = std::string("c:\\") + name;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Send("open " + path + " alias m"), NoError) << name;  // before it is read
     EXPECT_EQ(Send("play m wait"), ErrInvalidFile) << name;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "brelvin: media midi: " + std::string(name) + ": " + c.why + "\n");
     EXPECT_EQ(Reply("status m mode"), "stopped") << name;
     EXPECT_EQ(Send("close m"), NoError);
     EXPECT_EQ(Send("play " + path + " wait"), ErrInvalidFile) << name;

@@ -114,6 +114,32 @@ TEST(Settings, HugeLinesAreCut) {
   EXPECT_EQ(settings::ReadProfileString(ini, "A", "C", "d", 255), "d");
 }
 
+// Lines no look-up can read, and values that do not read as the number asked for, are said:
+// a diag each, once a parse of the file, however often the file is looked at.
+TEST(Settings, UnreadableLinesAndNumbersAreSaidOnceAParse) {
+  TempRoot root;
+  const std::string ini = "c/windows/HALVUM.INI", path = "C:\\WINDOWS\\HALVUM.INI";
+  root.Write(ini, "[A\r\nB=1\r\n[C]\r\nD=a\001b\r\nN=12x\r\nM=7\r\nE=\r\n");
+  const std::string said = "brelvin: settings " + path + ": ";
+  const std::string lines = said + "line 1 is ignored: a section header without its \"]\"\n" +
+                            said + "line 4 is ignored: control characters\n";
+  const std::string number = said + "[C] N=12x is not a whole number\n";
+  for (time_t modified : {1000, 2000}) {
+    SetModified(root, ini, modified);
+    ::testing::internal::CaptureStderr();
+    for (int twice = 0; twice < 2; ++twice) {
+      EXPECT_EQ(settings::ReadProfileString(path, "C", "D", "", 255), "a\001b");
+      text::ParsedInt n = settings::ReadProfileNumber(path, "C", "N");
+      EXPECT_EQ(n.value, 12);
+      EXPECT_FALSE(n.complete);
+      EXPECT_TRUE(settings::ReadProfileNumber(path, "C", "M").complete);
+      EXPECT_FALSE(settings::ReadProfileNumber(path, "C", "E").complete);  // empty: no number
+      EXPECT_FALSE(settings::ReadProfileNumber(path, "C", "F").complete);  // absent
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), lines + number) << modified;
+  }
+}
+
 TEST(Registry, ValuesAndTypes) {
   TempRoot root;
   root.Write("c/windows/REGISTRY.REG",

@@ -23,6 +23,8 @@
 #include "tts/krvendil.h"
 #include "tts/mbrola.h"
 #include "tts/uttsPortug.h"
+#include "tts/uttsPreproc.h"
+#include "tts/uttsProsodia.h"
 #include "voice_data.h"
 
 namespace {
@@ -478,5 +480,58 @@ TEST_P(IvoraReal, ATextInAWaveFileLastsAsLongAsItsPhones) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SentenceAndLongText, IvoraReal, ::testing::Values(1, 50));
+
+// A text is prepared and synthesized a phrase at a time (a long phrase in pieces after its
+// commas), and sounds exactly as its lines made whole and sent at once: questions with and
+// without a question word, also at the end of a long phrase, commas, exclamations, a word
+// that ends in r or s before a vowel, and no final mark.
+TEST(IvoraPhrases, ATextSpokenInPhrasesSoundsAsItsWholeLines) {
+  std::string text(
+      "Onde fica o mar? E o rio, onde está? Por favor, ande! Três amores, dois atores e um "
+      "cantor ouvem. O que é isso?! Bom dia... "_w);
+  for (const char* opening : {"E onde, ", "E o, ", "Mar, "}) {
+    text += opening;
+    for (int i = 0; i < 40; ++i) text += "sol e mar, ar, ";
+    text += "fica? ";
+  }
+  text += "Hoje é 25 de dezembro, às 10 horas; o fim"_w;
+  testsupport::ResetTts();
+  testsupport::TempRoot root;
+  mbrola::SetLibraryPathForTests(synthtest::LibraryPath());
+  uttsIvora::TtsSetOutputFile("c:\\frases.wav");
+  ASSERT_TRUE(uttsIvora::TtsInit("Z:" + synthtest::DatabasePath(), voicedata::File("portug.nrl"),
+                                 voicedata::File("portug.exc"), voicedata::File("portug.abr"),
+                                 voicedata::File("portug.pro"), voicedata::File("portug.dfn")));
+  EXPECT_TRUE(uttsIvora::TtsSpeak(text));
+  // The whole text's lines, into the synthesizer at once. A long phrase opened by a question
+  // word ends in a question that falls, wherever its pieces were cut.
+  std::vector<std::string> keyed =
+      uttsProsodia::SplitIntoKeyedWords(uttsPreproc::PreprocessText(text));
+  std::vector<std::string> questions;
+  for (const std::string& word : keyed)
+    if (word.ends_with("?")) questions.push_back(word);
+  EXPECT_EQ(questions, (std::vector<std::string>{"[?Q]?", "[?Q]?", "[?Q]?", "[?Q]?", "[??]?",
+                                                 "[??]?"}));
+  std::vector<std::string> lines = uttsProsodia::MakeMbrolaLines(
+      uttsPortug::WordsToPhones(uttsProsodia::AssignPitchPatterns(keyed, true)), 1.0, 1.0);
+  uttsIvora::TtsClose();
+  std::string file = root.Read("c/frases.wav");
+  ASSERT_TRUE(mbrola::LoadMbrolaLibrary());
+  ASSERT_EQ(mbrola::init_MBR(synthtest::DatabasePath().c_str()), 0);
+  std::string whole;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (!lines[i].empty() || i + 1 == lines.size()) mbrola::write_MBR((lines[i] + "\r\n").c_str());
+  mbrola::flush_MBR();
+  short samples[4096];
+  for (int n; (n = mbrola::read_MBR(samples, 4096)) > 0;)
+    whole.append(reinterpret_cast<const char*>(samples), std::size_t(n) * 2);
+  mbrola::close_MBR();
+  mbrola::UnloadMbrolaLibrary();
+  mbrola::SetLibraryPathForTests("");
+  testsupport::ResetTts();
+  ASSERT_GT(whole.size(), 16000u * 2 * 5);  // seconds of speech
+  ASSERT_GE(file.size(), 44u);
+  EXPECT_TRUE(file.substr(44) == whole) << file.size() - 44 << " bytes against " << whole.size();
+}
 
 }  // namespace

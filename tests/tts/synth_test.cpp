@@ -1,7 +1,10 @@
 // The synthesizer library as the engine drives it, through the binding.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -264,6 +267,31 @@ TEST(SynthInit, MissingOrForeignDatabaseFails) {
   EXPECT_EQ(mbrola::init_MBR(DatabasePath().c_str()), 0);
   char info[200];
   EXPECT_GT(mbrola::getDatabaseInfo_MBR(info, sizeof info, 0), 0);
+  CloseAndUnload();
+}
+
+// A bank that is there but cannot be opened is not called missing: the error says why.
+TEST(SynthInit, DatabaseThatCannotBeOpenedSaysWhy) {
+  testsupport::TempRoot root;
+  mbrola::SetLibraryPathForTests(LibraryPath());
+  ASSERT_TRUE(mbrola::LoadMbrolaLibrary());
+  root.Write("bank", "never read");
+  const std::string bank = root.path() + "/bank", loop = root.path() + "/loop";
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+  struct Case {
+    std::string path, why;
+    bool asRoot = true;  // root opens a file whatever its permissions
+  } cases[] = {{root.path() + "/none", "there is no such file"},
+               {loop, std::strerror(ELOOP)},
+               {bank, std::strerror(EACCES), false}};
+  ASSERT_EQ(::chmod(bank.c_str(), 0), 0);
+  for (const Case& c : cases) {
+    if (!c.asRoot && ::geteuid() == 0) continue;
+    EXPECT_EQ(mbrola::init_MBR(c.path.c_str()), MBR_ERROR_DATABASE_MISSING) << c.path;
+    char text[300];
+    mbrola::lastErrorStr_MBR(text, sizeof text);
+    EXPECT_EQ(std::string(text), "cannot open database " + c.path + ": " + c.why);
+  }
   CloseAndUnload();
 }
 

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Hostile input (see hostile.bash) spoken by the built-in voice (engine type 3): a long text is
+# prepared and synthesized a phrase at a time, so what the voice holds does not grow with the
+# text's length. A text 32 times as long as another may take its peak memory no more than 8 MB
+# (the script's own copies of the text) above the other's. The synthesis itself takes its
+# time (three hours of speech, about 2 s of CPU), so these runs have a CPU limit of their own.
+source "$(dirname "$0")/hostile.bash"
+sed -i 's/^SAPI=.*/SAPI=SIM\r/; s/^TIPOSAPI=.*/TIPOSAPI=3\r/' "$BRELVIN_ROOT/c/windows/HALVUM.INI"
+limit=120
+launcher=(python3 -c "$bounds" "$limit" "$work/usage")
+
+# spoken SENTENCE DOUBLINGS: a game whose program says the sentence doubled that many times,
+# then "depois"; sets $peak.
+spoken() {
+  scenario="the built-in voice saying '$1' doubled $2 times"
+  program_game "SEJA A \"$1\"" "REPETE I $2" 'CONCATENA A A' 'FIM REPETE' 'FALA A' 'FALA "depois"'
+  bounded "${play[@]}" "key:Esc"
+  ! grep -q '^diag built-in voice' "$work/trace.txt" || fail "$scenario: the voice did not start"
+  has "say depois"
+}
+# Short phrases; and one phrase as long as the text, which goes in pieces after its commas.
+for sentence in "Olá, tudo bem? Onde fica o mar? Isto é um teste. " "o sol, o mar e o rio, "; do
+  spoken "$sentence" 7
+  short_peak=$peak
+  spoken "$sentence" 12
+  [ "$peak" -le $((short_peak + 8 * 1024)) ] ||
+    fail "$scenario: peak $peak KB, $short_peak KB for a text 32 times shorter"
+done
+echo "ok"
