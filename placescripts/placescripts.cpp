@@ -165,9 +165,28 @@ std::vector<std::string> EditedLines(TProgramText& Text, std::string_view Edited
   return lines;
 }
 
-void ReportEditFailure(const std::string& What, const std::string& FileName, int Error) {
-  testmode::Diag(What + " " + FileName, std::strerror(Error));
+void ReportEditFailure(const std::string& What, const std::string& FileName,
+                       const std::string& Why) {
+  testmode::Diag(What + " " + FileName, Why);
   SayMessage("QEERREDI", 2);
+}
+
+// A program file, or a section saved for it, read within the bounds the player reads it in:
+// Text is nothing when the file is missing or refused, and Why says why it was refused.
+struct TProgramRead {
+  std::optional<std::string> Text;
+  std::string Why;
+};
+
+TProgramRead ReadProgramFile(const std::string& FileName) {
+  files::TBoundedText read = files::ReadTextWithin(FileName, files::kScriptFileBounds);
+  if (read.Result == files::TLinesResult::Read) return {std::move(read.Text), {}};
+  return {std::nullopt, read.Result == files::TLinesResult::Missing ? "" : read.Why};
+}
+
+// Why a file that should be there could not be read.
+std::string WhyUnread(const TProgramRead& Read) {
+  return Read.Why.empty() ? std::strerror(ENOENT) : Read.Why;
 }
 
 // Puts the edited text in as the section at Position of the program, in the file's encoding,
@@ -222,9 +241,10 @@ void ReportLaterSave(const TOpenEdit& Edit, const std::string& Why) {
 // Puts the later save Edited in place of the lines the last save put in; false when the
 // program file cannot be read or written or no longer holds those lines.
 bool TakeLaterSave(TOpenEdit& Edit, const std::string& Edited) {
-  const std::optional<std::string> content = files::ReadFile(Edit.ProgramFile);
+  const TProgramRead read = ReadProgramFile(Edit.ProgramFile);
+  const std::optional<std::string>& content = read.Text;
   if (!content) {
-    ReportLaterSave(Edit, std::string("cannot read: ") + std::strerror(errno));
+    ReportLaterSave(Edit, "cannot read: " + WhyUnread(read));
     return false;
   }
   TProgramText program = ProgramText(*content);
@@ -248,10 +268,16 @@ bool TakeLaterSave(TOpenEdit& Edit, const std::string& Edited) {
 }
 
 // One look at an open edit: a change of its temporary file that stayed the same since the
-// last look (or that the ended editor left) is taken. False when the edit is done with.
+// last look (or that the ended editor left) is taken. False when the edit is done with; a save
+// that passes the bounds of a program file is not taken, and stays where it is.
 bool FollowOpenEdit(TOpenEdit& Edit) {
   const bool running = launcher::ProgramGroupRunning(Edit.Group);
-  std::optional<std::string> now = files::ReadFile(Edit.Temp);
+  TProgramRead read = ReadProgramFile(Edit.Temp);
+  if (!read.Why.empty()) {
+    ReportLaterSave(Edit, "cannot read it: " + read.Why);
+    return false;
+  }
+  std::optional<std::string> now = std::move(read.Text);
   const bool settled = now == Edit.Seen || !running;
   Edit.Seen = now;
   if (now && now != Edit.Taken && settled && !TakeLaterSave(Edit, *now)) return false;
@@ -282,15 +308,13 @@ void FollowLater(TOpenEdit Edit) {
 
 // The section goes to a temporary file for the editor and comes back at its position; the
 // program file is written only when it was read whole and the section was written out and
-// read back. A program file that exists but cannot be read is never written. While the
-// editor still runs after the edit was taken, its later saves follow (TOpenEdit).
+// read back. A program file that exists but cannot be read, or that passes the bounds the
+// player reads it in, is never written. While the editor still runs after the edit was
+// taken, its later saves follow (TOpenEdit).
 void EditSection(const std::string& ProgramFile, std::string_view Section) {
-  const std::optional<std::string> content = files::ReadFile(ProgramFile);
-  const int readError = errno;
-  if (!content && files::FolderExists(ProgramFile))
-    return ReportEditFailure("read", ProgramFile, EISDIR);
-  if (!content && files::FileExists(ProgramFile))
-    return ReportEditFailure("read", ProgramFile, readError);
+  const TProgramRead read = ReadProgramFile(ProgramFile);
+  if (!read.Why.empty()) return ReportEditFailure("read", ProgramFile, read.Why);
+  const std::optional<std::string>& content = read.Text;
   TProgramText program = ProgramText(content.value_or(""));
   const std::size_t position = LabelPosition(program, Section);
   std::vector<std::string> section = CutSection(program, position);
@@ -299,16 +323,19 @@ void EditSection(const std::string& ProgramFile, std::string_view Section) {
   const std::string temp = MakeTempFileName();
   if (temp.empty()) return SayMessage("QEERREDI", 2);
   if (!files::SafeReplace(temp, Joined(section, program.LineEnd))) {
-    ReportEditFailure("write", temp, errno);
+    ReportEditFailure("write", temp, std::strerror(errno));
   } else if (qeprog::EditProgramFile(temp)) {
     const int editor = launcher::LastProgramGroup();
-    const std::optional<std::string> edited = files::ReadFile(temp);
+    const TProgramRead back = ReadProgramFile(temp);
+    const std::optional<std::string>& edited = back.Text;
     if (!edited) {
-      ReportEditFailure("read back", temp, errno);
+      ReportEditFailure("read back", temp, WhyUnread(back));
+      // A section too large to go in stays where the author saved it.
+      if (!back.Why.empty()) return krwin::WriteLnSpoken(qemsg::GetMessageText("QESECFIC") + temp);
     } else if (std::optional<std::vector<std::string>> placed =
                    PutSection(ProgramFile, content, program, position, *edited);
                !placed) {
-      ReportEditFailure("write", ProgramFile, errno);
+      ReportEditFailure("write", ProgramFile, std::strerror(errno));
       // The author's text is not lost with the program file: it stays where it was saved.
       return krwin::WriteLnSpoken(qemsg::GetMessageText("QESECFIC") + temp);
     } else if (launcher::ProgramGroupRunning(editor)) {

@@ -490,7 +490,8 @@ namespace {
 struct TLineCutter {
   const TLineBounds& bounds;
   TBoundedLines& out;
-  std::string line;  // the bytes after the last line end
+  std::string* text;  // when given, every byte taken in is kept here as it came
+  std::string line;   // the bytes after the last line end
 
   bool Refuse(TLinesResult result, std::string why) {
     out.Result = result;
@@ -547,15 +548,15 @@ struct TLineCutter {
       total += static_cast<std::size_t>(got);  // the file may have grown since it was opened
       const std::size_t size = static_cast<std::size_t>(got);
       if (total > bounds.MaxBytes ? !TooLarge() : !Take(buffer.data(), size)) return;
+      if (text) text->append(buffer.data(), size);
     }
   }
 };
 
-}  // namespace
-
-TBoundedLines ReadTextLinesWithin(std::string_view windowsPath, const TLineBounds& bounds) {
+TBoundedLines ReadWithin(std::string_view windowsPath, const TLineBounds& bounds,
+                         std::string* text) {
   TBoundedLines out;
-  TLineCutter cutter{bounds, out, {}};
+  TLineCutter cutter{bounds, out, text, {}};
   const int fd = OpenRegularFile(windowsPath);
   if (fd < 0) {
     const bool missing = errno == ENOENT || errno == ENOTDIR;
@@ -569,6 +570,21 @@ TBoundedLines ReadTextLinesWithin(std::string_view windowsPath, const TLineBound
   else
     cutter.ReadAll(fd);
   ::close(fd);
+  return out;
+}
+
+}  // namespace
+
+TBoundedLines ReadTextLinesWithin(std::string_view windowsPath, const TLineBounds& bounds) {
+  return ReadWithin(windowsPath, bounds, nullptr);
+}
+
+TBoundedText ReadTextWithin(std::string_view windowsPath, const TLineBounds& bounds) {
+  TBoundedText out;
+  TBoundedLines read = ReadWithin(windowsPath, bounds, &out.Text);
+  out.Result = read.Result;
+  out.Why = std::move(read.Why);
+  if (out.Result != TLinesResult::Read) out.Text.clear();
   return out;
 }
 

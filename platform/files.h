@@ -141,6 +141,19 @@ struct TBoundedLines {
 // Only a regular file is read; a missing file (or folder on its path) is Missing, a folder,
 // a device, a pipe or a read error Unreadable.
 TBoundedLines ReadTextLinesWithin(std::string_view windowsPath, const TLineBounds& bounds);
+// The same bounds, for a caller that keeps the file's bytes as they are: Text is the whole file
+// when it was read, empty on a refusal.
+struct TBoundedText {
+  TLinesResult Result = TLinesResult::Read;
+  std::string Text;
+  std::string Why;
+  bool operator==(const TBoundedText&) const = default;
+};
+TBoundedText ReadTextWithin(std::string_view windowsPath, const TLineBounds& bounds);
+// The bounds of a script or program file, which the author writes and the player reads whole:
+// a line holds what a line read from a channel holds, the file ten times 5000 lines of a full
+// screen's width. Other files of the author's held whole (the registry) keep to them too.
+inline constexpr TLineBounds kScriptFileBounds{std::size_t{4} << 20, 65536, 5000};
 
 // Writes through a temporary file in the same folder and a rename, so that a failure leaves
 // the old file whole. False on any failure (nothing changed then). Only a regular file is

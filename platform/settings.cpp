@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/testmode.h"
 #include "platform/text.h"
 
 namespace settings {
@@ -204,13 +205,23 @@ struct RegistryValue {
   uint32_t dword = 0;
 };
 
+// The registry's lines, read within the bounds of the files an author writes, afresh at every
+// look-up; nothing when it is missing or refused (then it says why).
+std::optional<std::vector<std::string>> RegistryLines() {
+  const std::string path = std::string(kWindowsFolder) + "\\REGISTRY.REG";
+  files::TBoundedLines read = files::ReadTextLinesWithin(path, files::kScriptFileBounds);
+  if (read.Result == files::TLinesResult::Read) return std::move(read.Lines);
+  if (read.Result != files::TLinesResult::Missing) testmode::Diag("registry " + path, read.Why);
+  return std::nullopt;
+}
+
 std::optional<RegistryValue> RegistryLookup(std::string_view keyPath, std::string_view name) {
-  auto content = files::ReadFile(std::string(kWindowsFolder) + "\\REGISTRY.REG");
-  if (!content) return std::nullopt;
+  const std::optional<std::vector<std::string>> lines = RegistryLines();
+  if (!lines) return std::nullopt;
   std::string wanted = "HKEY_LOCAL_MACHINE\\" + std::string(keyPath);
   while (!wanted.empty() && wanted.back() == '\\') wanted.pop_back();
   bool inKey = false;
-  for (const auto& raw : files::SplitLines(*content)) {
+  for (const auto& raw : *lines) {
     std::string_view line = text::Trim(raw);
     if (!line.empty() && line.front() == '[' && line.back() == ']') {
       std::string_view key = line.substr(1, line.size() - 2);
