@@ -748,7 +748,7 @@ bool SameFile(std::string_view aWindowsPath, std::string_view bWindowsPath) {
 }
 
 TCopyResult CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
-                     bool failIfExists) {
+                     bool failIfExists, const std::function<bool()>& keepGoing) {
   const std::string source = HostPath(fromWindowsPath), target = HostPath(toWindowsPath);
   if (!HostIsFile(source) || ::access(source.c_str(), R_OK) != 0) return TCopyResult::NoSource;
   if (SameFile(fromWindowsPath, toWindowsPath)) return TCopyResult::SameFile;
@@ -757,11 +757,16 @@ TCopyResult CopyFile(std::string_view fromWindowsPath, std::string_view toWindow
   if (exists && (S_ISDIR(t.st_mode) || failIfExists)) return TCopyResult::NoTarget;
   TSafeReplace replace;
   if (!BeginSafeReplace(toWindowsPath, replace)) return TCopyResult::NoTarget;
-  const std::optional<std::string> content = ReadFile(fromWindowsPath);
-  if (content) WriteSafeReplace(replace, *content);
-  else replace.Ok = false;  // the temporary file goes
+  bool stopped = false;
+  const bool read = ReadFilePieces(fromWindowsPath, [&](std::string_view piece) {
+    if (!WriteSafeReplace(replace, piece)) return false;
+    stopped = keepGoing && !keepGoing();
+    return !stopped;
+  });
+  if (!read || stopped) replace.Ok = false;  // the temporary file goes
   const bool written = FinishSafeReplace(replace);
-  if (!content) return TCopyResult::ReadError;
+  if (stopped) return TCopyResult::Stopped;
+  if (!read) return TCopyResult::ReadError;
   return written ? TCopyResult::Copied : TCopyResult::WriteError;
 }
 

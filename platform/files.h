@@ -193,10 +193,13 @@ bool SameFile(std::string_view aWindowsPath, std::string_view bWindowsPath);
 // Copies a file through a safe replace, and tells why when it did not: NoSource, the source is
 // not a file that can be opened; SameFile, both name one file (refused); NoTarget, the target
 // cannot be created (its folder is missing, it is a folder, or it exists with failIfExists);
-// ReadError and WriteError, the copy broke off (the old target stays whole).
-enum class TCopyResult { Copied, NoSource, SameFile, NoTarget, ReadError, WriteError };
+// ReadError and WriteError, the copy broke off; Stopped, KeepGoing asked it to stop (the old
+// target stays whole each time). The file is copied a piece at a time, and KeepGoing, when
+// given, is asked after each piece whether to go on, so that a copy of any size holds no more
+// than a piece and the caller can look at its messages meanwhile.
+enum class TCopyResult { Copied, NoSource, SameFile, NoTarget, ReadError, WriteError, Stopped };
 TCopyResult CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
-                     bool failIfExists);
+                     bool failIfExists, const std::function<bool()>& keepGoing = {});
 // Opens a file as a stream without ever blocking: for reading, a regular file or a character
 // device with data at hand; for appending, a regular file (created when missing, never
 // truncated) or a character device. A folder, a FIFO or anything else is refused. A character

@@ -51,6 +51,10 @@ struct TScriptClockBase {
 };
 extern TScriptClockBase& ScriptClockBase;
 
+// When a look at the window's messages is due (every 20 ms of a run), handles them: Ctrl+Break
+// with breaks on and a close request end the program from there. True when Ctrl+Break asked
+// the run to stop. A command that works long calls it as it goes.
+bool StopAsked();
 bool ExecuteScriptLine(std::string_view Line, bool Inline);
 bool ExecuteInlineCommand(std::string_view Line);
 bool DispatchCommand(std::string_view Keyword, std::string_view Args);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Hostile input, each run bounded (see hostile.bash): menus of huge or countless items, huge
-# program files opened in the place editor, a huge registry.
+# program files opened in the place editor, a huge registry, a huge file copied.
 source "$(dirname "$0")/hostile.bash"
 
 scenario="MENU ADICIONA of a 1 MiB text 3000 times"
@@ -60,5 +60,23 @@ has 'diag registry C:\WINDOWS\REGISTRY.REG: larger than 4194304 bytes'
 has "say Fim do Brelvin"
 cp "$work/HALVUM.INI" "$settings"
 cp "$work/REGISTRY.REG" "$registry"
+
+# The copy's own work is the author's request: the run may take as much more CPU as cp takes
+# for the same copy here and now, but no more memory than any other.
+scenario="REPLICA of a 240 MB file (sparse)"
+truncate -s 240M "$BRELVIN_ROOT/c/grande.dat"
+python3 -c "$bounds" 60 "$work/usage" cp "$BRELVIN_ROOT/c/grande.dat" "$work/cp.dat"
+usage
+rm -f "$work/cp.dat"
+plain_limit=$limit
+limit=$((limit + ${cpu%.*} + 1))
+launcher=(python3 -c "$bounds" "$limit" "$work/usage")
+program_game 'REPLICA "c:\grande.dat" "c:\copia.dat"' 'FALA "copiado"'
+bounded "${play[@]}" "key:Esc"
+has "say copiado"
+[ "$(stat -c %s "$BRELVIN_ROOT/c/copia.dat")" -eq $((240 << 20)) ] || fail "$scenario: not copied"
+limit=$plain_limit
+launcher=(python3 -c "$bounds" "$limit" "$work/usage")
+rm -rf "$BRELVIN_ROOT/c/grande.dat" "$BRELVIN_ROOT/c/copia.dat" "$games/aaa"
 
 echo "ok"

@@ -308,6 +308,31 @@ TEST(Files, CopyRefusesSameFile) {
   ::unlink(tmp.c_str());
 }
 
+// A copy goes a megabyte at a time, asking after each piece whether to go on; stopped, it
+// leaves the old target whole and no temporary file.
+TEST(Files, CopyGoesInPiecesAndStopsWhenAsked) {
+  TempRoot root;
+  std::string content;
+  for (int n = 0; content.size() < (7u << 19); ++n) content += std::to_string(n) + ' ';
+  root.Write("c/grande.dat", content);
+  root.Write("c/copia.dat", "old");
+  int asked = 0;
+  using files::TCopyResult;
+  EXPECT_EQ(files::CopyFile("c:\\grande.dat", "c:\\copia.dat", false, [&] { return ++asked > 0; }),
+            TCopyResult::Copied);
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(root.Read("c/copia.dat"), content);
+  root.Write("c/copia.dat", "old");
+  asked = 0;
+  EXPECT_EQ(files::CopyFile("c:\\grande.dat", "c:\\copia.dat", false, [&] { return ++asked < 2; }),
+            TCopyResult::Stopped);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(root.Read("c/copia.dat"), "old");
+  files::SearchHandle h;
+  files::TSearchRec rec;
+  EXPECT_FALSE(files::FindFirst("c:\\.brelvin-*", files::AttrHidden, h, rec));
+}
+
 // What tells a device node apart from any other: kind, mode, owner, numbers and inode.
 std::string DeviceState(const char* path) {
   struct stat st;
