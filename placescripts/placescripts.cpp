@@ -68,6 +68,14 @@ void TakeScore() {
 
 // ---- editing one section ----
 
+bool HasEnd(std::string_view Line) { return Line.ends_with('\n') || Line.ends_with('\r'); }
+
+std::string_view Body(std::string_view Line) {
+  if (Line.ends_with("\n")) Line.remove_suffix(1);
+  if (Line.ends_with("\r")) Line.remove_suffix(1);
+  return Line;
+}
+
 // A program file as it was read: its lines in its own bytes, each with the line end it had,
 // so that whatever the author did not edit is written back byte for byte, in its encoding.
 struct TProgramText {
@@ -87,25 +95,14 @@ TProgramText ProgramText(std::string_view Content) {
     out.Bom = text::kUtf8Bom;
     Content.remove_prefix(out.Bom.size());
   }
-  for (std::size_t start = 0; start < Content.size();) {
-    const std::size_t lf = Content.find('\n', start);
-    const std::size_t end = lf == std::string_view::npos ? Content.size() : lf + 1;
-    out.Lines.emplace_back(Content.substr(start, end - start));
-    start = end;
-  }
+  out.Lines = files::SplitLinesWithEnds(Content);
   for (const std::string& line : out.Lines) {
-    if (line.ends_with("\n")) {
-      out.LineEnd = line.ends_with("\r\n") ? "\r\n" : "\n";
+    if (HasEnd(line)) {
+      out.LineEnd = line.substr(Body(line).size());
       break;
     }
   }
   return out;
-}
-
-std::string_view Body(std::string_view Line) {
-  if (Line.ends_with("\n")) Line.remove_suffix(1);
-  if (Line.ends_with("\r")) Line.remove_suffix(1);
-  return Line;
 }
 
 // A line of the file as the system's code page.
@@ -145,7 +142,7 @@ std::string Joined(const std::vector<std::string>& Lines, std::string_view LineE
   std::string out;
   for (const std::string& line : Lines) {
     out += line;
-    if (!line.ends_with("\n")) out += LineEnd;
+    if (!HasEnd(line)) out += LineEnd;
   }
   return out;
 }
@@ -199,7 +196,7 @@ std::optional<std::vector<std::string>> PutSection(const std::string& ProgramFil
   std::vector<std::string> lines = EditedLines(Program, Edited);
   lines.emplace_back(std::string(kTerminator) + Program.LineEnd);
   // A last line without its end gets one before anything follows it.
-  if (Position > 0 && !Program.Lines[Position - 1].ends_with("\n"))
+  if (Position > 0 && !HasEnd(Program.Lines[Position - 1]))
     Program.Lines[Position - 1] += Program.LineEnd;
   Program.Lines.insert(Program.Lines.begin() + static_cast<std::ptrdiff_t>(Position),
                        lines.begin(), lines.end());

@@ -409,31 +409,47 @@ bool ReadFilePieces(std::string_view windowsPath,
   return n >= 0;
 }
 
+void TLineSplitter::Append(std::string_view part) {
+  const std::size_t room = keep_ - std::min(keep_, current_.size());
+  current_.append(part.substr(0, room));
+  markCut_ = markCut_ || (cutMark_ != '\0' && part.size() > room &&
+                          part.find(cutMark_, room) != std::string_view::npos);
+  open_ = open_ || !part.empty();
+}
+
+void TLineSplitter::EndLine(std::vector<std::string>& lines, std::string_view end) {
+  if (markCut_) current_ += cutMark_;
+  if (keepEnds_) current_ += end;
+  lines.push_back(std::move(current_));
+  current_.clear();
+  open_ = markCut_ = false;
+}
+
 void TLineSplitter::Take(std::string_view piece, std::vector<std::string>& lines) {
   // The next CR and the next LF, each looked for again only once passed (memchr is fast).
   std::size_t at = 0, cr = piece.find('\r'), lf = piece.find('\n');
   while (at < piece.size()) {
-    if (afterCr_ && piece[at] == '\n') ++at;  // the LF of a CR LF
-    afterCr_ = false;
+    if (afterCr_) {
+      afterCr_ = false;
+      const bool crLf = piece[at] == '\n';
+      at += crLf ? 1 : 0;
+      EndLine(lines, crLf ? "\r\n" : "\r");
+      continue;
+    }
     if (cr < at) cr = piece.find('\r', at);
     if (lf < at) lf = piece.find('\n', at);
-    std::size_t end = std::min(cr, lf);
-    std::string_view part = piece.substr(at, end - std::min(end, at));
-    current_.append(part.substr(0, keep_ - std::min(keep_, current_.size())));
-    open_ = open_ || !part.empty();
+    const std::size_t end = std::min(cr, lf);
+    Append(piece.substr(at, end == std::string_view::npos ? end : end - at));
     if (end == std::string_view::npos) break;
-    afterCr_ = piece[end] == '\r';
     at = end + 1;
-    lines.push_back(std::move(current_));
-    current_.clear();
-    open_ = false;
+    if (piece[end] == '\r') afterCr_ = true;
+    else EndLine(lines, "\n");
   }
 }
 
 void TLineSplitter::Finish(std::vector<std::string>& lines) {
-  if (open_) lines.push_back(std::move(current_));
-  current_.clear();
-  open_ = false;
+  if (afterCr_ || open_) EndLine(lines, afterCr_ ? "\r" : "");
+  afterCr_ = false;
 }
 
 TLineReader::TLineReader(std::string_view windowsPath, std::size_t keep)
@@ -463,18 +479,22 @@ bool TLineReader::Next(std::string& line) {
   return true;
 }
 
-std::vector<std::string> SplitLines(std::string_view content) {
+namespace {
+
+std::vector<std::string> SplitWhole(std::string_view content, bool keepEnds) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t lf = content.find('\n', start);
-    std::size_t end = lf == std::string_view::npos ? content.size() : lf;
-    std::size_t cut = end > start && content[end - 1] == '\r' ? end - 1 : end;
-    lines.emplace_back(content.substr(start, cut - start));
-    if (lf == std::string_view::npos) break;
-    start = lf + 1;
-  }
+  TLineSplitter splitter(SIZE_MAX, '\0', keepEnds);
+  splitter.Take(content, lines);
+  splitter.Finish(lines);
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view content) { return SplitWhole(content, false); }
+
+std::vector<std::string> SplitLinesWithEnds(std::string_view content) {
+  return SplitWhole(content, true);
 }
 
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPath) {
@@ -485,13 +505,15 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPa
 
 namespace {
 
-// The reader of ReadTextLinesWithin: takes the file's bytes in pieces and cuts them into lines,
-// refusing at the first bound passed.
+// The reader of ReadTextLinesWithin: takes the file's bytes in pieces, cuts them into lines
+// and refuses at the first bound passed.
 struct TLineCutter {
   const TLineBounds& bounds;
   TBoundedLines& out;
   std::string* text;  // when given, every byte taken in is kept here as it came
-  std::string line;   // the bytes after the last line end
+  // One byte more of a line than it may hold tells a line too long.
+  TLineSplitter splitter{bounds.MaxLineBytes + 1};
+  std::vector<std::string> ended{};  // by the last piece
 
   bool Refuse(TLinesResult result, std::string why) {
     out.Result = result;
@@ -507,30 +529,18 @@ struct TLineCutter {
                                                  " is longer than " +
                                                  std::to_string(bounds.MaxLineBytes) + " bytes");
   }
-  // The line so far, with one CR before its end dropped, is a line of the file.
-  bool EndLine() {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > bounds.MaxLineBytes) return LineTooLong();
-    if (out.Lines.size() == bounds.MaxLines)
-      return Refuse(TLinesResult::TooManyLines,
-                    "more than " + std::to_string(bounds.MaxLines) + " lines");
-    out.Lines.push_back(std::move(line));
-    line.clear();
-    return true;
-  }
-  bool Take(const char* bytes, std::size_t size) {
-    while (size > 0) {
-      const char* lf = static_cast<const char*>(std::memchr(bytes, '\n', size));
-      const std::size_t part = lf ? static_cast<std::size_t>(lf - bytes) : size;
-      // One byte more than a line may hold: the CR of its end.
-      if (line.size() + part > bounds.MaxLineBytes + 1) return LineTooLong();
-      line.append(bytes, part);
-      if (lf && !EndLine()) return false;
-      const std::size_t used = lf ? part + 1 : part;
-      bytes += used;
-      size -= used;
+  // The lines the last piece ended become the file's, up to the first bound they pass; so
+  // does the line begun when it is too long already.
+  bool TakeEnded() {
+    for (std::string& line : ended) {
+      if (line.size() > bounds.MaxLineBytes) return LineTooLong();
+      if (out.Lines.size() == bounds.MaxLines)
+        return Refuse(TLinesResult::TooManyLines,
+                      "more than " + std::to_string(bounds.MaxLines) + " lines");
+      out.Lines.push_back(std::move(line));
     }
-    return true;
+    ended.clear();
+    return splitter.Pending() <= bounds.MaxLineBytes || LineTooLong();
   }
   void ReadAll(int fd) {
     std::string buffer(65536, '\0');
@@ -542,13 +552,19 @@ struct TLineCutter {
         return;
       }
       if (got == 0) {
-        if (!line.empty()) EndLine();  // a last line without its end
+        splitter.Finish(ended);
+        TakeEnded();
         return;
       }
       total += static_cast<std::size_t>(got);  // the file may have grown since it was opened
-      const std::size_t size = static_cast<std::size_t>(got);
-      if (total > bounds.MaxBytes ? !TooLarge() : !Take(buffer.data(), size)) return;
-      if (text) text->append(buffer.data(), size);
+      if (total > bounds.MaxBytes) {
+        TooLarge();
+        return;
+      }
+      const std::string_view piece(buffer.data(), static_cast<std::size_t>(got));
+      splitter.Take(piece, ended);
+      if (!TakeEnded()) return;
+      if (text) text->append(piece);
     }
   }
 };
@@ -556,7 +572,7 @@ struct TLineCutter {
 TBoundedLines ReadWithin(std::string_view windowsPath, const TLineBounds& bounds,
                          std::string* text) {
   TBoundedLines out;
-  TLineCutter cutter{bounds, out, text, {}};
+  TLineCutter cutter{bounds, out, text};
   const int fd = OpenRegularFile(windowsPath);
   if (fd < 0) {
     const bool missing = errno == ENOENT || errno == ENOTDIR;

@@ -83,20 +83,35 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath,
 // file ends; false (with errno set) when it is no regular file or cannot be read.
 bool ReadFilePieces(std::string_view windowsPath,
                     const std::function<bool(std::string_view)>& piece);
-// Text handed over piece by piece, split into lines: a line ends at LF, CR LF or a lone CR, a
-// last line without an end counts, and of each line the first Keep bytes are kept.
+// The one rule by which the system splits the text files it reads into lines (game files,
+// scripts and program files, settings, the registry, data files): a line ends at LF, CR LF or
+// a lone CR, and a last line without an end counts. Text is handed over piece by piece, and of
+// each line the first Keep bytes are kept. With a CutMark, a line cut short ends with it when
+// the part cut off held it (a cut section header keeps its ']'); with KeepEnds, each line keeps
+// the end it had, so that a text can be written back byte for byte.
 class TLineSplitter {
  public:
-  explicit TLineSplitter(std::size_t keep) : keep_(keep) {}
-  // The lines that Piece ends are appended to Lines.
+  explicit TLineSplitter(std::size_t keep, char cutMark = '\0', bool keepEnds = false)
+      : keep_(keep), cutMark_(cutMark), keepEnds_(keepEnds) {}
+  // The lines that Piece ends are appended to Lines; a line ended by a CR only once the next
+  // byte (or the end) tells whether an LF belongs to its end.
   void Take(std::string_view piece, std::vector<std::string>& lines);
-  // The last line, when it has no end.
+  // The last line, when it has no end or ended in CR.
   void Finish(std::vector<std::string>& lines);
+  // The bytes kept of the line begun and not yet ended.
+  std::size_t Pending() const { return current_.size(); }
 
  private:
+  void Append(std::string_view part);
+  void EndLine(std::vector<std::string>& lines, std::string_view end);
+
   std::size_t keep_;
+  char cutMark_;
+  bool keepEnds_;
   std::string current_;
-  bool open_ = false, afterCr_ = false;  // a line has begun; the last piece ended in CR
+  bool open_ = false;     // a line has begun
+  bool afterCr_ = false;  // the line was ended by a CR: an LF next is part of its end
+  bool markCut_ = false;  // the cut mark was in the part of the line cut off
 };
 // A regular file read line by line, a piece at a time, without holding it whole (lines as
 // TLineSplitter makes them). Opening never blocks (a FIFO or a folder is refused, with errno
@@ -120,8 +135,9 @@ class TLineReader {
   std::size_t taken_ = 0;  // of ready_
   bool ended_ = false, failed_ = false;
 };
-// Lines end at LF; one CR before it is dropped; a last line without LF counts.
+// A whole text split into lines by TLineSplitter's rule, without their ends; with them.
 std::vector<std::string> SplitLines(std::string_view content);
+std::vector<std::string> SplitLinesWithEnds(std::string_view content);
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPath);
 // Lines joined with CR LF after each.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);

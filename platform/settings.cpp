@@ -28,8 +28,8 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // Settings files kept parsed at once (the family file, the start-up folder's, a test's).
 constexpr std::size_t kCachedFiles = 4;
 
-// A settings file as last read: what identifies its content on disk, its lines each cut to
-// kMaxLineLength and ended by '\n', and what was already looked up in it.
+// A settings file as last read: what identifies its content on disk, its lines (without their
+// own ends) each cut to kMaxLineLength and ended by '\n', and what was already looked up in it.
 struct TParsedFile {
   files::TFileStamp Stamp;
   std::string Lines;
@@ -48,28 +48,19 @@ TState State;
 // more than a short one. A cut line keeps a ']' that it lost, so that a section header still
 // ends the section before it.
 bool ReadCutLines(std::FILE* f, std::string& lines) {
+  files::TLineSplitter splitter(kMaxLineLength, ']');
   std::string chunk(kReadChunk, '\0');
-  std::size_t lineLength = 0, n;
-  bool closeCut = false;  // a ']' was in the part cut off
-  auto endLine = [&] {
-    if (closeCut) lines += ']';
-    lines += '\n';
-    lineLength = 0;
-    closeCut = false;
+  std::vector<std::string> ended;
+  auto keep = [&] {
+    for (const std::string& line : ended) lines.append(line) += '\n';
+    ended.clear();
   };
-  while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
-    for (std::size_t at = 0; at < n;) {
-      const char* lf = static_cast<const char*>(std::memchr(chunk.data() + at, '\n', n - at));
-      std::size_t end = lf ? static_cast<std::size_t>(lf - chunk.data()) : n;
-      std::size_t take = std::min(end - at, kMaxLineLength - lineLength);
-      lines.append(chunk, at, take);
-      lineLength += take;
-      closeCut = closeCut || std::memchr(chunk.data() + at + take, ']', end - at - take);
-      if (lf) endLine();
-      at = end + (lf ? 1 : 0);
-    }
+  while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), f)) {
+    splitter.Take(std::string_view(chunk.data(), n), ended);
+    keep();
   }
-  if (lineLength > 0) endLine();
+  splitter.Finish(ended);
+  keep();
   return !std::ferror(f);
 }
 
@@ -99,9 +90,7 @@ template <typename Each>
 void ForEachLine(const std::string& lines, std::size_t from, std::size_t to, Each each) {
   while (from < to) {
     std::size_t lf = lines.find('\n', from);
-    std::string_view line(lines.data() + from, lf - from);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!each(line, from)) return;
+    if (!each(std::string_view(lines.data() + from, lf - from), from)) return;
     from = lf + 1;
   }
 }
