@@ -165,11 +165,12 @@ std::string ProgramText(bool Branching) {
 }
 
 // Whether the file was saved since now: its content differs from now's and has stayed the
-// same for one poll, so that a save still being written is not taken.
+// same for one poll, so that a save still being written is not taken. It is read within the
+// bounds of a program file: one that passes them is told from another only by its refusal.
 std::function<bool()> SavedSince(const std::string& FileName) {
-  std::optional<std::string> before = files::ReadFile(FileName);
+  files::TBoundedText before = files::ReadTextWithin(FileName, files::kScriptFileBounds);
   return [FileName, before, last = before]() mutable {
-    std::optional<std::string> now = files::ReadFile(FileName);
+    files::TBoundedText now = files::ReadTextWithin(FileName, files::kScriptFileBounds);
     const bool settled = now != before && now == last;
     last = std::move(now);
     return settled;

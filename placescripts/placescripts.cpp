@@ -69,6 +69,14 @@ void TakeScore() {
 
 // ---- editing one section ----
 
+bool HasEnd(std::string_view Line) { return Line.ends_with('\n') || Line.ends_with('\r'); }
+
+std::string_view Body(std::string_view Line) {
+  if (Line.ends_with("\n")) Line.remove_suffix(1);
+  if (Line.ends_with("\r")) Line.remove_suffix(1);
+  return Line;
+}
+
 // A program file as it was read: its lines in its own bytes, each with the line end it had,
 // so that whatever the author did not edit is written back byte for byte, in its encoding.
 struct TProgramText {
@@ -88,25 +96,14 @@ TProgramText ProgramText(std::string_view Content) {
     out.Bom = text::kUtf8Bom;
     Content.remove_prefix(out.Bom.size());
   }
-  for (std::size_t start = 0; start < Content.size();) {
-    const std::size_t lf = Content.find('\n', start);
-    const std::size_t end = lf == std::string_view::npos ? Content.size() : lf + 1;
-    out.Lines.emplace_back(Content.substr(start, end - start));
-    start = end;
-  }
+  out.Lines = files::SplitLinesWithEnds(Content);
   for (const std::string& line : out.Lines) {
-    if (line.ends_with("\n")) {
-      out.LineEnd = line.ends_with("\r\n") ? "\r\n" : "\n";
+    if (HasEnd(line)) {
+      out.LineEnd = line.substr(Body(line).size());
       break;
     }
   }
   return out;
-}
-
-std::string_view Body(std::string_view Line) {
-  if (Line.ends_with("\n")) Line.remove_suffix(1);
-  if (Line.ends_with("\r")) Line.remove_suffix(1);
-  return Line;
 }
 
 // A line of the file as the system's code page.
@@ -146,7 +143,7 @@ std::string Joined(const std::vector<std::string>& Lines, std::string_view LineE
   std::string out;
   for (const std::string& line : Lines) {
     out += line;
-    if (!line.ends_with("\n")) out += LineEnd;
+    if (!HasEnd(line)) out += LineEnd;
   }
   return out;
 }
@@ -166,9 +163,28 @@ std::vector<std::string> EditedLines(TProgramText& Text, std::string_view Edited
   return lines;
 }
 
-void ReportEditFailure(const std::string& What, const std::string& FileName, int Error) {
-  testmode::Diag(What + " " + FileName, std::strerror(Error));
+void ReportEditFailure(const std::string& What, const std::string& FileName,
+                       const std::string& Why) {
+  testmode::Diag(What + " " + FileName, Why);
   SayMessage("QEERREDI", 2);
+}
+
+// A program file, or a section saved for it, read within the bounds the player reads it in:
+// Text is nothing when the file is missing or refused, and Why says why it was refused.
+struct TProgramRead {
+  std::optional<std::string> Text;
+  std::string Why;
+};
+
+TProgramRead ReadProgramFile(const std::string& FileName) {
+  files::TBoundedText read = files::ReadTextWithin(FileName, files::kScriptFileBounds);
+  if (read.Result == files::TLinesResult::Read) return {std::move(read.Text), {}};
+  return {std::nullopt, read.Result == files::TLinesResult::Missing ? "" : read.Why};
+}
+
+// Why a file that should be there could not be read.
+std::string WhyUnread(const TProgramRead& Read) {
+  return Read.Why.empty() ? std::strerror(ENOENT) : Read.Why;
 }
 
 // Puts the edited text in as the section at Position of the program, in the file's encoding,
@@ -181,7 +197,7 @@ std::optional<std::vector<std::string>> PutSection(const std::string& ProgramFil
   std::vector<std::string> lines = EditedLines(Program, Edited);
   lines.emplace_back(std::string(kTerminator) + Program.LineEnd);
   // A last line without its end gets one before anything follows it.
-  if (Position > 0 && !Program.Lines[Position - 1].ends_with("\n"))
+  if (Position > 0 && !HasEnd(Program.Lines[Position - 1]))
     Program.Lines[Position - 1] += Program.LineEnd;
   Program.Lines.insert(Program.Lines.begin() + static_cast<std::ptrdiff_t>(Position),
                        lines.begin(), lines.end());
@@ -223,9 +239,10 @@ void ReportLaterSave(const TOpenEdit& Edit, const std::string& Why) {
 // Puts the later save Edited in place of the lines the last save put in; false when the
 // program file cannot be read or written or no longer holds those lines.
 bool TakeLaterSave(TOpenEdit& Edit, const std::string& Edited) {
-  const std::optional<std::string> content = files::ReadFile(Edit.ProgramFile);
+  const TProgramRead read = ReadProgramFile(Edit.ProgramFile);
+  const std::optional<std::string>& content = read.Text;
   if (!content) {
-    ReportLaterSave(Edit, std::string("cannot read: ") + std::strerror(errno));
+    ReportLaterSave(Edit, "cannot read: " + WhyUnread(read));
     return false;
   }
   TProgramText program = ProgramText(*content);
@@ -249,10 +266,16 @@ bool TakeLaterSave(TOpenEdit& Edit, const std::string& Edited) {
 }
 
 // One look at an open edit: a change of its temporary file that stayed the same since the
-// last look (or that the ended editor left) is taken. False when the edit is done with.
+// last look (or that the ended editor left) is taken. False when the edit is done with; a save
+// that passes the bounds of a program file is not taken, and stays where it is.
 bool FollowOpenEdit(TOpenEdit& Edit) {
   const bool running = launcher::ProgramGroupRunning(Edit.Group);
-  std::optional<std::string> now = files::ReadFile(Edit.Temp);
+  TProgramRead read = ReadProgramFile(Edit.Temp);
+  if (!read.Why.empty()) {
+    ReportLaterSave(Edit, "cannot read it: " + read.Why);
+    return false;
+  }
+  std::optional<std::string> now = std::move(read.Text);
   const bool settled = now == Edit.Seen || !running;
   Edit.Seen = now;
   if (now && now != Edit.Taken && settled && !TakeLaterSave(Edit, *now)) return false;
@@ -283,15 +306,13 @@ void FollowLater(TOpenEdit Edit) {
 
 // The section goes to a temporary file for the editor and comes back at its position; the
 // program file is written only when it was read whole and the section was written out and
-// read back. A program file that exists but cannot be read is never written. While the
-// editor still runs after the edit was taken, its later saves follow (TOpenEdit).
+// read back. A program file that exists but cannot be read, or that passes the bounds the
+// player reads it in, is never written. While the editor still runs after the edit was
+// taken, its later saves follow (TOpenEdit).
 void EditSection(const std::string& ProgramFile, std::string_view Section) {
-  const std::optional<std::string> content = files::ReadFile(ProgramFile);
-  const int readError = errno;
-  if (!content && files::FolderExists(ProgramFile))
-    return ReportEditFailure("read", ProgramFile, EISDIR);
-  if (!content && files::FileExists(ProgramFile))
-    return ReportEditFailure("read", ProgramFile, readError);
+  const TProgramRead read = ReadProgramFile(ProgramFile);
+  if (!read.Why.empty()) return ReportEditFailure("read", ProgramFile, read.Why);
+  const std::optional<std::string>& content = read.Text;
   TProgramText program = ProgramText(content.value_or(""));
   const std::size_t position = LabelPosition(program, Section);
   std::vector<std::string> section = CutSection(program, position);
@@ -300,16 +321,19 @@ void EditSection(const std::string& ProgramFile, std::string_view Section) {
   const std::string temp = MakeTempFileName();
   if (temp.empty()) return SayMessage("QEERREDI", 2);
   if (!files::SafeReplace(temp, Joined(section, program.LineEnd))) {
-    ReportEditFailure("write", temp, errno);
+    ReportEditFailure("write", temp, std::strerror(errno));
   } else if (qeprog::EditProgramFile(temp)) {
     const int editor = launcher::LastProgramGroup();
-    const std::optional<std::string> edited = files::ReadFile(temp);
+    const TProgramRead back = ReadProgramFile(temp);
+    const std::optional<std::string>& edited = back.Text;
     if (!edited) {
-      ReportEditFailure("read back", temp, errno);
+      ReportEditFailure("read back", temp, WhyUnread(back));
+      // A section too large to go in stays where the author saved it.
+      if (!back.Why.empty()) return krwin::WriteLnSpoken(qemsg::GetMessageText("QESECFIC") + temp);
     } else if (std::optional<std::vector<std::string>> placed =
                    PutSection(ProgramFile, content, program, position, *edited);
                !placed) {
-      ReportEditFailure("write", ProgramFile, errno);
+      ReportEditFailure("write", ProgramFile, std::strerror(errno));
       // The author's text is not lost with the program file: it stays where it was saved.
       return krwin::WriteLnSpoken(qemsg::GetMessageText("QESECFIC") + temp);
     } else if (launcher::ProgramGroupRunning(editor)) {

@@ -83,20 +83,35 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath,
 // file ends; false (with errno set) when it is no regular file or cannot be read.
 bool ReadFilePieces(std::string_view windowsPath,
                     const std::function<bool(std::string_view)>& piece);
-// Text handed over piece by piece, split into lines: a line ends at LF, CR LF or a lone CR, a
-// last line without an end counts, and of each line the first Keep bytes are kept.
+// The one rule by which the system splits the text files it reads into lines (game files,
+// scripts and program files, settings, the registry, data files): a line ends at LF, CR LF or
+// a lone CR, and a last line without an end counts. Text is handed over piece by piece, and of
+// each line the first Keep bytes are kept. With a CutMark, a line cut short ends with it when
+// the part cut off held it (a cut section header keeps its ']'); with KeepEnds, each line keeps
+// the end it had, so that a text can be written back byte for byte.
 class TLineSplitter {
  public:
-  explicit TLineSplitter(std::size_t keep) : keep_(keep) {}
-  // The lines that Piece ends are appended to Lines.
+  explicit TLineSplitter(std::size_t keep, char cutMark = '\0', bool keepEnds = false)
+      : keep_(keep), cutMark_(cutMark), keepEnds_(keepEnds) {}
+  // The lines that Piece ends are appended to Lines; a line ended by a CR only once the next
+  // byte (or the end) tells whether an LF belongs to its end.
   void Take(std::string_view piece, std::vector<std::string>& lines);
-  // The last line, when it has no end.
+  // The last line, when it has no end or ended in CR.
   void Finish(std::vector<std::string>& lines);
+  // The bytes kept of the line begun and not yet ended.
+  std::size_t Pending() const { return current_.size(); }
 
  private:
+  void Append(std::string_view part);
+  void EndLine(std::vector<std::string>& lines, std::string_view end);
+
   std::size_t keep_;
+  char cutMark_;
+  bool keepEnds_;
   std::string current_;
-  bool open_ = false, afterCr_ = false;  // a line has begun; the last piece ended in CR
+  bool open_ = false;     // a line has begun
+  bool afterCr_ = false;  // the line was ended by a CR: an LF next is part of its end
+  bool markCut_ = false;  // the cut mark was in the part of the line cut off
 };
 // A regular file read line by line, a piece at a time, without holding it whole (lines as
 // TLineSplitter makes them). Opening never blocks (a FIFO or a folder is refused, with errno
@@ -120,8 +135,9 @@ class TLineReader {
   std::size_t taken_ = 0;  // of ready_
   bool ended_ = false, failed_ = false;
 };
-// Lines end at LF; one CR before it is dropped; a last line without LF counts.
+// A whole text split into lines by TLineSplitter's rule, without their ends; with them.
 std::vector<std::string> SplitLines(std::string_view content);
+std::vector<std::string> SplitLinesWithEnds(std::string_view content);
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view windowsPath);
 // Lines joined with CR LF after each.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
@@ -141,6 +157,19 @@ struct TBoundedLines {
 // Only a regular file is read; a missing file (or folder on its path) is Missing, a folder,
 // a device, a pipe or a read error Unreadable.
 TBoundedLines ReadTextLinesWithin(std::string_view windowsPath, const TLineBounds& bounds);
+// The same bounds, for a caller that keeps the file's bytes as they are: Text is the whole file
+// when it was read, empty on a refusal.
+struct TBoundedText {
+  TLinesResult Result = TLinesResult::Read;
+  std::string Text;
+  std::string Why;
+  bool operator==(const TBoundedText&) const = default;
+};
+TBoundedText ReadTextWithin(std::string_view windowsPath, const TLineBounds& bounds);
+// The bounds of a script or program file, which the author writes and the player reads whole:
+// a line holds what a line read from a channel holds, the file ten times 5000 lines of a full
+// screen's width. Other files of the author's held whole (the registry) keep to them too.
+inline constexpr TLineBounds kScriptFileBounds{std::size_t{4} << 20, 65536, 5000};
 
 // Writes through a temporary file in the same folder and a rename, so that a failure leaves
 // the old file whole. False on any failure (nothing changed then). Only a regular file is
@@ -180,10 +209,13 @@ bool SameFile(std::string_view aWindowsPath, std::string_view bWindowsPath);
 // Copies a file through a safe replace, and tells why when it did not: NoSource, the source is
 // not a file that can be opened; SameFile, both name one file (refused); NoTarget, the target
 // cannot be created (its folder is missing, it is a folder, or it exists with failIfExists);
-// ReadError and WriteError, the copy broke off (the old target stays whole).
-enum class TCopyResult { Copied, NoSource, SameFile, NoTarget, ReadError, WriteError };
+// ReadError and WriteError, the copy broke off; Stopped, KeepGoing asked it to stop (the old
+// target stays whole each time). The file is copied a piece at a time, and KeepGoing, when
+// given, is asked after each piece whether to go on, so that a copy of any size holds no more
+// than a piece and the caller can look at its messages meanwhile.
+enum class TCopyResult { Copied, NoSource, SameFile, NoTarget, ReadError, WriteError, Stopped };
 TCopyResult CopyFile(std::string_view fromWindowsPath, std::string_view toWindowsPath,
-                     bool failIfExists);
+                     bool failIfExists, const std::function<bool()>& keepGoing = {});
 // Opens a file as a stream without ever blocking: for reading, a regular file or a character
 // device with data at hand; for appending, a regular file (created when missing, never
 // truncated) or a character device. A folder, a FIFO or anything else is refused. A character

@@ -31,8 +31,8 @@ constexpr std::size_t kCachedFiles = 4;
 // What a number is read from, as the callers' buffers held it.
 constexpr std::size_t kNumberValueSize = 255;
 
-// A settings file as last read: what identifies its content on disk, its lines each cut to
-// kMaxLineLength and ended by '\n', and what was already looked up in it.
+// A settings file as last read: what identifies its content on disk, its lines (without their
+// own ends) each cut to kMaxLineLength and ended by '\n', and what was already looked up in it.
 struct TParsedFile {
   files::TFileStamp Stamp;
   std::string Lines;
@@ -51,28 +51,19 @@ TState State;
 // more than a short one. A cut line keeps a ']' that it lost, so that a section header still
 // ends the section before it.
 bool ReadCutLines(std::FILE* f, std::string& lines) {
+  files::TLineSplitter splitter(kMaxLineLength, ']');
   std::string chunk(kReadChunk, '\0');
-  std::size_t lineLength = 0, n;
-  bool closeCut = false;  // a ']' was in the part cut off
-  auto endLine = [&] {
-    if (closeCut) lines += ']';
-    lines += '\n';
-    lineLength = 0;
-    closeCut = false;
+  std::vector<std::string> ended;
+  auto keep = [&] {
+    for (const std::string& line : ended) lines.append(line) += '\n';
+    ended.clear();
   };
-  while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
-    for (std::size_t at = 0; at < n;) {
-      const char* lf = static_cast<const char*>(std::memchr(chunk.data() + at, '\n', n - at));
-      std::size_t end = lf ? static_cast<std::size_t>(lf - chunk.data()) : n;
-      std::size_t take = std::min(end - at, kMaxLineLength - lineLength);
-      lines.append(chunk, at, take);
-      lineLength += take;
-      closeCut = closeCut || std::memchr(chunk.data() + at + take, ']', end - at - take);
-      if (lf) endLine();
-      at = end + (lf ? 1 : 0);
-    }
+  while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), f)) {
+    splitter.Take(std::string_view(chunk.data(), n), ended);
+    keep();
   }
-  if (lineLength > 0) endLine();
+  splitter.Finish(ended);
+  keep();
   return !std::ferror(f);
 }
 
@@ -81,9 +72,7 @@ template <typename Each>
 void ForEachLine(const std::string& lines, std::size_t from, std::size_t to, Each each) {
   while (from < to) {
     std::size_t lf = lines.find('\n', from);
-    std::string_view line(lines.data() + from, lf - from);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!each(line, from)) return;
+    if (!each(std::string_view(lines.data() + from, lf - from), from)) return;
     from = lf + 1;
   }
 }
@@ -229,13 +218,23 @@ struct RegistryValue {
   uint32_t dword = 0;
 };
 
+// The registry's lines, read within the bounds of the files an author writes, afresh at every
+// look-up; nothing when it is missing or refused (then it says why).
+std::optional<std::vector<std::string>> RegistryLines() {
+  const std::string path = std::string(kWindowsFolder) + "\\REGISTRY.REG";
+  files::TBoundedLines read = files::ReadTextLinesWithin(path, files::kScriptFileBounds);
+  if (read.Result == files::TLinesResult::Read) return std::move(read.Lines);
+  if (read.Result != files::TLinesResult::Missing) testmode::Diag("registry " + path, read.Why);
+  return std::nullopt;
+}
+
 std::optional<RegistryValue> RegistryLookup(std::string_view keyPath, std::string_view name) {
-  auto content = files::ReadFile(std::string(kWindowsFolder) + "\\REGISTRY.REG");
-  if (!content) return std::nullopt;
+  const std::optional<std::vector<std::string>> lines = RegistryLines();
+  if (!lines) return std::nullopt;
   std::string wanted = "HKEY_LOCAL_MACHINE\\" + std::string(keyPath);
   while (!wanted.empty() && wanted.back() == '\\') wanted.pop_back();
   bool inKey = false;
-  for (const auto& raw : files::SplitLines(*content)) {
+  for (const auto& raw : *lines) {
     std::string_view line = text::Trim(raw);
     if (!line.empty() && line.front() == '[' && line.back() == ']') {
       std::string_view key = line.substr(1, line.size() - 2);

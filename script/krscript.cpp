@@ -173,16 +173,14 @@ std::jthread StartTicker() {
   }
 }
 
-// When a look is due, handles the window's messages (Ctrl+Break with breaks on and a close
-// request end the program from there); true when Ctrl+Break asked the run to stop.
-bool StopAsked() {
+}  // namespace
+
+bool detail::StopAsked() {
   if (!gLookDue.load(std::memory_order_relaxed)) return false;
   gLookDue.store(false, std::memory_order_relaxed);
   KrCrt::PumpAllMessages();
   return KrCrt::BreakRequested;
 }
-
-}  // namespace
 
 int RunScript(const std::string& FileName, const std::string& StartLabel, int& LastLine) {
   if (!LoadScript(FileName)) return ScriptFileNotLoaded;

@@ -61,7 +61,12 @@ bool MenuCreate(std::string_view args) {
 bool MenuAdd(std::string_view args) {
   std::string item;
   if (!gState.MenuOpen || !ParseOperand(args, item)) return false;
-  krform::AddCheckListItem(item);
+  if (!krform::AddCheckListItem(item)) {
+    DiagScriptLimit("a menu holds at most " + std::to_string(krform::MaxCheckListItems) +
+                    " items and " + std::to_string(krform::MaxCheckListText) +
+                    " characters of them");
+    return false;
+  }
   return text::Trim(args).empty();
 }
 

@@ -326,8 +326,11 @@ bool CmdCopyFile(std::string_view Args) {
   const bool silent = TakeTrailingAmpersand(Args);
   std::string from, to;
   if (!ReadTwoNames(Args, from, to)) return false;
-  switch (files::CopyFile(from, to, false)) {
+  // A copy of any length looks at the window's messages as the run's lines do, and a break
+  // stops it as it stops the run.
+  switch (files::CopyFile(from, to, false, [] { return !StopAsked(); })) {
     case files::TCopyResult::Copied: return true;
+    case files::TCopyResult::Stopped: return false;
     // A source or a target that cannot be opened fails quietly.
     case files::TCopyResult::NoSource:
     case files::TCopyResult::NoTarget: return silent;

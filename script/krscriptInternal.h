@@ -10,16 +10,17 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/files.h"
 #include "script/krinet.h"
 #include "script/krscript.h"
 
 namespace krscript::detail {
 
-inline constexpr int MaxScriptLines = 5000;
-// A script file's own bounds: a line holds what a line read from a channel holds, and the file
-// ten times 5000 lines of a full screen's width.
-inline constexpr std::size_t MaxScriptLineLength = krinet::MaxLineLength;
-inline constexpr std::size_t MaxScriptFileBytes = 4 << 20;
+// A script file's own bounds (see files::kScriptFileBounds).
+inline constexpr int MaxScriptLines = static_cast<int>(files::kScriptFileBounds.MaxLines);
+inline constexpr std::size_t MaxScriptLineLength = files::kScriptFileBounds.MaxLineBytes;
+static_assert(MaxScriptLineLength == krinet::MaxLineLength);
+inline constexpr std::size_t MaxScriptFileBytes = files::kScriptFileBounds.MaxBytes;
 inline constexpr uint8_t FirstLetterSlot = 'A';  // slots 65..90: the letters A to Z
 inline constexpr uint8_t FirstNamedSlot = 91;    // slots 91..191: the named variables
 inline constexpr uint8_t LastSlot = 191;
@@ -50,6 +51,10 @@ struct TScriptClockBase {
 };
 extern TScriptClockBase& ScriptClockBase;
 
+// When a look at the window's messages is due (every 20 ms of a run), handles them: Ctrl+Break
+// with breaks on and a close request end the program from there. True when Ctrl+Break asked
+// the run to stop. A command that works long calls it as it goes.
+bool StopAsked();
 bool ExecuteScriptLine(std::string_view Line, bool Inline);
 bool ExecuteInlineCommand(std::string_view Line);
 bool DispatchCommand(std::string_view Keyword, std::string_view Args);

@@ -240,8 +240,7 @@ int ScriptLineCount() { return static_cast<int>(gState.Lines.size()); }
 // the cause is diagnosed (a missing file is not: the callers say so). A script saved as UTF-8
 // by a Linux editor is converted to the system's code page.
 bool LoadScript(std::string_view FileName) {
-  files::TBoundedLines read = files::ReadTextLinesWithin(
-      FileName, {MaxScriptFileBytes, MaxScriptLineLength, static_cast<std::size_t>(MaxScriptLines)});
+  files::TBoundedLines read = files::ReadTextLinesWithin(FileName, files::kScriptFileBounds);
   if (read.Result != files::TLinesResult::Read) {
     if (read.Result != files::TLinesResult::Missing)
       testmode::Diag("script " + std::string(FileName), read.Why);

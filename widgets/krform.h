@@ -5,6 +5,7 @@
 // Coordinates are 1-based screen cells.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -46,8 +47,14 @@ void AddPopupMenuItem(const std::string& SoundName, const std::string& Text);
 int RunPopupMenu();
 
 // ---- check lists ----
+// What one list holds at most: the items its table of marks has room for, and text for every
+// one of them to fill a row of the widest list (80 characters). A single item may still be as
+// long as the rest leaves room for: it is spoken whole, though a row shows only its start.
+inline constexpr std::size_t MaxCheckListItems = 59996;
+inline constexpr std::size_t MaxCheckListText = MaxCheckListItems * 80;
 void BeginCheckList(int X1, int Y1, int X2, int Y2);
-void AddCheckListItem(const std::string& Text);
+// Appends an unmarked item; false, and nothing added, when the list would pass its bounds.
+bool AddCheckListItem(const std::string& Text);
 // Item N (1-based); an empty text and false when N is not an item.
 void GetCheckListItem(int N, std::string& Text, bool& Selected);
 // Runs until a key the list does not handle. Pos: the current item (0 before the first,

@@ -18,6 +18,7 @@ struct TState {
   std::vector<std::string> Items;
   std::vector<std::string> Spoken;  // what is said for each item
   std::vector<uint8_t> Marks;       // 1: marked
+  std::size_t TextSize = 0;         // of all items together
   int X1 = 1, Y1 = 1, X2 = 0, Y2 = 0;
   int Current = 0;     // 0-based; -1 before the first, count after the last
   int FirstShown = 0;  // 0-based
@@ -117,10 +118,15 @@ void BeginCheckList(int X1, int Y1, int X2, int Y2) {
   gState.Current = gState.FirstShown = 0;
 }
 
-void AddCheckListItem(const std::string& Text) {
+bool AddCheckListItem(const std::string& Text) {
+  if (gState.Items.size() == MaxCheckListItems ||
+      Text.size() > MaxCheckListText - gState.TextSize)
+    return false;
+  gState.TextSize += Text.size();
   gState.Items.push_back(Text);
   gState.Spoken.push_back(Text);
   gState.Marks.push_back(0);
+  return true;
 }
 
 void GetCheckListItem(int N, std::string& Text, bool& Selected) {
@@ -163,6 +169,7 @@ void EndCheckList() {
   gState.Items.clear();
   gState.Spoken.clear();
   gState.Marks.clear();
+  gState.TextSize = 0;
 }
 
 namespace detail {

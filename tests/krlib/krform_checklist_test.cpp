@@ -156,6 +156,31 @@ TEST_F(WidgetTest, ItemsAndMarksStayUntilTheListEnds) {
   EXPECT_FALSE(selected);
 }
 
+// Past either bound an item is refused and the list stays as it was; a new list starts empty.
+TEST_F(WidgetTest, AListRefusesItemsPastItsBounds) {
+  std::string text;
+  bool selected = false;
+  krform::BeginCheckList(1, 1, 80, 25);
+  for (std::size_t n = 0; n < krform::MaxCheckListItems; ++n)
+    ASSERT_TRUE(krform::AddCheckListItem("x")) << n;
+  EXPECT_FALSE(krform::AddCheckListItem("y"));
+  krform::GetCheckListItem(static_cast<int>(krform::MaxCheckListItems) + 1, text, selected);
+  EXPECT_EQ(text, "");
+  krform::BeginCheckList(1, 1, 80, 25);
+  const std::string most(krform::MaxCheckListText - 1, 'a');
+  EXPECT_TRUE(krform::AddCheckListItem(most));
+  EXPECT_FALSE(krform::AddCheckListItem("bc"));
+  EXPECT_TRUE(krform::AddCheckListItem("b"));
+  EXPECT_FALSE(krform::AddCheckListItem("c"));
+  krform::GetCheckListItem(2, text, selected);
+  EXPECT_EQ(text, "b");
+  krform::GetCheckListItem(3, text, selected);
+  EXPECT_EQ(text, "");
+  krform::EndCheckList();
+  EXPECT_TRUE(krform::AddCheckListItem(most + "b"));
+  krform::EndCheckList();
+}
+
 TEST_F(WidgetTest, ClearingBlanksTheRectangleOnly) {
   for (int row = 1; row <= 4; ++row) {
     KrCrt::MoveCursor(1, row);

@@ -154,11 +154,32 @@ TEST(Files, FindListsSortedWithAttributeFilter) {
   EXPECT_TRUE(names("c:\\nothere\\*.*", files::AttrAnyFile).empty());
 }
 
+// One rule for every reader of lines: LF, CR LF and a lone CR each end a line, a last line
+// without its end counts. A whole text, a file read within bounds and a file read line by line
+// give the same lines, and with their ends the text comes back byte for byte.
 TEST(Files, TextLines) {
-  EXPECT_EQ(files::SplitLines("a\r\nb\nc\r\r\n\nd"),
-            (std::vector<std::string>{"a", "b", "c\r", "", "d"}));
-  EXPECT_EQ(files::SplitLines("x\n"), (std::vector<std::string>{"x"}));
-  EXPECT_TRUE(files::SplitLines("").empty());
+  TempRoot root;
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"a\r\nb\nc\r\r\n\nd", {"a", "b", "c", "", "", "d"}},
+      {"mac\rlines\r\rend\r", {"mac", "lines", "", "end"}},
+      {"\n\r\n\r", {"", "", ""}},
+      {"x\n", {"x"}},
+      {"", {}},
+  };
+  for (const auto& [content, lines] : cases) {
+    EXPECT_EQ(files::SplitLines(content), lines) << content;
+    std::string joined;
+    for (const std::string& line : files::SplitLinesWithEnds(content)) joined += line;
+    EXPECT_EQ(joined, content);
+    root.Write("c/t.txt", content);
+    EXPECT_EQ(files::ReadTextLinesWithin("c:\\t.txt", {100, 10, 10}).Lines, lines) << content;
+    files::TLineReader reader("c:\\t.txt", 10);
+    std::vector<std::string> read;
+    for (std::string line; reader.Next(line);) read.push_back(line);
+    EXPECT_EQ(read, lines) << content;
+  }
+  EXPECT_EQ(files::SplitLinesWithEnds("a\r\nb\rc\nd"),
+            (std::vector<std::string>{"a\r\n", "b\r", "c\n", "d"}));
   EXPECT_EQ(files::JoinLinesCrLf({"a", ""}), "a\r\n\r\n");
 }
 
@@ -180,7 +201,8 @@ TEST(Files, TextLinesWithinBounds) {
       {"\r", TLinesResult::Read, 1, ""},
       {"a\nabcde\r\nb", TLinesResult::LineTooLong, 1, "line 2 is longer than 4 bytes"},
       {"abcd\r", TLinesResult::Read, 1, ""},
-      {"abcd\r\r", TLinesResult::LineTooLong, 0, "line 1 is longer than 4 bytes"},
+      {"abcd\r\r", TLinesResult::Read, 2, ""},
+      {"ab\rabcde", TLinesResult::LineTooLong, 1, "line 2 is longer than 4 bytes"},
       {"a\nb\nc\nd", TLinesResult::TooManyLines, 3, "more than 3 lines"},
       {"a\nb\nc\n", TLinesResult::Read, 3, ""},
       {std::string(101, '\n'), TLinesResult::TooLarge, 0, "larger than 100 bytes"},
@@ -334,6 +356,31 @@ TEST(Files, CopyRefusesSameFile) {
   ASSERT_FALSE(tmp.empty());
   EXPECT_EQ(::access(tmp.c_str(), F_OK), 0);
   ::unlink(tmp.c_str());
+}
+
+// A copy goes a megabyte at a time, asking after each piece whether to go on; stopped, it
+// leaves the old target whole and no temporary file.
+TEST(Files, CopyGoesInPiecesAndStopsWhenAsked) {
+  TempRoot root;
+  std::string content;
+  for (int n = 0; content.size() < (7u << 19); ++n) content += std::to_string(n) + ' ';
+  root.Write("c/grande.dat", content);
+  root.Write("c/copia.dat", "old");
+  int asked = 0;
+  using files::TCopyResult;
+  EXPECT_EQ(files::CopyFile("c:\\grande.dat", "c:\\copia.dat", false, [&] { return ++asked > 0; }),
+            TCopyResult::Copied);
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(root.Read("c/copia.dat"), content);
+  root.Write("c/copia.dat", "old");
+  asked = 0;
+  EXPECT_EQ(files::CopyFile("c:\\grande.dat", "c:\\copia.dat", false, [&] { return ++asked < 2; }),
+            TCopyResult::Stopped);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(root.Read("c/copia.dat"), "old");
+  files::SearchHandle h;
+  files::TSearchRec rec;
+  EXPECT_FALSE(files::FindFirst("c:\\.brelvin-*", files::AttrHidden, h, rec));
 }
 
 // What tells a device node apart from any other: kind, mode, owner, numbers and inode.

@@ -160,6 +160,17 @@ TEST(Registry, ValuesAndTypes) {
   EXPECT_FALSE(settings::RegistryReadString("SOFTWARE\\Outra", ""));
 }
 
+// Lines end as in every other file the system reads: old Mac files (a lone CR) read too.
+TEST(Settings, LinesEndAtALoneCrToo) {
+  TempRoot root;
+  root.Write("c/windows/HALVUM.INI", "[A]\rK=1\r[B]\r\nK=2\nL=3");
+  EXPECT_EQ(settings::ReadProfileString("c:\\windows\\HALVUM.INI", "A", "K", "x", 64), "1");
+  EXPECT_EQ(settings::ReadProfileString("c:\\windows\\HALVUM.INI", "B", "K", "x", 64), "2");
+  EXPECT_EQ(settings::ReadProfileString("c:\\windows\\HALVUM.INI", "B", "L", "x", 64), "3");
+  root.Write("c/windows/REGISTRY.REG", "REGEDIT4\r[HKEY_LOCAL_MACHINE\\X]\r\"v\"=\"um\"\r");
+  EXPECT_EQ(settings::RegistryReadString("X", "v"), "um");
+}
+
 TEST(Registry, MissingFileFailsEveryRead) {
   TempRoot root;
   EXPECT_FALSE(settings::RegistryReadString("SOFTWARE\\TCTS", ""));

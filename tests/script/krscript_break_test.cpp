@@ -81,6 +81,24 @@ TEST_F(BreakTest, ABreakBeforeTheRunIsNotMeantForIt) {
   EXPECT_EQ(Said(), std::vector<std::string>{"fim"});
 }
 
+// A copy of a large file looks at the messages between its pieces: the break stops it there,
+// and the old target stays as it was.
+TEST_F(BreakTest, CtrlBreakStopsACopyBetweenItsPieces) {
+  KrCrt::BreakEnabled = false;
+  root.Write("c/grande.dat", "");
+  ASSERT_EQ(::truncate((root.path() + "/c/grande.dat").c_str(), off_t{256} << 20), 0);
+  root.Write("c/copia.dat", "old");
+  PressCtrlBreak();
+  int last = -1;
+  EXPECT_EQ(RunScript(Script({"REPLICA \"c:\\grande.dat\" \"c:\\copia.dat\"",
+                              "fala \"copiado\""}),
+                      "", last),
+            ScriptStopped);
+  EXPECT_EQ(last, 1);
+  EXPECT_EQ(root.Read("c/copia.dat"), "old");
+  EXPECT_EQ(Said(), std::vector<std::string>{});
+}
+
 // With breaks on, the program ends from inside the run: Ctrl+Break with 255, a close request
 // (no goodbye of the program's own installed here) with 0.
 TEST_F(BreakTest, CtrlBreakAndACloseEndTheProgramFromAScriptThatNeverEnds) {

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Hostile input, each run bounded (see hostile.bash): menus of huge or countless items, huge
+# program files opened in the place editor, a huge registry, a huge file copied.
+source "$(dirname "$0")/hostile.bash"
+
+scenario="MENU ADICIONA of a 1 MiB text 3000 times"
+program_game 'MENU CRIA 1 1 80 25' 'SEJA A "x"' 'REPETE I 20' 'CONCATENA A A' 'FIM REPETE' \
+  'REPETE I 3000' 'MENU ADICIONA A' 'FIM REPETE' 'FALA "cheio"'
+bounded "${play[@]}" "key:Esc"
+failed_run "diag script line 7: a menu holds at most 59996 items and 4799680 characters of them"
+hasnt "say cheio"
+scenario="MENU ADICIONA of a short text 60000 times"
+program_game 'MENU CRIA 1 1 80 25' 'REPETE I 60000' 'MENU ADICIONA "item"' 'FIM REPETE' \
+  'FALA "cheio"'
+bounded "${play[@]}" "key:Esc"
+failed_run "diag script line 3: a menu holds at most 59996 items and 4799680 characters of them"
+hasnt "say cheio"
+rm -rf "$games/aaa"
+
+# The place editor's programming menu of the first place of mapa, an item chosen in it, then
+# the menu, the place editor and the game left without saving.
+programming() {
+  bounded "${edit_places[@]}" "text:a" "$@" "key:Esc" "key:Esc" "text:a" "text:s" "key:Esc"
+}
+game "Sala 2:1" "Fim:1"
+pro="$games/mapa/mapa.pro"
+# A refused program file is said, its cause given, and it is left as it was.
+refused() {
+  grep -q "^diag read .*mapa\.pro: $1\$" "$work/trace.txt" || fail "$scenario: no refusal '$1'"
+  has "say Erro na edição do arquivo de programa"
+  [ "$(md5sum < "$pro")" = "$before" ] || fail "$scenario: the program file was changed"
+}
+scenario="the entry section of a program file of 20 MB of empty lines"
+head -c 20000000 /dev/zero | tr '\0' '\n' > "$pro"
+before=$(md5sum < "$pro")
+programming "key:Enter"
+refused "larger than 4194304 bytes"
+scenario="the exit section of a program file of 5001 lines"
+seq -f 'SEJA A = %.0f' 5001 | crlf > "$pro"
+before=$(md5sum < "$pro")
+programming "key:Down" "key:Enter"
+refused "more than 5000 lines"
+! grep -q '^launch' "$work/trace.txt" || fail "$scenario: the editor was started"
+scenario="the whole program file of 1.5 GB (sparse) opened in the editor"
+rm -f "$pro"
+truncate -s 1500M "$pro"
+programming "key:Down" "key:Down" "key:Enter"
+grep -q '^launch .*mapa\.pro' "$work/trace.txt" || fail "$scenario: the editor was not started"
+rm -rf "$games/mapa"
+
+scenario="the built-in voice's database looked up in a registry with a sparse tail to 1.5 GB"
+settings="$BRELVIN_ROOT/c/windows/HALVUM.INI"
+registry="$BRELVIN_ROOT/c/windows/REGISTRY.REG"
+cp "$settings" "$work/HALVUM.INI"
+cp "$registry" "$work/REGISTRY.REG"
+sed -i 's/^SAPI=.*/SAPI=SIM\r/; s/^TIPOSAPI=.*/TIPOSAPI=3\r/' "$settings"
+truncate -s 1500M "$registry"
+bounded "key:Esc"
+has 'diag registry C:\WINDOWS\REGISTRY.REG: larger than 4194304 bytes'
+has "say Fim do Brelvin"
+cp "$work/HALVUM.INI" "$settings"
+cp "$work/REGISTRY.REG" "$registry"
+
+# The copy's own work is the author's request: the run may take as much more CPU as cp takes
+# for the same copy here and now, but no more memory than any other.
+scenario="REPLICA of a 240 MB file (sparse)"
+truncate -s 240M "$BRELVIN_ROOT/c/grande.dat"
+python3 -c "$bounds" 60 "$work/usage" cp "$BRELVIN_ROOT/c/grande.dat" "$work/cp.dat"
+usage
+rm -f "$work/cp.dat"
+plain_limit=$limit
+limit=$((limit + ${cpu%.*} + 1))
+launcher=(python3 -c "$bounds" "$limit" "$work/usage")
+program_game 'REPLICA "c:\grande.dat" "c:\copia.dat"' 'FALA "copiado"'
+bounded "${play[@]}" "key:Esc"
+has "say copiado"
+[ "$(stat -c %s "$BRELVIN_ROOT/c/copia.dat")" -eq $((240 << 20)) ] || fail "$scenario: not copied"
+limit=$plain_limit
+launcher=(python3 -c "$bounds" "$limit" "$work/usage")
+rm -rf "$BRELVIN_ROOT/c/grande.dat" "$BRELVIN_ROOT/c/copia.dat" "$games/aaa"
+
+echo "ok"
