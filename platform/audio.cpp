@@ -106,6 +106,7 @@ std::atomic<bool> gSounded{false};  // the audio thread mixed something since th
 uint64_t gActiveAt = 0;             // when the device last had something to play
 bool gCloserInstalled = false;
 std::optional<bool> gImmediateOverride;
+const TDeviceBackend* gDeviceBackend = &SdlDevice;
 
 // The sources mixed on the audio thread, by owner.
 std::vector<std::pair<const void*, std::function<void(int16_t*, std::size_t)>>> gMixSources;
@@ -228,13 +229,7 @@ void EnsureDevice() {
   }
   bool first = !gDeviceTried;
   gDeviceTried = true;
-  if (first) {
-    if (testmode::Active() && !gImmediateOverride) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      testmode::Diag("audio", std::string(SDL_GetError()) + "; no sound will be heard");
-      return;
-    }
-  }
+  if (first && !(gImmediateOverride ? SdlDevice : *gDeviceBackend).Start()) return;
   gDeviceWorks = OpenDeviceLocked();
   if (!gDeviceWorks) return;
   {
@@ -248,6 +243,12 @@ void EnsureDevice() {
     gDevice = 0;
   });
   InstallCloser();
+}
+
+bool StartSdlAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+  testmode::Diag("audio", std::string(SDL_GetError()) + "; no sound will be heard");
+  return false;
 }
 
 bool ImmediateLocked() {
@@ -288,6 +289,14 @@ std::optional<WaveImage> ParseWaveImage(std::string_view image) {
     at += 8 + len;
   }
   return std::nullopt;
+}
+
+const TDeviceBackend SdlDevice{StartSdlAudio};
+const TDeviceBackend NoDevice{[] { return false; }};
+
+void UseDevice(const TDeviceBackend& device) {
+  std::lock_guard open(gOpenLock);
+  gDeviceBackend = &device;
 }
 
 uint32_t DeviceRate() { return kDeviceRate; }

@@ -47,10 +47,11 @@ bool HasGpu() {
   return false;
 }
 
+const TVideoBackend* gVideo = &SdlVideo;
+
 bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  if (testmode::Active() && !std::getenv("SDL_VIDEODRIVER"))
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  gVideo->PickDriver();
   // Without a graphics processor SDL's OpenGL framebuffer is drawn in software by Mesa,
   // which costs several times what the window system's own shared-memory images cost, and
   // loading it costs start-up time and memory. The user's SDL_FRAMEBUFFER_ACCELERATION
@@ -312,11 +313,7 @@ void CloseFont() {
   gState.Font = nullptr;
 }
 
-}  // namespace
-
-bool HasRealDisplay() {
-  if (!EnsureVideo()) return false;
-  if (testmode::Active()) return true;
+bool SdlDriverShows() {
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (driver != "offscreen" && driver != "dummy") return true;
   const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -329,6 +326,19 @@ bool HasRealDisplay() {
   testmode::Diag("display", why);
   return false;
 }
+
+void PickTestDriver() {
+  if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+}
+
+}  // namespace
+
+const TVideoBackend SdlVideo{[] {}, SdlDriverShows};
+const TVideoBackend TestVideo{PickTestDriver, [] { return true; }};
+
+void UseVideo(const TVideoBackend& video) { gVideo = &video; }
+
+bool HasRealDisplay() { return EnsureVideo() && gVideo->DriverShows(); }
 
 bool Create(std::string_view caption, int width, int height) {
   if (gState.Window) return true;
