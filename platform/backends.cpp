@@ -3,6 +3,7 @@
 #include "platform/audio.h"
 #include "platform/keysource.h"
 #include "platform/launcher.h"
+#include "platform/media.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
 #include "platform/testmode.h"
@@ -18,6 +19,7 @@ void Choose() {
   audio::UseDevice(test ? audio::NoDevice : audio::SdlDevice);
   msgbox::UseBackend(test ? msgbox::TracedBox : msgbox::SdlBox);
   launcher::UseBackend(test ? launcher::TracedLaunches : launcher::Spawner);
+  media::UseBackend(test ? media::TestPlayers() : media::RealPlayers());
 }
 
 bool OpenOnce(TOpening& opening, std::string_view service, bool (*open)(std::string& why)) {
