@@ -10,6 +10,7 @@
 #include "console/KrCrtKeyCodes.h"
 #include "platform/audio.h"
 #include "platform/keys.h"
+#include "platform/keysource.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
 #include "platform/text.h"
@@ -219,44 +220,6 @@ void TraceKeyWait() {
 // A key-script text is typed as far as the key queue takes it; the rest comes at the next wait.
 std::size_t QueueRoom() { return static_cast<std::size_t>(kQueueSize - gState.Count); }
 
-// A key-script event becomes the messages a real keyboard makes.
-void HandOver(const testmode::ScriptEvent& event) {
-  switch (event.kind) {
-    case testmode::ScriptEvent::Wait: break;  // the script reader spends these
-    case testmode::ScriptEvent::Shot:
-      window::SaveBmp(testmode::ShotPath(event.text));
-      break;
-    case testmode::ScriptEvent::Key:
-      window::SimulateKey(event.vk, event.mods, window::KeyChar(event.vk, event.mods));
-      break;
-    case testmode::ScriptEvent::Text:
-      for (char ch : event.text) {
-        auto c = static_cast<unsigned char>(ch);
-        uint32_t vk = 0;
-        uint8_t mods = 0;
-        if (c >= 'a' && c <= 'z') vk = c - 32;
-        if (c >= 'A' && c <= 'Z') {
-          vk = c;
-          mods = messages::ModShift;
-        }
-        if ((c >= '0' && c <= '9') || c == ' ') vk = c;
-        window::SimulateKey(vk, mods, c);
-      }
-      break;
-  }
-}
-
-// The test mode's key script stands in for the keyboard while the program waits for a key.
-void FeedScriptEvent() {
-  TraceKeyWait();
-  auto event = testmode::NextScriptEvent(QueueRoom());
-  if (!event) {
-    testmode::Trace("end-of-input");
-    detail::Halt(testmode::kEndOfInputStatus);
-  }
-  HandOver(*event);
-}
-
 }  // namespace
 
 // ---- shared with the console's other files ----
@@ -306,10 +269,10 @@ char ReadKeyChar() {
   if (gState.Count == 0) {
     detail::SetKeyReading(true);
     while (!KeyWaiting() && !BreakEscDue()) {
-      if (testmode::InputActive())
-        FeedScriptEvent();
-      else
-        messages::WaitMessage();
+      if (!keysource::Await({QueueRoom(), TraceKeyWait})) {
+        testmode::Trace("end-of-input");
+        detail::Halt(testmode::kEndOfInputStatus);
+      }
     }
     detail::SetKeyReading(false);
     if (TakeBreakEsc()) return static_cast<char>(keys::Esc);
@@ -335,12 +298,7 @@ namespace {
 
 bool PollFound() {
   if (KeyWaiting()) return true;
-  if (!testmode::InputActive()) return false;
-  auto event = testmode::PollScriptEvent(QueueRoom());
-  if (!event) return false;
-  TraceKeyWait();
-  HandOver(*event);
-  return KeyWaiting();
+  return keysource::Poll({QueueRoom(), TraceKeyWait}) && KeyWaiting();
 }
 
 }  // namespace

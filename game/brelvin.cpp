@@ -8,6 +8,7 @@
 #include "game/qejoga.h"
 #include "game/qemsg.h"
 #include "game/qevars.h"
+#include "platform/backends.h"
 #include "platform/files.h"
 #include "platform/window.h"
 #include "script/krscript.h"
@@ -40,6 +41,7 @@ void IgnoreClose() {}
 }  // namespace
 
 void ProgramMain() {
+  backends::Choose();
   // A console nobody can see, running until killed, is no use to anyone: the program ends
   // at once, failing, and HasRealDisplay has put the reason on standard error (no DISPLAY,
   // one that cannot be opened, or no video at all), where a user at a terminal reads it.

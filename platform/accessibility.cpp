@@ -1,4 +1,4 @@
-// The accessibility layer's front: the backend in use (AT-SPI2, the fake, or none), the fake
+// The accessibility layer's front: the backend in use (AT-SPI2 or the fake), the fake
 // provider and the role names.
 #include "platform/accessibility.h"
 
@@ -6,8 +6,7 @@
 #include <set>
 
 #include "platform/accessibility_backend.h"
-#include "platform/messages.h"
-#include "platform/testmode.h"
+#include "platform/backends.h"
 #include "platform/text.h"
 
 namespace accessibility {
@@ -19,18 +18,13 @@ struct TFake {
   std::multiset<TObject> Held;  // object index + 1, once for each handing out
 };
 
-enum class TBackendKind { Atspi, Fake, None };
-
 struct TState {
-  TBackendKind Kind = TBackendKind::Atspi;
-  bool Tried = false;  // the bus was asked
-  bool Open = false;
-  TEventHook Hook = nullptr;
+  const TBackend* Backend = &AtspiAccessibility;
+  backends::TOpening Opening;
+  TEventHook Hook = nullptr;  // the fake's
   TFake Fake;
 };
 TState gState;
-
-bool UsingAtspi() { return gState.Kind == TBackendKind::Atspi && Available(); }
 
 const TFakeObject* FakeObject(TObject object) {
   if (object == 0 || object > gState.Fake.Objects.size()) return nullptr;
@@ -60,97 +54,103 @@ constexpr std::string_view kRoleTexts[] = {
 };
 static_assert(std::size(kRoleTexts) == RoleOutlineButton - RoleTitleBar + 1);
 
-}  // namespace
+bool FakeInstallEventHook(TEventHook hook) {
+  gState.Hook = hook;
+  return true;
+}
 
-bool Available() {
-  if (gState.Kind == TBackendKind::Fake) return true;
-  if (gState.Kind == TBackendKind::None) return false;
-  if (!gState.Tried) {
-    gState.Tried = true;
-    std::string why;
-    gState.Open = atspi::Open(why);
-    if (gState.Open) messages::AddIdleTask(atspi::RunEvents);
-    else testmode::Diag("accessibility", why);
+TObject FakeObjectFromEvent(const TEvent& event) {
+  return HandOut(FakeObject(event.Window) ? event.Window : 0);
+}
+
+bool FakeObjectAtPoint(int x, int y, TObject& object) {
+  const std::vector<TFakeObject>& all = gState.Fake.Objects;
+  for (std::size_t i = all.size(); i-- > 0 && object == 0;) {
+    const TFakeObject& o = all[i];
+    if (x >= o.Left && x < o.Left + o.Width && y >= o.Top && y < o.Top + o.Height)
+      object = HandOut(i + 1);
   }
-  return gState.Open;
+  return true;
 }
 
-bool InstallEventHook(TEventHook hook) {
-  if (gState.Kind == TBackendKind::Fake) {
-    gState.Hook = hook;
-    return true;
-  }
-  return UsingAtspi() && atspi::InstallEventHook(hook);
+void FakeRelease(TObject object) {
+  auto held = gState.Fake.Held.find(object);
+  if (held != gState.Fake.Held.end()) gState.Fake.Held.erase(held);
 }
 
-void RemoveEventHook() {
-  if (gState.Kind == TBackendKind::Fake) gState.Hook = nullptr;
-  else if (gState.Open) atspi::RemoveEventHook();
-}
-
-TObject ObjectFromEvent(const TEvent& event) {
-  if (gState.Kind == TBackendKind::Fake) return HandOut(FakeObject(event.Window) ? event.Window : 0);
-  return UsingAtspi() ? atspi::ObjectFromEvent(event) : 0;
-}
-
-bool ObjectAtPoint(int x, int y, TObject& object) {
-  object = 0;
-  if (gState.Kind == TBackendKind::Fake) {
-    const std::vector<TFakeObject>& all = gState.Fake.Objects;
-    for (std::size_t i = all.size(); i-- > 0 && object == 0;) {
-      const TFakeObject& o = all[i];
-      if (x >= o.Left && x < o.Left + o.Width && y >= o.Top && y < o.Top + o.Height)
-        object = HandOut(i + 1);
-    }
-    return true;
-  }
-  return UsingAtspi() && atspi::ObjectAtPoint(x, y, object);
-}
-
-void Release(TObject object) {
-  if (gState.Kind == TBackendKind::Fake) {
-    auto held = gState.Fake.Held.find(object);
-    if (held != gState.Fake.Held.end()) gState.Fake.Held.erase(held);
-  } else if (gState.Open) {
-    atspi::Release(object);
-  }
-}
-
-bool Location(TObject object, int& left, int& top, int& width, int& height) {
-  if (gState.Kind != TBackendKind::Fake) return UsingAtspi() && atspi::Location(object, left, top, width, height);
+bool FakeLocation(TObject object, int& left, int& top, int& width, int& height) {
   const TFakeObject* o = FakeObject(object);
   if (!o) return false;
   left = o->Left, top = o->Top, width = o->Width, height = o->Height;
   return true;
 }
 
-bool Name(TObject object, std::string& name) {
-  if (gState.Kind != TBackendKind::Fake) return UsingAtspi() && atspi::Name(object, name);
+// What the object tells: false when there is no such object.
+template <typename T, typename Field>
+bool FakeField(TObject object, T& out, Field field) {
   const TFakeObject* o = FakeObject(object);
-  if (o) name = o->Name;
+  if (o) out = o->*field;
   return o != nullptr;
 }
 
-bool Role(TObject object, int32_t& role) {
-  if (gState.Kind != TBackendKind::Fake) return UsingAtspi() && atspi::Role(object, role);
-  const TFakeObject* o = FakeObject(object);
-  if (o) role = o->Role;
-  return o != nullptr;
-}
-
-bool State(TObject object, uint32_t& state) {
-  if (gState.Kind != TBackendKind::Fake) return UsingAtspi() && atspi::State(object, state);
-  const TFakeObject* o = FakeObject(object);
-  if (o) state = o->State;
-  return o != nullptr;
-}
-
-bool Value(TObject object, std::string& value) {
-  if (gState.Kind != TBackendKind::Fake) return UsingAtspi() && atspi::Value(object, value);
+bool FakeValue(TObject object, std::string& value) {
   const TFakeObject* o = FakeObject(object);
   if (!o || !o->Value) return false;
   value = *o->Value;
   return true;
+}
+
+const TBackend kFake{
+    [](std::string&) { return true; },
+    FakeInstallEventHook,
+    [] { gState.Hook = nullptr; },
+    FakeObjectFromEvent,
+    FakeObjectAtPoint,
+    FakeRelease,
+    FakeLocation,
+    [](TObject o, std::string& name) { return FakeField(o, name, &TFakeObject::Name); },
+    [](TObject o, int32_t& role) { return FakeField(o, role, &TFakeObject::Role); },
+    [](TObject o, uint32_t& state) { return FakeField(o, state, &TFakeObject::State); },
+    FakeValue,
+    [] {},
+};
+
+const TBackend& Backend() { return *gState.Backend; }
+
+}  // namespace
+
+bool Available() { return backends::OpenOnce(gState.Opening, "accessibility", Backend().Open); }
+
+bool InstallEventHook(TEventHook hook) { return Available() && Backend().InstallEventHook(hook); }
+
+// Neither removing a hook nor releasing an object opens the bus.
+void RemoveEventHook() {
+  if (gState.Opening.Open) Backend().RemoveEventHook();
+}
+
+TObject ObjectFromEvent(const TEvent& event) {
+  return Available() ? Backend().ObjectFromEvent(event) : 0;
+}
+
+bool ObjectAtPoint(int x, int y, TObject& object) {
+  object = 0;
+  return Available() && Backend().ObjectAtPoint(x, y, object);
+}
+
+void Release(TObject object) {
+  if (gState.Opening.Open) Backend().Release(object);
+}
+
+bool Location(TObject object, int& left, int& top, int& width, int& height) {
+  return Available() && Backend().Location(object, left, top, width, height);
+}
+
+bool Name(TObject object, std::string& name) { return Available() && Backend().Name(object, name); }
+bool Role(TObject object, int32_t& role) { return Available() && Backend().Role(object, role); }
+bool State(TObject object, uint32_t& state) { return Available() && Backend().State(object, state); }
+
+bool Value(TObject object, std::string& value) {
+  return Available() && Backend().Value(object, value);
 }
 
 std::string RoleText(int32_t role) {
@@ -160,7 +160,8 @@ std::string RoleText(int32_t role) {
 
 void UseFakeAccessibility(std::vector<TFakeObject> objects) {
   ResetForTests();
-  gState.Kind = TBackendKind::Fake;
+  gState.Backend = &kFake;
+  gState.Opening = {true, true};
   gState.Fake.Objects = std::move(objects);
 }
 
@@ -172,11 +173,11 @@ std::size_t FakeHeldObjects() { return gState.Fake.Held.size(); }
 
 void UseNoAccessibility() {
   ResetForTests();
-  gState.Kind = TBackendKind::None;
+  gState.Opening = {true, false};
 }
 
 void ResetForTests() {
-  if (gState.Open) atspi::ReleaseAll();
+  if (gState.Opening.Open) Backend().ReleaseAll();
   gState = TState{};
 }
 

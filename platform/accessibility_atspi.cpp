@@ -254,7 +254,7 @@ std::string NumberText(double v) {
   return buf;
 }
 
-}  // namespace
+void RemoveEventHook();
 
 bool Open(std::string& why) {
   if (gState.Started) return true;
@@ -275,10 +275,17 @@ bool Open(std::string& why) {
   return true;
 }
 
+// Hands the events that have arrived to the hook; every message pump calls it.
 void RunEvents() {
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
   if (gState.Listener) messages::PollSoon();  // the bus's events wake nothing of ours
+}
+
+bool OpenAndListen(std::string& why) {
+  if (!Open(why)) return false;
+  messages::AddIdleTask(RunEvents);
+  return true;
 }
 
 bool InstallEventHook(TEventHook hook) {
@@ -432,4 +439,16 @@ void ReleaseAll() {
   }
 }
 
+}  // namespace
+
 }  // namespace accessibility::atspi
+
+namespace accessibility {
+
+const TBackend AtspiAccessibility{
+    atspi::OpenAndListen, atspi::InstallEventHook, atspi::RemoveEventHook, atspi::ObjectFromEvent,
+    atspi::ObjectAtPoint, atspi::Release,          atspi::Location,        atspi::Name,
+    atspi::Role,          atspi::State,            atspi::Value,           atspi::ReleaseAll,
+};
+
+}  // namespace accessibility

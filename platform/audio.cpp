@@ -108,6 +108,7 @@ bool gCloserInstalled = false;
 std::optional<bool> gImmediateOverride;
 // The process is ending: the device closed for good. Read under gLock, set under both locks.
 bool gClosedForExit = false;
+const TDeviceBackend* gDeviceBackend = &SdlDevice;
 
 // The sources mixed on the audio thread, by owner.
 std::vector<std::pair<const void*, std::function<void(int16_t*, std::size_t)>>> gMixSources;
@@ -243,13 +244,7 @@ void EnsureDevice() {
   }
   bool first = !gDeviceTried;
   gDeviceTried = true;
-  if (first) {
-    if (testmode::Active() && !gImmediateOverride) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      testmode::Diag("audio", std::string(SDL_GetError()) + "; no sound will be heard");
-      return;
-    }
-  }
+  if (first && !(gImmediateOverride ? SdlDevice : *gDeviceBackend).Start()) return;
   gDeviceWorks = OpenDeviceLocked();
   if (!gDeviceWorks) return;
   {
@@ -259,6 +254,12 @@ void EnsureDevice() {
   // The audio thread must stop before the mixer's state is destroyed at exit.
   if (first) std::atexit(CloseForExit);
   InstallCloser();
+}
+
+bool StartSdlAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+  testmode::Diag("audio", std::string(SDL_GetError()) + "; no sound will be heard");
+  return false;
 }
 
 bool ImmediateLocked() {
@@ -300,6 +301,14 @@ std::optional<WaveImage> ParseWaveImage(std::string_view image) {
     at += 8 + len;
   }
   return std::nullopt;
+}
+
+const TDeviceBackend SdlDevice{StartSdlAudio};
+const TDeviceBackend NoDevice{[] { return false; }};
+
+void UseDevice(const TDeviceBackend& device) {
+  std::lock_guard open(gOpenLock);
+  gDeviceBackend = &device;
 }
 
 uint32_t DeviceRate() { return kDeviceRate; }

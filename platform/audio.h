@@ -100,8 +100,18 @@ struct RecordedBlock {
 void RecordWritesForTests(bool on);
 const std::vector<RecordedBlock>& RecordedWritesForTests();
 
-// Whether blocks complete at once (test mode, or no device could be opened).
+// Whether blocks complete at once (no device, or none could be opened).
 bool Immediate();
+// The sound device's backend: SDL's audio, or none at all (the test mode's: every block
+// completes at once). Start is asked once, at the first sound: false leaves the layer in
+// immediate mode, with the cause told.
+struct TDeviceBackend {
+  bool (*Start)();
+};
+extern const TDeviceBackend SdlDevice;
+extern const TDeviceBackend NoDevice;
+// The device of the run, chosen at start-up (SDL's until then).
+void UseDevice(const TDeviceBackend& device);
 // Whether the sound device is open now: it closes after a few seconds of silence and opens
 // again for the next sound.
 bool DeviceOpen();
@@ -110,7 +120,7 @@ bool DeviceOpen();
 // that has not stopped yet) is dropped, instead of opening the device again, whose thread
 // would mix from the state being destroyed. A test may call it; ResetForTests undoes it.
 void CloseForExit();
-// Test hook: the next device opens use this value instead of the test-mode rule.
+// Test hook: the next device opens use this value, and SDL's device, whatever the run's.
 void SetImmediateForTests(bool immediate);
 // Test hook: while held, the device plays silence and what is queued waits, so that a test
 // can look at sound still to be heard however slowly it runs.

@@ -306,7 +306,7 @@ void Activate(Window w) {
   SendWmMessage(w, "_NET_ACTIVE_WINDOW", kFromApplication, CurrentTime);
 }
 
-}  // namespace
+void Close();
 
 bool Open(std::string& why) {
   const char* name = std::getenv("DISPLAY");
@@ -456,4 +456,16 @@ bool ActOnWindow(uint64_t id, TWindowAction action) {
   return asked;
 }
 
+}  // namespace
+
 }  // namespace desktop::x11
+
+namespace desktop {
+
+const TBackend X11Desktop{x11::Open,          x11::Close,           x11::KeyOfChar,
+                          x11::DeadKeyOf,     x11::TypeUnmappedChar, x11::SendKey,
+                          x11::ToggleNumLock, x11::MovePointer,     x11::PressLeftButton,
+                          x11::PointerPosition, x11::TopLevelWindows, x11::ForegroundWindow,
+                          x11::FrameWidth,    x11::ActOnWindow};
+
+}  // namespace desktop

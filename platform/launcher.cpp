@@ -168,14 +168,17 @@ std::string QuoteArgument(std::string_view argument) {
   return out + "\"";
 }
 
-int ShellOpen(std::string_view file, std::string_view parameters, std::string_view folder) {
+namespace {
+
+int TraceLaunch(std::string_view file, std::string_view parameters, std::string_view) {
+  std::string record(text::Trim(file));
+  if (!parameters.empty()) record += " " + std::string(parameters);
+  testmode::Trace("launch", record);
+  return kStarted;
+}
+
+int Start(std::string_view file, std::string_view parameters, std::string_view folder) {
   std::string_view trimmed = text::Trim(file);
-  if (testmode::Active()) {
-    std::string record(trimmed);
-    if (!parameters.empty()) record += " " + std::string(parameters);
-    testmode::Trace("launch", record);
-    return kStarted;
-  }
   std::string name = trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"'
                          ? std::string(trimmed.substr(1, trimmed.size() - 2))
                          : std::string(trimmed);
@@ -197,6 +200,19 @@ int ShellOpen(std::string_view file, std::string_view parameters, std::string_vi
   }
   if (opener.empty()) return kNoAssociation;
   return Spawn(opener, {host}, dir);
+}
+
+const TBackend* gBackend = &Spawner;
+
+}  // namespace
+
+const TBackend Spawner{Start};
+const TBackend TracedLaunches{TraceLaunch};
+
+void UseBackend(const TBackend& backend) { gBackend = &backend; }
+
+int ShellOpen(std::string_view file, std::string_view parameters, std::string_view folder) {
+  return gBackend->Open(file, parameters, folder);
 }
 
 bool LastProgramRunning() { return ProgramGroupRunning(gState.LastChild); }

@@ -3,8 +3,8 @@
 // A program is started with posix_spawn and an argument vector split by the Windows
 // command-line rules; a document, folder or web address goes to xdg-open as one argument.
 // Arguments that are Windows absolute paths are handed over as Linux paths. Each program
-// leads a process group of its own. Children are reaped in the message pumps. In test mode
-// the request is written to the trace and nothing is started.
+// leads a process group of its own. Children are reaped in the message pumps. The test
+// mode's backend writes the request to the trace and starts nothing.
 #pragma once
 
 #include <string>
@@ -24,6 +24,16 @@ enum : int {
 // Opens `file` (a program, a document, a folder or a web address) with `parameters`, in the
 // working folder `folder` (Windows form; empty: the current folder).
 int ShellOpen(std::string_view file, std::string_view parameters, std::string_view folder);
+
+// What ShellOpen does with the request: start it, or write "launch <file> <parameters>" to
+// the trace and answer kStarted.
+struct TBackend {
+  int (*Open)(std::string_view file, std::string_view parameters, std::string_view folder);
+};
+extern const TBackend Spawner;
+extern const TBackend TracedLaunches;
+// The backend of the run, chosen at start-up (the spawner until then).
+void UseBackend(const TBackend& backend);
 
 // The Windows command-line rules: blanks separate, double quotes group, backslashes before
 // a quote escape it.

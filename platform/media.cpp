@@ -30,8 +30,8 @@ struct TDevice {
 constexpr std::size_t kIdlePlayers = 4;
 // The longest a command waits for a file still loading before it answers without it.
 constexpr uint32_t kAnswerWaitMs = 15;
-// In test mode an open waits for its file, so that every run goes the same way.
-constexpr uint32_t kTestLoadWaitMs = 10000;
+// Where the players say so, an open waits for its file, so that every run goes the same way.
+constexpr uint32_t kAwaitedLoadMs = 10000;
 
 struct TIdlePlayer {
   TDeviceType Type;
@@ -47,8 +47,10 @@ struct TState {
   bool Polling = false;         // the idle task is installed
 };
 TState gState;
-// Outside the record: the test backend is chosen for as long as its owner lives (a fake sets
-// it on construction and clears it when it goes), across the resets of the tests.
+// Outside the record: the players of the run are chosen once, at start-up; the test backend
+// is chosen for as long as its owner lives (a fake sets it on construction and clears it when
+// it goes), across the resets of the tests.
+TBackend* gBackend = &RealPlayers();
 TBackend* gTestBackend = nullptr;
 
 // What a command was given: its words after the verb and device, and its flags.
@@ -113,8 +115,7 @@ std::unique_ptr<TPlayer> TakePlayer(TDeviceType type, const std::string& hostPat
   if (spare != idle.rend()) return take(std::next(spare).base());
   it = std::find_if(idle.begin(), idle.end(), ofKind);
   if (it != idle.end()) return take(it);
-  if (gTestBackend) return gTestBackend->NewPlayer(type);
-  return Midi(type) ? NewMidiPlayer() : NewMpvPlayer();
+  return (gTestBackend ? gTestBackend : gBackend)->NewPlayer(type);
 }
 
 void KeepIdle(TIdlePlayer idle) {
@@ -197,8 +198,8 @@ int OpenDevice(const std::string& element, const std::string& alias,
   auto player = TakePlayer(*type, hostPath, preloaded);
   if (!player) return ErrHardware;
   int error = preloaded ? NoError : player->Load(hostPath, *type);
-  if (!error && testmode::Active()) {
-    player->AwaitLoad(kTestLoadWaitMs);
+  if (!error && gBackend->AwaitsLoads()) {
+    player->AwaitLoad(kAwaitedLoadMs);
     if (player->LoadState() != TLoadState::Ready) error = ErrInvalidFile;
   }
   if (error) {
@@ -284,7 +285,7 @@ int CmdPlay(const std::string& key, TDevice& d, const TArgs& a) {
   d.To = to;
   if (a.Notify) d.NotifyWindow = a.Window;
   d.Mode = TMode::Playing;
-  if (testmode::Active()) {  // media end as soon as they start: nothing waits for them
+  if (gBackend->EndsAtOnce()) {  // nothing waits for media
     d.Mode = TMode::Stopped;
     d.To.reset();
     SettleNotice(d, NotifySuccessful);
@@ -457,11 +458,37 @@ int Run(const std::vector<std::string>& words, std::string& reply, uintptr_t win
   return error;
 }
 
+class TRealPlayers : public TBackend {
+ public:
+  std::unique_ptr<TPlayer> NewPlayer(TDeviceType type) override {
+    return Midi(type) ? NewMidiPlayer() : NewMpvPlayer();
+  }
+};
+
+class TTestPlayers : public TRealPlayers {
+ public:
+  bool Silent() const override { return true; }
+  bool AwaitsLoads() const override { return true; }
+  bool EndsAtOnce() const override { return true; }
+};
+
 }  // namespace
+
+TBackend& RealPlayers() {
+  static TRealPlayers backend;
+  return backend;
+}
+
+TBackend& TestPlayers() {
+  static TTestPlayers backend;
+  return backend;
+}
+
+void UseBackend(TBackend& backend) { gBackend = &backend; }
 
 bool NullAudio() {
   const char* driver = std::getenv("SDL_AUDIODRIVER");
-  return testmode::Active() || (driver && std::string_view(driver) == "dummy");
+  return gBackend->Silent() || (driver && std::string_view(driver) == "dummy");
 }
 
 std::optional<std::vector<std::string>> Tokenize(std::string_view command) {

@@ -14,8 +14,8 @@
 // NotifyFailure. A command that needs the length of a file still loading (status length or
 // position, a play from or to a position, a seek) waits for the load a moment, at most 15 ms, and
 // answers without it after that. Every pump and wait keeps the devices going (loads, video
-// frames, ends). In test mode each command is traced ("media <command>"), an open waits for
-// its file, and media end as soon as they start.
+// frames, ends). Each command is traced in the test mode ("media <command>"), whose players
+// (TestPlayers) load every file before an open returns and end as soon as they start.
 #pragma once
 
 #include <cstdint>
@@ -116,7 +116,21 @@ class TBackend {
   virtual ~TBackend() = default;
   // A player for files of that type, with nothing loaded.
   virtual std::unique_ptr<TPlayer> NewPlayer(TDeviceType Type) = 0;
+  // What the players of the run (UseBackend) ask of every device, whichever backend made
+  // its player: their sound goes nowhere; an open waits for its file; a play ends as soon as
+  // it starts.
+  virtual bool Silent() const { return false; }
+  virtual bool AwaitsLoads() const { return false; }
+  virtual bool EndsAtOnce() const { return false; }
 };
+
+// libmpv for sound and video, the synthesiser for MIDI.
+TBackend& RealPlayers();
+// The test mode's: the real players, silent, each open waiting for its file, every play
+// ending as soon as it starts, so that nothing waits for media.
+TBackend& TestPlayers();
+// The players of the run, chosen at start-up (the real ones until then).
+void UseBackend(TBackend& Backend);
 
 // Test hook: every open goes to Backend (nullptr: the real players again).
 void SetBackendForTests(TBackend* Backend);

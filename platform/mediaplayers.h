@@ -15,7 +15,8 @@ std::unique_ptr<TPlayer> NewMpvPlayer();
 // The MIDI synthesiser with the General MIDI soundfont, mixed into the sound layer.
 std::unique_ptr<TPlayer> NewMidiPlayer();
 
-// Whether sound must go nowhere: test mode, or the dummy sound driver of the tests.
+// Whether sound must go nowhere: the players of the run are silent, or the sound driver is
+// the dummy one of the tests.
 bool NullAudio();
 
 }  // namespace media

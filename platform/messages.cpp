@@ -8,7 +8,6 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <optional>
 #include <vector>
 
 #include "platform/testmode.h"
@@ -23,7 +22,7 @@ constexpr int kBusyWaitCapMs = 20;
 constexpr uint64_t kIdleStepMs = 10;
 
 struct TClock {
-  std::optional<bool> virtualOverride;
+  const TClockBackend* override = nullptr;  // the test hook's clock, if any
   bool started = false;
   uint64_t startMono = 0;
   int64_t startEpoch = 0;
@@ -47,6 +46,10 @@ TState gState;
 // already posted is still in SDL's queue after a reset.
 std::atomic<bool> gWakePending{false};
 std::atomic<uint32_t> gWakeEvent{0};
+// Outside the record: the clock of the run is chosen once, at start-up.
+const TClockBackend* gClock = &RealClock;
+
+const TClockBackend& Clock() { return gState.Clock.override ? *gState.Clock.override : *gClock; }
 
 uint64_t RealMonoMs() {
   using namespace std::chrono;
@@ -164,43 +167,57 @@ void WaitMessage() {
 }
 
 void PauseMs(uint32_t ms) {
-  if (VirtualClock()) {
-    AdvanceClock(ms);
-    std::this_thread::yield();  // other threads still get to run
-  } else {
-    // The internal work goes on while the pause lasts: video frames, media ends.
-    uint64_t end = RealMonoMs() + ms;
-    for (uint64_t now = RealMonoMs(); now < end; now = RealMonoMs()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(end - now, kIdleStepMs)));
-      for (const auto& task : gState.PauseTasks) task();
-    }
-  }
+  Clock().Sleep(ms);
   PumpAll();
 }
 
-bool VirtualClock() {
-  return gState.Clock.virtualOverride ? *gState.Clock.virtualOverride : testmode::Active();
+bool VirtualClock() { return Clock().Virtual; }
+uint64_t NowMs() { return Clock().NowMs(); }
+int64_t EpochMs() { return Clock().EpochMs(); }
+void AdvanceClock(uint32_t ms) { Clock().Advance(ms); }
+
+namespace {
+
+// The internal work goes on while the pause lasts: video frames, media ends.
+void RealSleep(uint32_t ms) {
+  uint64_t end = RealMonoMs() + ms;
+  for (uint64_t now = RealMonoMs(); now < end; now = RealMonoMs()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(end - now, kIdleStepMs)));
+    for (const auto& task : gState.PauseTasks) task();
+  }
 }
 
-uint64_t NowMs() {
-  if (!VirtualClock()) return RealMonoMs();
+uint64_t VirtualNowMs() {
   StartClock();
   return gState.Clock.startMono + gState.Clock.advanced;
 }
 
-int64_t EpochMs() {
-  if (!VirtualClock()) return RealEpochMs();
+int64_t VirtualEpochMs() {
   StartClock();
   return gState.Clock.startEpoch + static_cast<int64_t>(gState.Clock.advanced);
 }
 
-void AdvanceClock(uint32_t ms) {
-  if (!VirtualClock()) return;
+void VirtualAdvance(uint32_t ms) {
   StartClock();
   gState.Clock.advanced += ms;
 }
 
-void SetVirtualClockForTests(bool on) { gState.Clock.virtualOverride = on; }
+void VirtualSleep(uint32_t ms) {
+  VirtualAdvance(ms);
+  std::this_thread::yield();  // other threads still get to run
+}
+
+}  // namespace
+
+const TClockBackend RealClock{false, RealMonoMs, RealEpochMs, RealSleep, [](uint32_t) {}};
+const TClockBackend VirtualClockBackend{true, VirtualNowMs, VirtualEpochMs, VirtualSleep,
+                                        VirtualAdvance};
+
+void UseClock(const TClockBackend& clock) { gClock = &clock; }
+
+void SetVirtualClockForTests(bool on) {
+  gState.Clock.override = on ? &VirtualClockBackend : &RealClock;
+}
 
 void ResetForTests() {
   std::lock_guard lock(gMutex);

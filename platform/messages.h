@@ -76,13 +76,26 @@ void WaitMessage();         // blocks until something arrives, consumes nothing
 inline constexpr int kIdleWaitCapMs = 1000;
 void PauseMs(uint32_t ms);  // sleeps (virtual clock: moves the clock instead), then pumps
 
-// The clock that waits and time-outs read. In test mode it is virtual: it starts at the real
+// The clock that waits and time-outs read. The test mode's is virtual: it starts at the real
 // time and moves only by AdvanceClock and by pauses, so no test waits for real time to pass.
 uint64_t NowMs();    // monotonic
 int64_t EpochMs();   // the time of day: milliseconds since 1970-01-01 UTC
 bool VirtualClock();
 void AdvanceClock(uint32_t ms);  // virtual clock only
-// Test hook: the virtual clock on or off regardless of test mode (until ResetForTests).
+
+// The clock's backend: the real clock, whose pauses sleep, or the virtual one.
+struct TClockBackend {
+  bool Virtual;
+  uint64_t (*NowMs)();
+  int64_t (*EpochMs)();
+  void (*Sleep)(uint32_t ms);    // a pause's time passing: slept, or moved on the clock
+  void (*Advance)(uint32_t ms);  // nothing on the real clock
+};
+extern const TClockBackend RealClock;
+extern const TClockBackend VirtualClockBackend;
+// The clock of the run, chosen at start-up (the real one until then).
+void UseClock(const TClockBackend& clock);
+// Test hook: the virtual clock on or off whatever the run's clock (until ResetForTests).
 void SetVirtualClockForTests(bool on);
 
 void ResetForTests();

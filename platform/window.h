@@ -35,13 +35,24 @@ struct FontMetrics {
   int overhang = 0;
 };
 
-// Whether the window can be shown on a real display. Outside the test mode SDL's offscreen or
-// dummy driver is no display, whether SDL fell back on it or SDL_VIDEODRIVER asked for it:
-// false, with the reason on standard error (no DISPLAY, one that cannot be opened, or the
-// driver asked for).
+// The video backend: SDL's video as the environment gives it, where SDL's offscreen or dummy
+// driver is no display, whether SDL fell back on it or SDL_VIDEODRIVER asked for it; or the
+// test mode's, SDL's dummy driver unless SDL_VIDEODRIVER names another, on which the window
+// counts as shown.
+struct TVideoBackend {
+  void (*PickDriver)();         // before SDL's video starts
+  bool (*DriverShows)();        // the driver in use shows the window on a screen
+};
+extern const TVideoBackend SdlVideo;
+extern const TVideoBackend TestVideo;
+// The backend of the run, chosen at start-up (SdlVideo until then).
+void UseVideo(const TVideoBackend& video);
+
+// Whether the window can be shown on a real display: false, with the reason on standard
+// error (no DISPLAY, one that cannot be opened, or the driver asked for).
 bool HasRealDisplay();
-// Creates and shows the window (SDL's dummy driver in test mode unless SDL_VIDEODRIVER says
-// otherwise) and installs the native pump. The framebuffer covers at least width x height.
+// Creates and shows the window and installs the native pump. The framebuffer covers at
+// least width x height.
 // False, with the reason on standard error, when the window cannot be made or the window
 // manager does not show it within a bounded wait (asked again meanwhile).
 bool Create(std::string_view captionCp1252, int width, int height);

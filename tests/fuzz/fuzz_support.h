@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/backends.h"
+
 namespace fuzzsupport {
 
 // The Linux folder behind drive C:, in the temporary folder ($TMPDIR); made on first use,
@@ -24,6 +26,9 @@ inline const std::string& DriveC() {
     std::atexit([] { std::filesystem::remove_all(root); });
     ::setenv("BRELVIN_ROOT", root.c_str(), 1);
     ::setenv("BRELVIN_TEST_TRACE", "/dev/null", 1);
+#ifdef BRELVIN_FUZZ_PROGRAM  // the harnesses of the program's readers run on its test backends
+    backends::Choose();
+#endif
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::mkdir((root + "/c").c_str(), 0755);

@@ -7,6 +7,7 @@
 
 #include "console/KrCrt.h"
 #include "game/qeexibe.h"
+#include "platform/backends.h"
 #include "platform/files.h"
 #include "platform/mediafake.h"
 #include "platform/testmode.h"
@@ -26,6 +27,7 @@ class PresentPlace : public ::testing::Test {
   void SetUp() override {
     ::setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
     ::setenv("BRELVIN_TEST_INPUT", (root.path() + "/keys.txt").c_str(), 1);
+    backends::Choose();
     testsupport::ResetGame();
     root.Write("c/windows/HALVUM.INI", "[VIDEO]\nLARGURALETRA=8\nALTURALETRA=16\n");
     Game.Font = qevars::TFonteLetras{"Arial", 12, false};
@@ -38,6 +40,7 @@ class PresentPlace : public ::testing::Test {
     testsupport::ResetGame();
     ::unsetenv("BRELVIN_TEST_TRACE");
     ::unsetenv("BRELVIN_TEST_INPUT");
+    backends::Choose();
   }
   TLugar& Place() { return *Game.Places[1]; }
   TSlide& AddSlide(const std::string& text) {

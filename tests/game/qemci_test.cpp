@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "console/KrCrt.h"
+#include "platform/backends.h"
 #include "platform/files.h"
 #include "platform/media.h"
 #include "platform/mediafake.h"
@@ -18,6 +19,7 @@ class SlideMediaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
+    backends::Choose();
     testsupport::ResetGame();
     media::SetBackendForTests(&fake);
     root.Write("c/windows/HALVUM.INI", "[VIDEO]\nLARGURALETRA=8\nALTURALETRA=16\n");
@@ -31,6 +33,7 @@ class SlideMediaTest : public ::testing::Test {
   void TearDown() override {
     testsupport::ResetGame();
     ::unsetenv("BRELVIN_TEST_TRACE");
+    backends::Choose();
   }
   // The trace since the last call.
   std::string Trace() {
@@ -97,6 +100,7 @@ TEST_F(SlideMediaTest, AnItemThatCannotOpenDoesNotPlayAndIsNotWaitedFor) {
 
 TEST_F(SlideMediaTest, AnItemStillLoadingIsWaitedForUntilItTurnsOutNotToPlay) {
   ::unsetenv("BRELVIN_TEST_TRACE");  // media take their time
+  backends::Choose();
   fake.SlowLoads = true;
   qemci::PlaySlideMedia("som.wav");
   KrCrt::PumpAllMessages();
@@ -115,6 +119,7 @@ TEST_F(SlideMediaTest, ANameWithADoubleQuoteIsRefused) {
 
 TEST_F(SlideMediaTest, AStoppedItemsNoticeNeverReachesTheNextItem) {
   ::unsetenv("BRELVIN_TEST_TRACE");  // media take their time
+  backends::Choose();
   qemci::PlaySlideMedia("som.wav");
   qemci::StopSlideMedia();  // the aborted play's notice is queued
   qemci::PlaySlideMedia("musica.mp3");

@@ -9,6 +9,7 @@
 
 #include "console/KrCrt.h"
 #include "game/qemsg.h"
+#include "platform/backends.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
 #include "platform/text.h"
@@ -24,12 +25,14 @@ class SayMessageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
+    backends::Choose();
     testsupport::ResetGame();
     krwin::ProgramSoundFolder = "c:\\sons\\";
   }
   void TearDown() override {
     testsupport::ResetGame();
     ::unsetenv("BRELVIN_TEST_TRACE");
+    backends::Choose();
   }
   std::string Trace() const { return root.Read("trace.txt"); }
   static std::string Row(int row) {

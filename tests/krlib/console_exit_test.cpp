@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "console_fixture.h"
+#include "platform/backends.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 
@@ -19,12 +20,14 @@ class ExitTest : public ConsoleTest {
     ConsoleTest::SetUp();
     trace = root.path() + "/trace.txt";
     setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+    backends::Choose();
     SmallFont();
   }
   void TearDown() override {
     unsetenv("BRELVIN_TEST_TRACE");
     unsetenv("BRELVIN_TEST_INPUT");
     unsetenv("BRELVIN_TEST_SHOTS");
+    backends::Choose();
     ConsoleTest::TearDown();
   }
   std::string Trace() const {
@@ -37,6 +40,7 @@ class ExitTest : public ConsoleTest {
     std::string path = root.path() + "/keys.txt";
     std::ofstream(path) << lines;
     setenv("BRELVIN_TEST_INPUT", path.c_str(), 1);
+    backends::Choose();
   }
   std::string trace;
 };
@@ -146,6 +150,7 @@ TEST_F(ExitTest, ShotSavesTheFramebuffer) {
   std::string shots = root.path() + "/shots";
   std::filesystem::create_directories(shots);
   setenv("BRELVIN_TEST_SHOTS", shots.c_str(), 1);
+  backends::Choose();
   Script("shot:tela\ntext:x\n");
   SetBackgroundColor(4);
   ClearWindow();

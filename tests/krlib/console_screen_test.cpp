@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "console_fixture.h"
+#include "platform/backends.h"
 
 namespace consoletest {
 namespace {
@@ -176,6 +177,7 @@ std::string ReadAll(const std::string& path) {
 TEST_F(ConsoleTest, CaptionIsTrimmedAndCutAndTraced) {
   std::string trace = root.path() + "/trace.txt";
   setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+  backends::Choose();
   SmallFont();
   SetConsoleCaption("lost before the window exists");
   EnsureConsoleWindow();
@@ -183,6 +185,7 @@ TEST_F(ConsoleTest, CaptionIsTrimmedAndCutAndTraced) {
   SetConsoleCaption(std::string(141, 'k'));
   SetConsoleCaption("a\xe7\xe3o");
   unsetenv("BRELVIN_TEST_TRACE");
+  backends::Choose();
   EXPECT_EQ(ReadAll(trace), "caption Jogo\ncaption " + std::string(140, 'k') +
                                 "...\ncaption a\xc3\xa7\xc3\xa3o\n");
 }
@@ -203,8 +206,10 @@ TEST_F(ConsoleTest, StandardInputStopsStoringAt126) {
   std::ofstream(script) << "text:" << std::string(50, 'x') << "\ntext:" << std::string(50, 'y')
                         << "\ntext:" << std::string(50, 'z') << "\nkey:Enter\n";
   setenv("BRELVIN_TEST_INPUT", script.c_str(), 1);
+  backends::Choose();
   std::string line = ConsoleInput();
   unsetenv("BRELVIN_TEST_INPUT");
+  backends::Choose();
   EXPECT_EQ(line, std::string(50, 'x') + std::string(50, 'y') + std::string(26, 'z') + "\r\n");
   EXPECT_EQ(Row(2), std::string(20, 'y') + std::string(26, 'z'));
 }
@@ -216,8 +221,10 @@ TEST_F(ConsoleTest, AKeyScriptTextLongerThanTheKeyQueueLosesNothing) {
   std::string script = root.path() + "/keys.txt";
   std::ofstream(script) << "text:" << typed << "\nkey:Enter\n";
   setenv("BRELVIN_TEST_INPUT", script.c_str(), 1);
+  backends::Choose();
   std::string line = ConsoleInput();
   unsetenv("BRELVIN_TEST_INPUT");
+  backends::Choose();
   EXPECT_EQ(line, typed + "\r\n");
 }
 

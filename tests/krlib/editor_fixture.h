@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/KrCrt.h"
+#include "platform/backends.h"
 #include "platform/audio.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
@@ -59,6 +60,7 @@ class EditorTest : public ::testing::Test {
     krwin::LetterSoundFolder = kLetters;
     setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
     setenv("BRELVIN_TEST_INPUT", (root.path() + "/keys.txt").c_str(), 1);
+    backends::Choose();
     messages::AddIdleTask([this] {
       waitScreen = KrCrt::SnapshotScreen();
       waitCol = KrCrt::CursorCol();
@@ -67,6 +69,7 @@ class EditorTest : public ::testing::Test {
   void TearDown() override {
     unsetenv("BRELVIN_TEST_TRACE");
     unsetenv("BRELVIN_TEST_INPUT");
+    backends::Choose();
     testsupport::ResetKrlib();
   }
 

@@ -14,6 +14,7 @@
 
 #include "console/KrCrt.h"
 #include "console_fixture.h"
+#include "platform/backends.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "speech/krwav.h"
@@ -36,6 +37,7 @@ class KrarqTest : public ConsoleTest {
     SmallFont();
     trace = root.path() + "/trace.txt";
     ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+    backends::Choose();
     // The screen as it stood at the last wait for a key, colours included.
     messages::AddIdleTask([this] {
       if (KrCrt::ConsoleWindow != 0) lastWait = KrCrt::SnapshotScreen();
@@ -44,6 +46,7 @@ class KrarqTest : public ConsoleTest {
   void TearDown() override {
     ::unsetenv("BRELVIN_TEST_TRACE");
     ::unsetenv("BRELVIN_TEST_INPUT");
+    backends::Choose();
     ConsoleTest::TearDown();
   }
 
@@ -53,6 +56,7 @@ class KrarqTest : public ConsoleTest {
     std::ofstream out(script);
     for (const auto& e : events) out << e << "\n";
     ::setenv("BRELVIN_TEST_INPUT", script.c_str(), 1);
+    backends::Choose();
   }
 
   // Files below drive C: (UTF-8 relative paths), each with `size` bytes.

@@ -11,6 +11,7 @@
 
 #include "console/KrCrt.h"
 #include "krlib/console_fixture.h"
+#include "platform/backends.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
 
@@ -24,9 +25,10 @@ class ExecTest : public consoletest::ConsoleTest {
   }
   void TearDown() override {
     ::unsetenv("BRELVIN_TEST_TRACE");
+    backends::Choose();
     ConsoleTest::TearDown();
   }
-  void Trace() { ::setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1); }
+  void Trace() { ::setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1); backends::Choose(); }
 
   // A focus source: every pump counts one tick of the clock; the console loses the focus at
   // tick `lose` and gets it back at tick `regain`. A poll of the wait is a few pumps.

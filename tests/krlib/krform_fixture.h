@@ -11,6 +11,7 @@
 #include "console_fixture.h"
 #include "speech/krwin.h"
 #include "widgets/krform.h"
+#include "platform/backends.h"
 
 namespace krformtest {
 
@@ -31,11 +32,13 @@ class WidgetTest : public consoletest::ConsoleTest {
     // clock: opened on the real one, keys pushed by the test could count as typed after the
     // prompt came up on a busy machine, and a form would keep them.
     setenv("BRELVIN_TEST_TRACE", trace_.c_str(), 1);
+    backends::Choose();
     KrCrt::EnsureConsoleWindow();
   }
   void TearDown() override {
     unsetenv("BRELVIN_TEST_INPUT");
     unsetenv("BRELVIN_TEST_TRACE");
+    backends::Choose();
     ConsoleTest::TearDown();
   }
 
@@ -46,6 +49,7 @@ class WidgetTest : public consoletest::ConsoleTest {
     out.close();
     std::ofstream(trace_, std::ios::binary | std::ios::trunc);
     setenv("BRELVIN_TEST_INPUT", script_.c_str(), 1);
+    backends::Choose();
     testmode::ResetForTests();
   }
 

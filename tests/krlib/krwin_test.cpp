@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/KrCrt.h"
+#include "platform/backends.h"
 #include "platform/audio.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
@@ -305,6 +306,7 @@ TEST(SpeechStart, MissingVoiceWritesAndSaysWhyWaitsForEnterAndEnds) {
         {
           ::setenv("BRELVIN_TEST_INPUT", input.c_str(), 1);
           ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+          backends::Choose();
           testmode::ResetForTests();
           krsapi4::RegisterEngine();
           krwin::InitSpeechFrontEnd();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/backends.h"
 #include "platform/audio.h"
 #include "platform/dynlib.h"
 #include "support/reset_platform.h"
@@ -21,9 +22,11 @@ class DiagTest : public ::testing::Test {
   void SetUp() override {
     testsupport::ResetPlatform();
     ::setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
+    backends::Choose();
   }
   void TearDown() override {
     ::unsetenv("BRELVIN_TEST_TRACE");
+    backends::Choose();
     testsupport::ResetPlatform();
   }
   testsupport::TempRoot root;

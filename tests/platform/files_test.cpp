@@ -1,3 +1,4 @@
+#include "platform/backends.h"
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -400,6 +401,7 @@ TEST(Files, OnlyRegularFilesAreWrittenOver) {
   const std::string c = root.path() + "/c/";
   const std::string trace = c + "trace.txt";
   ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+  backends::Choose();
   root.Write("c/a.wav", "RIFF");
   auto refused = [](const char* name) {
     EXPECT_FALSE(files::SafeReplace(name, "x")) << name;
@@ -427,6 +429,7 @@ TEST(Files, OnlyRegularFilesAreWrittenOver) {
   ASSERT_EQ(::symlink("nulo.brl", (c + "elo.brl").c_str()), 0);  // a chain of links
   for (const char* name : {"c:\\nulo.brl", "c:\\elo.brl"}) refused(name);
   ::unsetenv("BRELVIN_TEST_TRACE");
+  backends::Choose();
   EXPECT_EQ(DeviceState("/dev/null"), before);
   ASSERT_EQ(::lstat((c + "nulo.brl").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));

@@ -1,3 +1,4 @@
+#include "platform/backends.h"
 #include "platform/media.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +324,7 @@ TEST_F(MediaTest, AFilePlayedByNameClosesItselfWhenItEnds) {
 TEST_F(MediaTest, InTestModeEveryCommandIsTracedAndMediaEndAtOnce) {
   std::string trace = root.path() + "/trace.txt";
   ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+  backends::Choose();
   ASSERT_EQ(Send("open c:\\som.wav alias s"), NoError);
   ASSERT_EQ(Send("play s wait notify"), NoError);  // returns: nothing waits in test mode
   EXPECT_EQ(Reply("status s mode"), "stopped");
@@ -330,6 +332,7 @@ TEST_F(MediaTest, InTestModeEveryCommandIsTracedAndMediaEndAtOnce) {
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].first, NotifySuccessful);
   ::unsetenv("BRELVIN_TEST_TRACE");
+  backends::Choose();
   EXPECT_EQ(root.Read("trace.txt"),
             "media open c:\\som.wav alias s\nmedia play s wait notify\nmedia status s mode\n");
 }
@@ -548,8 +551,10 @@ TEST_F(RealMediaTest, InTestModeAnOpenWhoseLoadNeverEndsGivesUpOnTheRealClock) {
   root.Write("c/lista.wav", "ffconcat version 1.0\nfile espera\n");
   std::string trace = root.path() + "/trace.txt";
   ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+  backends::Choose();
   int error = Send("open c:\\lista.wav alias p");
   ::unsetenv("BRELVIN_TEST_TRACE");
+  backends::Choose();
   // A writer that comes and goes ends mpv's load, so that the player can be closed.
   int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
   if (writer >= 0) ::close(writer);

@@ -1,3 +1,4 @@
+#include "platform/backends.h"
 #include "platform/testmode.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,7 @@ TEST(TestMode, ReadsScriptAndWritesTrace) {
   std::filesystem::remove(trace);
   ::setenv("BRELVIN_TEST_INPUT", input.c_str(), 1);
   ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+  backends::Choose();
   testmode::ResetForTests();
   EXPECT_TRUE(testmode::Active());
   EXPECT_TRUE(messages::VirtualClock());
@@ -90,6 +92,7 @@ TEST(TestMode, ReadsScriptAndWritesTrace) {
 
   ::unsetenv("BRELVIN_TEST_INPUT");
   ::unsetenv("BRELVIN_TEST_TRACE");
+  backends::Choose();
   testmode::ResetForTests();
   std::filesystem::remove_all(dir);
 }
@@ -107,6 +110,7 @@ TEST(TestMode, DiagGoesToStandardErrorAndTrace) {
   EXPECT_FALSE(std::filesystem::exists(trace));
 
   ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+  backends::Choose();
   ::testing::internal::CaptureStderr();
   testmode::Diag("picture ção.bmp"_w, "No such file or directory");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
@@ -115,6 +119,7 @@ TEST(TestMode, DiagGoesToStandardErrorAndTrace) {
   ss << std::ifstream(trace).rdbuf();
   EXPECT_EQ(ss.str(), "diag picture ção.bmp: No such file or directory\n");
   ::unsetenv("BRELVIN_TEST_TRACE");
+  backends::Choose();
   std::filesystem::remove_all(dir);
 }
 

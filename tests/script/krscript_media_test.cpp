@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "console/KrCrtKeyCodes.h"
+#include "platform/backends.h"
 #include "platform/media.h"
 #include "platform/mediafake.h"
 
@@ -72,9 +73,11 @@ TEST_F(MediaCommandTest, TocaSendsItsCommandsWhateverTheAnswers) {
 TEST_F(MediaCommandTest, AWaitingTocaLeavesTheKeyScriptAlone) {
   root.Write("keys.txt", "text:x\nkey:Enter\n");
   ::setenv("BRELVIN_TEST_INPUT", (root.path() + "/keys.txt").c_str(), 1);
+  backends::Choose();
   int last;
   EXPECT_EQ(Run({"TOCA \"c:\\som.wav\"", "LE A"}, last), ScriptRunOk);
   ::unsetenv("BRELVIN_TEST_INPUT");
+  backends::Choose();
   EXPECT_EQ(detail::ScriptVariable('A'), "x");
 }
 
@@ -127,6 +130,7 @@ class MediaWaitTest : public MediaCommandTest {
   void SetUp() override {
     MediaCommandTest::SetUp();
     ::unsetenv("BRELVIN_TEST_TRACE");
+    backends::Choose();
     messages::SetVirtualClockForTests(true);
     start = clock = messages::NowMs();
     messages::AddPauseTask([this] {
@@ -195,6 +199,7 @@ class RealMediaCommandTest : public MediaCommandTest {
   void SetUp() override {
     MediaCommandTest::SetUp();
     ::unsetenv("BRELVIN_TEST_TRACE");
+    backends::Choose();
     media::SetBackendForTests(nullptr);
   }
 };

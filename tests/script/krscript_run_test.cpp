@@ -1,6 +1,7 @@
 // The runner: results and last lines, the command table, debug traces, inline refusals,
 // the reset and the host interface.
 #include "script/script_fixture.h"
+#include "platform/backends.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST_F(RunTest, EveryKeywordOfTheTableIsKnown) {
   for (int i = 0; i < 40; ++i) enters += "key:Enter\n";
   root.Write("keys.txt", enters);
   ::setenv("BRELVIN_TEST_INPUT", (root.path() + "/keys.txt").c_str(), 1);
+  backends::Choose();
   for (const char* keyword : keywords) {
     const std::string lower = text::Cp1252ToUtf8(text::LowerCp1252(text::Utf8ToCp1252(keyword)));
     for (const std::string& line : {std::string(keyword), lower}) {
@@ -91,6 +93,7 @@ TEST_F(RunTest, EveryKeywordOfTheTableIsKnown) {
     }
   }
   ::unsetenv("BRELVIN_TEST_INPUT");
+  backends::Choose();
 }
 
 TEST_F(RunTest, RandomizaSeedsTheSharedGenerator) {

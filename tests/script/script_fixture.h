@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/KrCrt.h"
+#include "platform/backends.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
 #include "platform/text.h"
@@ -26,6 +27,7 @@ class ScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
+    backends::Choose();
     testsupport::ResetScript();
     // The recorded voice's pauses after ':' and the like only make the tests slow.
     krwin::PauseAfterPeriod = krwin::PauseAfterComma = krwin::PauseAfterColon = 0;
@@ -34,12 +36,14 @@ class ScriptTest : public ::testing::Test {
     testsupport::ResetScript();
     ::unsetenv("BRELVIN_TEST_INPUT");
     ::unsetenv("BRELVIN_TEST_TRACE");
+    backends::Choose();
   }
 
   // The keyboard becomes this key script (one event a line), read afresh.
   void Keys(const std::string& script) {
     root.Write("keys.txt", script);
     ::setenv("BRELVIN_TEST_INPUT", (root.path() + "/keys.txt").c_str(), 1);
+    backends::Choose();
     testmode::ResetForTests();
   }
 

@@ -9,6 +9,7 @@
 
 #include "console/KrCrt.h"
 #include "fake/fake_mbrola.h"
+#include "platform/backends.h"
 #include "platform/audio.h"
 #include "platform/dynlib.h"
 #include "platform/files.h"
@@ -52,6 +53,7 @@ class Ivora : public ::testing::Test {
   void SetUp() override {
     // Test mode: message boxes and failures go to the trace.
     setenv("BRELVIN_TEST_TRACE", (root_.path() + "/trace.txt").c_str(), 1);
+    backends::Choose();
     testsupport::ResetTts();
     audio::SetImmediateForTests(true);
     library_ = dynlib::Open(kFakeLibrary);
@@ -65,6 +67,7 @@ class Ivora : public ::testing::Test {
   void TearDown() override {
     testsupport::ResetTts();
     unsetenv("BRELVIN_TEST_TRACE");
+    backends::Choose();
     mbrola::SetLibraryPathForTests("");
     dynlib::Close(library_);
   }

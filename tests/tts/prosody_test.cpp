@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/backends.h"
 #include "platform/text.h"
 #include "support/reset_tts.h"
 #include "support/temp_root.h"
@@ -36,8 +37,10 @@ std::string MessagesOf(F run) {
   testsupport::TempRoot root;
   std::string trace = root.path() + "/trace.txt";
   setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
+  backends::Choose();
   run();
   unsetenv("BRELVIN_TEST_TRACE");
+  backends::Choose();
   std::ifstream in(trace);
   std::string line, out;
   while (std::getline(in, line))

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "console/KrCrt.h"
+#include "platform/backends.h"
 #include "platform/accessibility.h"
 #include "platform/text.h"
 #include "script/krscript.h"
@@ -30,12 +31,14 @@ class MsaaBusTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
+    backends::Choose();
     testsupport::ResetScript();
   }
   void TearDown() override {
     if (window_) EndWindow();
     testsupport::ResetScript();
     ::unsetenv("BRELVIN_TEST_TRACE");
+    backends::Choose();
   }
 
   // How long the window and its events may take on a busy machine.
