@@ -42,11 +42,14 @@ void IgnoreClose() {}
 
 void ProgramMain() {
   backends::Choose();
+  InitModules();
+  // The everyday voice starts on its own thread while the video starts and the window maps,
+  // so that the greeting is not held up by both one after the other.
+  krwin::StartEngineSoon();
   // A console nobody can see, running until killed, is no use to anyone: the program ends
   // at once, failing, and HasRealDisplay has put the reason on standard error (no DISPLAY,
   // one that cannot be opened, or no video at all), where a user at a terminal reads it.
   if (!window::HasRealDisplay()) std::exit(kNoDisplayStatus);
-  InitModules();
   StartUp();
   MainMenuLoop();
   ShutDown();

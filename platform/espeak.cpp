@@ -325,18 +325,27 @@ void StopWorker() {
 
 bool IdleLocked() { return gState.Queue.empty() && gState.Current == 0 && !gState.AudioActive; }
 
+// Under gLock: once a run (or a reset), however many ask.
+void StartWorker() {
+  if (gState.Start != TStart::NotTried || gThread.joinable()) return;
+  gState.Synth = gState.NextSynth ? std::move(gState.NextSynth) : std::make_unique<EspeakNg>();
+  gState.Quit = false;
+  // Registered after the sound layer's state exists, so the worker ends before it goes.
+  if (!gStopAtExit) gStopAtExit = std::atexit(StopWorker) == 0;
+  gThread = std::thread(WorkerMain);
+}
+
 }  // namespace
+
+void StartSoon() {
+  std::lock_guard lock(gLock);
+  StartWorker();
+}
 
 bool Ready() {
   std::unique_lock lock(gLock);
-  if (gState.Start == TStart::NotTried) {
-    gState.Synth = gState.NextSynth ? std::move(gState.NextSynth) : std::make_unique<EspeakNg>();
-    gState.Quit = false;
-    // Registered after the sound layer's state exists, so the worker ends before it goes.
-    if (!gStopAtExit) gStopAtExit = std::atexit(StopWorker) == 0;
-    gThread = std::thread(WorkerMain);
-    gChanged.wait(lock, [] { return gState.Start != TStart::NotTried; });
-  }
+  StartWorker();
+  gChanged.wait(lock, [] { return gState.Start != TStart::NotTried; });
   return gState.Start == TStart::Ok;
 }
 

@@ -75,6 +75,9 @@ class TSynth {
 
 // Starts the worker on first use; false when the synthesizer cannot start.
 bool Ready();
+// Starts the worker without waiting for the synthesizer, so that its start overlaps other
+// work (the window mapping); the next call waits for it as the first use would.
+void StartSoon();
 // The Portuguese voices, the Brazilian ones first; empty when not ready.
 std::vector<TVoiceInfo> Voices();
 uint32_t SampleRate();

@@ -8,6 +8,7 @@
 
 #include "console/KrCrt.h"
 #include "console/KrCrtKeyCodes.h"
+#include "platform/espeak.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
@@ -293,6 +294,13 @@ void InitSpeechFrontEnd() {
   std::minstd_rand random(1);
   for (int i = 0; i < 256; ++i)
     gClickImage[44 + i] = static_cast<uint8_t>(i < 64 ? 128 + random() % 60 : 128);
+}
+
+void StartEngineSoon() {
+  // A start that fails still says why before the greeting: SpeechInit waits for it, and
+  // nothing before it writes to the trace.
+  if (!text::IsTrueFlag(ReadFamilyIni("TRADUTOR", "SAPI"))) return;
+  if (IniNumber("SERVFALA", "TIPOSAPI", std::nullopt) != krsapi::EngineBuiltin) espeak::StartSoon();
 }
 
 void SpeechInit(int speed, const std::string& soundFolder) {

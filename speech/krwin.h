@@ -27,6 +27,9 @@ extern bool& LineEditorEcho;
 std::string ReadFamilyIni(std::string_view section, std::string_view key);
 // Once at program start: the start-up folder, the flags and the click.
 void InitSpeechFrontEnd();
+// When the settings name espeak-ng as the engine, starts it on its own thread, so that its
+// start overlaps what the program does before SpeechInit (the window mapping).
+void StartEngineSoon();
 // Starts speech at a level 1..5 (0 or less: the configured one). When the recorded voice
 // cannot start, writes why, waits for Enter and ends the program.
 void SpeechInit(int speed, const std::string& soundFolder);

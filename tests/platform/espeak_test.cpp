@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
@@ -80,6 +83,46 @@ TEST_F(EspeakTest, FailedStartIsNotReady) {
   EXPECT_TRUE(espeak::Voices().empty());
   EXPECT_EQ(espeak::Queue(Text("ola")), 0u);
   EXPECT_TRUE(espeak::Idle());
+}
+
+// A synthesizer whose start waits until the test lets it go.
+class SlowStart : public espeak::TSynth {
+ public:
+  SlowStart(std::atomic<int>& starts, std::atomic<bool>& go) : starts_(starts), go_(go) {}
+  bool Start() override {
+    ++starts_;
+    while (!go_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  }
+  uint32_t SampleRate() override { return espeak::kFakeSampleRate; }
+  std::vector<espeak::TVoiceInfo> AllVoices() override { return kVoices; }
+  bool Speak(const espeak::TRequest&, const SampleSink&) override { return true; }
+  std::string Fault(const std::string&) override { return ""; }
+
+ private:
+  std::atomic<int>& starts_;
+  std::atomic<bool>& go_;
+};
+
+TEST_F(EspeakTest, StartSoonStartsOnceWithoutWaiting) {
+  std::atomic<int> starts = 0;
+  std::atomic<bool> go = false;
+  espeak::UseSynthForTests(std::make_unique<SlowStart>(starts, go));
+  // Should StartSoon wait for the start, this lets it go after a while.
+  std::thread letGo([&] {
+    WaitFor([&] { return go.load(); }, 2000);
+    go = true;
+  });
+  espeak::StartSoon();
+  bool returnedWhileStarting = !go;
+  ASSERT_TRUE(WaitFor([&] { return starts == 1; }));
+  espeak::StartSoon();
+  go = true;
+  letGo.join();
+  EXPECT_TRUE(returnedWhileStarting);
+  EXPECT_TRUE(espeak::Ready());
+  EXPECT_EQ(espeak::Voices().size(), 2u);
+  EXPECT_EQ(starts, 1);
 }
 
 TEST_F(EspeakTest, NoticesPairEveryTextAndTheAudioRun) {

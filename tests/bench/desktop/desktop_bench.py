@@ -11,6 +11,8 @@ figures of the program beside those of a second build of it (--vs) when one is g
   idle     processor time per second while the program waits at the main prompt
   startup  start of the program -> its window mapped, -> the title drawn in it, and -> the
            first sample of the title's speech
+  greeting start of the program -> first sample of its greeting, beside the speak tool of the
+           build saying the same text with the same settings, in turns: tool A B tool A B ...
   run      the given benchmark programs (build/tests/media_bench, effects_time_bench) on the
            session's X server, with sound to the sink
 """
@@ -204,6 +206,28 @@ def startup(args, monitor, windows):
         print("start  %-40s speech  %s" % (program, ms(sounded[program])))
 
 
+# The program's greeting, as the speak tool is to say it.
+GREETING = "Brelvin - editor de jogos educacionais"
+
+
+def greeting(args, monitor):
+    speak = os.path.join(os.environ["BRELVIN_BUILD"], "tools", "speak", "speak")
+    onsets = {p: [] for p in [speak] + args.programs}
+    for _ in range(args.runs):
+        for program in onsets:
+            calm(monitor, 0.5)
+            t = time.monotonic()
+            if program == speak:
+                proc = subprocess.Popen([speak, GREETING], cwd=SESSION, stdout=subprocess.DEVNULL)
+            else:
+                proc = start(program)
+            onsets[program].append(monitor.first_after(t, "any", 15))
+            calm(monitor, 0.3)  # the greeting said to its first pause
+            stop(proc)
+    for program, got in onsets.items():
+        print("greet  %-40s %s" % ("speak tool (same text)" if program == speak else program, ms(got)))
+
+
 def run(args):
     for program in args.programs:
         print("run %s" % program)
@@ -214,7 +238,7 @@ def run(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["media", "first", "idle", "startup", "run"])
+    parser.add_argument("what", choices=["media", "first", "idle", "startup", "greeting", "run"])
     parser.add_argument("programs", nargs="+")
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--seconds", type=float, default=20)
@@ -236,6 +260,8 @@ def main():
             first(args, monitor)
         elif args.what == "idle":
             idle(args, monitor)
+        elif args.what == "greeting":
+            greeting(args, monitor)
         else:
             startup(args, monitor, windows)
     finally:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the program on a desktop of its own (Xvfb, openbox, a PulseAudio null sink), run by
 # hand from the source folder:
-#   tests/bench/desktop/desktop_bench.sh media|first|idle|startup|run [--busy] [--runs N] PROGRAM...
+#   tests/bench/desktop/desktop_bench.sh media|first|idle|startup|greeting|run [--busy] [--runs N] PROGRAM...
 # Each PROGRAM (build/brelvin, and a baseline build of it) is measured in the same run, and
 # the media latency beside paplay of the same file. The drive tree is the installed one, with
 # a games root holding only the benchmark's game: places without pictures or effects, each
@@ -12,11 +12,12 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source="$(cd "$here/../../.." && pwd)"
 source "$source/tests/desktop/session.bash"
 trap session_stop EXIT
-build="${BRELVIN_BUILD:-$source/build}"
+export BRELVIN_BUILD="${BRELVIN_BUILD:-$source/build}"  # its speak tool, for "greeting"
+build="$BRELVIN_BUILD"
 session_start "$build/tests/xvfb/await_wm"
 
 export BRELVIN_ROOT="$SESSION/root"
-BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
+"$source/scripts/install-tree.sh" >/dev/null
 ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
 sed -i 's/^DIRJOGOS=.*/DIRJOGOS=c:\\jogos\r/' "$ini"
 game="$BRELVIN_ROOT/c/jogos/marcas"
