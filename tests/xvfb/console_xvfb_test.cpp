@@ -17,6 +17,7 @@
 
 // Last: it brings the X headers, whose macros (None, Bool, Status) clash with other headers.
 #include "xvfb/screenshot.h"
+#include <SDL_syswm.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
@@ -100,12 +101,15 @@ TEST(ConsoleXvfb, CaretDuringAKeyRead) {
   int caretY = 2 * m.cellHeight + m.ascent, caretX = 2 * m.cellWidth;
   uint32_t during = 1, below = 1;
   std::thread looker([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ScreenShot shot(where);
-    if (shot.image) {
-      during = shot.Pixel(caretX + 3, caretY + 1);
-      below = shot.Pixel(caretX + 3, caretY + 3);
-    }
+    // The screen is looked at until the caret shows, or for long enough to say it never did.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      ScreenShot shot(where);
+      if (shot.image) {
+        during = shot.Pixel(caretX + 3, caretY + 1);
+        below = shot.Pixel(caretX + 3, caretY + 3);
+      }
+    } while (during != 0xFFFFFFu && std::chrono::steady_clock::now() < deadline);
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_ESCAPE;
@@ -143,10 +147,16 @@ TEST(ConsoleXvfb, KeysKeepTheTimeTheyWereTyped) {
   };
   // The program is busy: nothing takes the keys until they are read.
   type(XK_a);
+  // What is measured: the keys are typed this long apart, on the server's own clock.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   type(XK_b);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   XCloseDisplay(keyboard);
+  // The server made both keys' events before it answered the sync above, so they reach the
+  // program's connection before the answer to a round trip of its own.
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetKeyboardFocus(), &wm)) << SDL_GetError();
+  XSync(wm.info.x11.display, False);
   EXPECT_EQ(KrCrt::ReadKeyChar(), 'a');
   KrCrt::DiscardEarlierKeys();
   ASSERT_TRUE(KrCrt::KeyWaiting()) << "the key typed 300 ms later was dropped";
