@@ -6,8 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <cerrno>
+#include <cstring>
 
 #include "console/KrCrt.h"
 #include "platform/keys.h"
@@ -30,6 +30,20 @@ class BreakTest : public ScriptTest {
 
   static void PressCtrlBreak() {
     messages::Post(messages::WM_KEYDOWN, keys::VK_CANCEL, 0, messages::ModCtrl);
+  }
+
+  // Ctrl+Break comes once the run waits in the command on `line`. The run looks at the
+  // messages at most once before each line, so the second look on that line is made from the
+  // command's wait; the first asks that wait to look again soon.
+  static void PressCtrlBreakWhileWaitingOn(int line) {
+    messages::AddIdleTask([line, looks = 0]() mutable {
+      if (detail::CurrentScriptLine != line || looks >= 2) return;
+      if (++looks == 1) {
+        messages::PollSoon();
+      } else {
+        PressCtrlBreak();
+      }
+    });
   }
 
   bool Traced(std::string_view start) const {
@@ -160,10 +174,15 @@ TEST_F(BreakTest, AConnectionNeverAnsweredIsGivenUpAfterItsBound) {
   EXPECT_TRUE(Traced("diag connect to 127.0.0.1:")) << root.Read("trace.txt");
 }
 
+// How long a peer may stay silent before a script's read or send gives up.
+constexpr uint64_t kSilenceMs = 30 * 1000;
+
 // The default bound is far away: only the break ends these waits in time. It comes while the
 // run waits in the command.
 TEST_F(BreakTest, CtrlBreakGivesUpAConnectionAClientOrALineBeingWaitedFor) {
-  messages::SetVirtualClockForTests(false);  // a line is waited for in real time
+  // A line is waited for in real time: LE, given up, goes on as on a silence, and only the
+  // run's own look at its messages, due every few ms of real time, stops it.
+  messages::SetVirtualClockForTests(false);
   DroppingHost host;
   KrCrt::BreakEnabled = false;
   const int unused = sockets::Listen(sockets::LoopbackAddress(), 0, 1);
@@ -175,20 +194,22 @@ TEST_F(BreakTest, CtrlBreakGivesUpAConnectionAClientOrALineBeingWaitedFor) {
       "CONECTA #3 \"127.0.0.1\" " + std::to_string(PortOf(silent)) + "\r\nLE #3 A";
   for (const std::string& wait : {host.ConnectLine(), serve, read}) {
     root.Write("trace.txt", "");
-    std::thread later([] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      PressCtrlBreak();
-    });
+    PressCtrlBreakWhileWaitingOn(wait == read ? 3 : 2);
+    const uint64_t start = messages::NowMs();
     int last = -1;
     EXPECT_EQ(RunScript(Script({"INTERNET INICIA", wait, "fala \"ligado\""}), "", last),
               ScriptStopped)
         << wait;
-    later.join();
     // LE gives up as on a silence, with status 1; the run stops before the next line.
     EXPECT_EQ(last, wait == read ? 4 : 2) << wait;
     EXPECT_EQ(Said(), std::vector<std::string>{}) << wait;
+    // The break, not the line's silence, ended the wait.
+    EXPECT_LT(messages::NowMs() - start, kSilenceMs) << wait;
     if (wait == host.ConnectLine()) {
       EXPECT_TRUE(Traced("diag connect to 127.0.0.1:")) << "the connection was not being made";
+      // Given up for the break, not for its bound (which counts in real time).
+      EXPECT_NE(root.Read("trace.txt").find(std::strerror(ECANCELED)), std::string::npos)
+          << root.Read("trace.txt");
     }
   }
   sockets::Close(silent);
@@ -198,7 +219,6 @@ TEST_F(BreakTest, CtrlBreakGivesUpAConnectionAClientOrALineBeingWaitedFor) {
 // the network waits do: the run stops at the command, nothing more is said, and the key read
 // leaves its variable as it was.
 TEST_F(BreakTest, CtrlBreakCutsShortAPauseAKeyReadOrASendThatTakesLong) {
-  messages::SetVirtualClockForTests(false);  // ESPERA waits in real time
   KrCrt::BreakEnabled = false;
   // A peer that never reads: the kernel takes the connection and what its small buffer holds,
   // nobody accepts it.
@@ -214,22 +234,22 @@ TEST_F(BreakTest, CtrlBreakCutsShortAPauseAKeyReadOrASendThatTakesLong) {
                            std::to_string(PortOf(deaf)) +
                            "\r\nSEJA A \"x\"\r\nREPETE B 20\r\nCONCATENA A A\r\nFIM REPETE\r\n"
                            "ENQUANTO 1 = 1\r\nESCREVE #3 A &\r\nFIM ENQUANTO";
+  const int kSendLine = 9;  // ESCREVE, after the line before the wait
   for (const std::string& wait : {std::string("ESPERA 100"), std::string("LE"),
                                    std::string("LE &"), std::string("LE A"), std::string("LE A &"),
                                    std::string("LE MUDO A"), std::string("LE SENHA A"),
                                    std::string("LE EDITA A"), send}) {
     root.Write("trace.txt", "");
     ResetScriptInterpreter();
-    std::thread later([] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      PressCtrlBreak();
-    });
+    PressCtrlBreakWhileWaitingOn(wait == send ? kSendLine : 2);
+    const uint64_t start = messages::NowMs();
     int last = -1;
     EXPECT_EQ(RunScript(Script({"SEJA A \"antes\"", wait, "fala \"depois\""}), "", last),
               ScriptStopped)
         << wait;
-    later.join();
     EXPECT_EQ(Said(), std::vector<std::string>{}) << wait;
+    // The pause and the send's wait for room, on the program's clock, were cut short.
+    EXPECT_LT(messages::NowMs() - start, kSilenceMs) << wait;
     if (wait != send) {
       EXPECT_EQ(last, 2) << wait;
       EXPECT_EQ(detail::ScriptVariable('A'), "antes") << wait;

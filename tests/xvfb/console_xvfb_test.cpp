@@ -17,11 +17,19 @@
 
 // Last: it brings the X headers, whose macros (None, Bool, Status) clash with other headers.
 #include "xvfb/screenshot.h"
+#include <SDL_syswm.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
 
 using xvfbtest::ScreenShot;
+
+// Pumps the window's messages until `shown` holds, or for long enough to say it never will.
+template <typename Condition>
+void PumpUntil(Condition shown) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!shown() && std::chrono::steady_clock::now() < deadline) KrCrt::PauseMs(5);
+}
 
 TEST(ConsoleXvfb, ScreenShowsTheConsole) {
   const char* display = std::getenv("DISPLAY");
@@ -34,8 +42,11 @@ TEST(ConsoleXvfb, ScreenShowsTheConsole) {
   KrCrt::SetBackgroundColor(1);
   KrCrt::MoveCursor(1, 25);
   KrCrt::ConsoleOutput("   ");
-  // Let the server map and expose the window; the exposure repaints it.
-  for (int i = 0; i < 20; ++i) KrCrt::PauseMs(25);
+  // The server maps and exposes the window; the exposure repaints it, the red cell first.
+  PumpUntil([] {
+    ScreenShot shot(window::WindowRect());
+    return shot.image && shot.Pixel(2, 2) == 0xFF0000u;
+  });
   window::Rect where = window::WindowRect();
   ASSERT_GE(where.w, 800);
   ASSERT_GE(where.h, 500);
@@ -94,18 +105,31 @@ TEST(ConsoleXvfb, CaretDuringAKeyRead) {
   testsupport::TempRoot root;
   root.Write("c/windows/HALVUM.INI", "[VIDEO]\nLARGURALETRA=10\nALTURALETRA=20\n");
   KrCrt::ConsoleOutput("\r\n\r\nab");
-  for (int i = 0; i < 20; ++i) KrCrt::PauseMs(25);
-  window::Rect where = window::WindowRect();
   window::FontMetrics m = window::Metrics();
+  // The screen shows the window once the letters' pixels there are the framebuffer's.
+  PumpUntil([&] {
+    ScreenShot shot(window::WindowRect());
+    bool lit = false, same = shot.image != nullptr;
+    for (int y = 2 * m.cellHeight; same && y < 3 * m.cellHeight; ++y)
+      for (int x = 0; same && x < 2 * m.cellWidth; ++x) {
+        lit = lit || window::PixelAt(x, y) != 0;
+        same = shot.Pixel(x, y) == window::PixelAt(x, y);
+      }
+    return same && lit;
+  });
+  window::Rect where = window::WindowRect();
   int caretY = 2 * m.cellHeight + m.ascent, caretX = 2 * m.cellWidth;
   uint32_t during = 1, below = 1;
   std::thread looker([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ScreenShot shot(where);
-    if (shot.image) {
-      during = shot.Pixel(caretX + 3, caretY + 1);
-      below = shot.Pixel(caretX + 3, caretY + 3);
-    }
+    // The screen is looked at until the caret shows, or for long enough to say it never did.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      ScreenShot shot(where);
+      if (shot.image) {
+        during = shot.Pixel(caretX + 3, caretY + 1);
+        below = shot.Pixel(caretX + 3, caretY + 3);
+      }
+    } while (during != 0xFFFFFFu && std::chrono::steady_clock::now() < deadline);
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_ESCAPE;
@@ -131,7 +155,7 @@ TEST(ConsoleXvfb, KeysKeepTheTimeTheyWereTyped) {
   if (!display || !*display) GTEST_SKIP() << "no X server";
   testsupport::TempRoot root;
   KrCrt::ConsoleOutput("teclas");
-  for (int i = 0; i < 20; ++i) KrCrt::PauseMs(25);  // mapped, and the focus taken
+  PumpUntil(window::HasKeyboardFocus);  // mapped, and the focus taken
   ASSERT_TRUE(window::HasKeyboardFocus());
   Display* keyboard = XOpenDisplay(nullptr);
   ASSERT_NE(keyboard, nullptr);
@@ -143,10 +167,16 @@ TEST(ConsoleXvfb, KeysKeepTheTimeTheyWereTyped) {
   };
   // The program is busy: nothing takes the keys until they are read.
   type(XK_a);
+  // What is measured: the keys are typed this long apart, on the server's own clock.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   type(XK_b);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   XCloseDisplay(keyboard);
+  // The server made both keys' events before it answered the sync above, so they reach the
+  // program's connection before the answer to a round trip of its own.
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetKeyboardFocus(), &wm)) << SDL_GetError();
+  XSync(wm.info.x11.display, False);
   EXPECT_EQ(KrCrt::ReadKeyChar(), 'a');
   KrCrt::DiscardEarlierKeys();
   ASSERT_TRUE(KrCrt::KeyWaiting()) << "the key typed 300 ms later was dropped";
