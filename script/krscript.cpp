@@ -176,6 +176,9 @@ std::jthread StartTicker() {
 }  // namespace
 
 bool detail::StopAsked() {
+  // A break already seen (by a wait it gave up) stops the run before the next line, whether or
+  // not a look is due.
+  if (KrCrt::BreakRequested) return true;
   if (!gLookDue.load(std::memory_order_relaxed)) return false;
   gLookDue.store(false, std::memory_order_relaxed);
   KrCrt::PumpAllMessages();

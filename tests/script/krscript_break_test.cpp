@@ -180,9 +180,6 @@ constexpr uint64_t kSilenceMs = 30 * 1000;
 // The default bound is far away: only the break ends these waits in time. It comes while the
 // run waits in the command.
 TEST_F(BreakTest, CtrlBreakGivesUpAConnectionAClientOrALineBeingWaitedFor) {
-  // A line is waited for in real time: LE, given up, goes on as on a silence, and only the
-  // run's own look at its messages, due every few ms of real time, stops it.
-  messages::SetVirtualClockForTests(false);
   DroppingHost host;
   KrCrt::BreakEnabled = false;
   const int unused = sockets::Listen(sockets::LoopbackAddress(), 0, 1);
