@@ -71,9 +71,9 @@ bool gExitInstalled = false;
 
 }  // namespace
 
-uintptr_t& ConsoleWindow = gState.ConsoleWindow;
+const uintptr_t& ConsoleWindow = gState.ConsoleWindow;
 uint8_t& TextAttribute = gState.TextAttribute;
-TTextWindow& TextWindow = gState.TextWindow;
+const TTextWindow& TextWindow = gState.TextWindow;
 bool& BreakEnabled = gState.BreakEnabled;
 bool& BreakRequested = gState.BreakRequested;
 bool& TextPaintSuppressed = gState.TextPaintSuppressed;
@@ -170,9 +170,9 @@ ConsoleSettings ReadSettings() {
 int WindowWidth() { return TextWindow.Right - TextWindow.Left + 1; }
 int WindowHeight() { return TextWindow.Bottom - TextWindow.Top + 1; }
 
-// Other modules may write TextWindow directly; nothing outside the screen is ever touched.
+// A text window given beyond the screen is cut to it: nothing outside the screen is ever touched.
 void ClampTextWindow() {
-  TTextWindow& w = TextWindow;
+  TTextWindow& w = gState.TextWindow;
   w.Left = std::clamp(w.Left, 0, ScreenWidth - 1);
   w.Right = std::clamp(w.Right, w.Left, ScreenWidth - 1);
   w.Top = std::clamp(w.Top, 0, ScreenHeight - 1);
@@ -364,13 +364,13 @@ void CreateConsole() {
   // A console nobody sees takes no keys: the program ends (the window layer said why).
   if (!window::Create(ConsoleTitle(), gState.WindowSize.w, gState.WindowSize.h))
     detail::Halt(kNoWindowStatus);
-  ConsoleWindow = window::Handle();
+  gState.ConsoleWindow = window::Handle();
   window::Rect screen = window::ScreenBounds();
   window::SetSizeLimits(16 * gState.Cell.cellWidth, 4 * gState.Cell.cellHeight,
                         std::min(gState.WindowSize.w, screen.w), std::min(gState.WindowSize.h, screen.h));
   gState.Chars.assign(ScreenWidth * ScreenHeight, ' ');
   gState.Attrs.assign(ScreenWidth * ScreenHeight, TextAttribute);
-  TextWindow = TTextWindow{};
+  gState.TextWindow = TTextWindow{};
   gState.Col = gState.Row = 0;
   gState.SpanFrom = gState.SpanTo = 0;
   gState.Created = true;
@@ -529,7 +529,7 @@ void SetBackgroundColor(uint8_t color) {
 }
 
 void SetTextWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
-  TextWindow = TTextWindow{x1 - 1, y1 - 1, x2 - 1, y2 - 1};
+  gState.TextWindow = TTextWindow{x1 - 1, y1 - 1, x2 - 1, y2 - 1};
   gState.Col = gState.Row = 0;
   ClampTextWindow();
 }

@@ -36,10 +36,11 @@ struct TMessageHook {
 };
 
 // ---- shared console state ----
-// Names of fields of the console's one state record (a reset restores them all).
-extern uintptr_t& ConsoleWindow;
+// Names of fields of the console's one state record (a reset restores them all); those other
+// modules only read are read-only.
+extern const uintptr_t& ConsoleWindow;
 extern uint8_t& TextAttribute;      // background x 16 + foreground
-extern TTextWindow& TextWindow;
+extern const TTextWindow& TextWindow;  // set by SetTextWindow
 extern bool& BreakEnabled;          // Ctrl+Break ends the program; Alt keys go to the system
 // Set by Ctrl+Break while BreakEnabled is off (a game being edited), when it cannot end the
 // program: the running script stops at its next look at the messages, and so does a wait

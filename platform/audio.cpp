@@ -99,26 +99,31 @@ TState gState;
 // the next sound opens it again. A device that cannot be opened leaves the layer in
 // immediate mode. A reset keeps the device, and the test hook's choice.
 constexpr uint64_t kCloseAfterSilenceMs = 3000;
-bool gDeviceTried = false;
-bool gDeviceWorks = false;  // a device was opened and nothing failed since
-SDL_AudioDeviceID gDevice = 0;  // 0 while closed
-std::atomic<bool> gSounded{false};  // the audio thread mixed something since the last look
-uint64_t gActiveAt = 0;             // when the device last had something to play
-bool gCloserInstalled = false;
-std::optional<bool> gImmediateOverride;
-// The process is ending: the device closed for good. Read under gLock, set under both locks.
-bool gClosedForExit = false;
-const TDeviceBackend* gDeviceBackend = &SdlDevice;
 
-// The sources mixed on the audio thread, by owner.
-std::vector<std::pair<const void*, std::function<void(int16_t*, std::size_t)>>> gMixSources;
-std::vector<int16_t> gMixScratch;
+// The device's state, guarded by gOpenLock unless said otherwise.
+struct TDevice {
+  bool Tried = false;
+  bool Works = false;  // a device was opened and nothing failed since
+  SDL_AudioDeviceID Id = 0;  // 0 while closed
+  std::atomic<bool> Sounded{false};  // the audio thread mixed something since the last look
+  uint64_t ActiveAt = 0;  // when the device last had something to play; under gLock
+  bool CloserInstalled = false;
+  std::optional<bool> ImmediateOverride;
+  // The process is ending: the device closed for good. Read under gLock, set under both locks.
+  bool ClosedForExit = false;
+  const TDeviceBackend* Backend = &SdlDevice;
+  // The sources mixed on the audio thread, by owner, and their scratch; under gLock.
+  std::vector<std::pair<const void*, std::function<void(int16_t*, std::size_t)>>> MixSources;
+  std::vector<int16_t> MixScratch;
+};
+
+TDevice gDevice;
 
 void MixSources(int32_t* mix, std::size_t count) {
-  for (auto& [owner, render] : gMixSources) {
-    gMixScratch.assign(count, 0);
-    render(gMixScratch.data(), count / kDeviceChannels);
-    for (std::size_t i = 0; i < count; ++i) mix[i] += gMixScratch[i];
+  for (auto& [owner, render] : gDevice.MixSources) {
+    gDevice.MixScratch.assign(count, 0);
+    render(gDevice.MixScratch.data(), count / kDeviceChannels);
+    for (std::size_t i = 0; i < count; ++i) mix[i] += gDevice.MixScratch[i];
   }
 }
 
@@ -148,14 +153,14 @@ void MixWave(int32_t* mix, std::size_t count) {
 // Something is queued or mixed.
 bool SoundingLocked() {
   return !gState.WaveBlocks.empty() || !gState.Loop.empty() ||
-         gState.BeepPos < gState.Beep.size() || !gState.Stream.empty() || !gMixSources.empty();
+         gState.BeepPos < gState.Beep.size() || !gState.Stream.empty() || !gDevice.MixSources.empty();
 }
 
 void Callback(void*, Uint8* stream, int len) {
   std::size_t count = static_cast<std::size_t>(len) / sizeof(int16_t);
   std::vector<int32_t> mix(count, 0);
   std::lock_guard lock(gLock);
-  if (SoundingLocked()) gSounded = true;
+  if (SoundingLocked()) gDevice.Sounded = true;
   if (gState.Held) {
     std::fill_n(stream, len, 0);
     return;
@@ -187,32 +192,32 @@ bool OpenDeviceLocked() {
   want.channels = kDeviceChannels;
   want.samples = kDeviceFrames;
   want.callback = Callback;
-  gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (gDevice == 0) {
+  gDevice.Id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (gDevice.Id == 0) {
     testmode::Diag("audio device", std::string(SDL_GetError()) + "; no sound will be heard");
     return false;
   }
-  SDL_PauseAudioDevice(gDevice, 0);
+  SDL_PauseAudioDevice(gDevice.Id, 0);
   return true;
 }
 
 // Run by the message pumps: a device silent for long enough closes.
 void CloseWhenSilent() {
   std::lock_guard open(gOpenLock);
-  if (gDevice == 0) return;
+  if (gDevice.Id == 0) return;
   uint64_t now = messages::NowMs();
   {
     std::lock_guard lock(gLock);
-    if (gSounded.exchange(false) || SoundingLocked()) gActiveAt = now;
-    if (now - gActiveAt < kCloseAfterSilenceMs) return;
+    if (gDevice.Sounded.exchange(false) || SoundingLocked()) gDevice.ActiveAt = now;
+    if (now - gDevice.ActiveAt < kCloseAfterSilenceMs) return;
   }
-  SDL_CloseAudioDevice(gDevice);
-  gDevice = 0;
+  SDL_CloseAudioDevice(gDevice.Id);
+  gDevice.Id = 0;
 }
 
 void InstallCloser() {
-  if (gCloserInstalled || !gDeviceWorks) return;
-  gCloserInstalled = true;
+  if (gDevice.CloserInstalled || !gDevice.Works) return;
+  gDevice.CloserInstalled = true;
   messages::AddIdleTask(CloseWhenSilent);
 }
 
@@ -220,10 +225,10 @@ void InstallCloser() {
 
 void CloseForExit() {
   std::lock_guard open(gOpenLock);
-  if (gDevice != 0) SDL_CloseAudioDevice(gDevice);
-  gDevice = 0;
+  if (gDevice.Id != 0) SDL_CloseAudioDevice(gDevice.Id);
+  gDevice.Id = 0;
   std::lock_guard lock(gLock);
-  gClosedForExit = true;
+  gDevice.ClosedForExit = true;
 }
 
 namespace {
@@ -233,23 +238,23 @@ namespace {
 // activity, so that the device cannot close between this and the queueing.
 void EnsureDevice() {
   std::lock_guard open(gOpenLock);
-  if (gClosedForExit) return;
+  if (gDevice.ClosedForExit) return;
   InstallCloser();
-  if (gDeviceTried && (!gDeviceWorks || gDevice != 0)) {
-    if (gDevice != 0) {
+  if (gDevice.Tried && (!gDevice.Works || gDevice.Id != 0)) {
+    if (gDevice.Id != 0) {
       std::lock_guard lock(gLock);
-      gActiveAt = messages::NowMs();
+      gDevice.ActiveAt = messages::NowMs();
     }
     return;
   }
-  bool first = !gDeviceTried;
-  gDeviceTried = true;
-  if (first && !(gImmediateOverride ? SdlDevice : *gDeviceBackend).Start()) return;
-  gDeviceWorks = OpenDeviceLocked();
-  if (!gDeviceWorks) return;
+  bool first = !gDevice.Tried;
+  gDevice.Tried = true;
+  if (first && !(gDevice.ImmediateOverride ? SdlDevice : *gDevice.Backend).Start()) return;
+  gDevice.Works = OpenDeviceLocked();
+  if (!gDevice.Works) return;
   {
     std::lock_guard lock(gLock);
-    gActiveAt = messages::NowMs();
+    gDevice.ActiveAt = messages::NowMs();
   }
   // The audio thread must stop before the mixer's state is destroyed at exit.
   if (first) std::atexit(CloseForExit);
@@ -263,9 +268,9 @@ bool StartSdlAudio() {
 }
 
 bool ImmediateLocked() {
-  if (gClosedForExit) return true;
-  if (gImmediateOverride) return *gImmediateOverride || !gDeviceWorks;
-  return !gDeviceWorks;
+  if (gDevice.ClosedForExit) return true;
+  if (gDevice.ImmediateOverride) return *gDevice.ImmediateOverride || !gDevice.Works;
+  return !gDevice.Works;
 }
 
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
@@ -308,7 +313,7 @@ const TDeviceBackend NoDevice{[] { return false; }};
 
 void UseDevice(const TDeviceBackend& device) {
   std::lock_guard open(gOpenLock);
-  gDeviceBackend = &device;
+  gDevice.Backend = &device;
 }
 
 uint32_t DeviceRate() { return kDeviceRate; }
@@ -317,14 +322,14 @@ bool AddMixSource(const void* owner, std::function<void(int16_t*, std::size_t)> 
   EnsureDevice();
   std::lock_guard lock(gLock);
   if (ImmediateLocked()) return false;
-  std::erase_if(gMixSources, [owner](const auto& s) { return s.first == owner; });
-  gMixSources.emplace_back(owner, std::move(render));
+  std::erase_if(gDevice.MixSources, [owner](const auto& s) { return s.first == owner; });
+  gDevice.MixSources.emplace_back(owner, std::move(render));
   return true;
 }
 
 void RemoveMixSource(const void* owner) {
   std::lock_guard lock(gLock);
-  std::erase_if(gMixSources, [owner](const auto& s) { return s.first == owner; });
+  std::erase_if(gDevice.MixSources, [owner](const auto& s) { return s.first == owner; });
 }
 
 int WaveOutOpen(const PcmFormat& format) {
@@ -489,8 +494,8 @@ const std::vector<RecordedBlock>& RecordedWritesForTests() { return gState.Recor
 void SetImmediateForTests(bool immediate) {
   std::lock_guard open(gOpenLock);
   std::lock_guard lock(gLock);
-  gImmediateOverride = immediate;
-  if (!immediate && gDeviceTried && !gDeviceWorks) gDeviceTried = false;
+  gDevice.ImmediateOverride = immediate;
+  if (!immediate && gDevice.Tried && !gDevice.Works) gDevice.Tried = false;
 }
 
 void HoldMixerForTests(bool hold) {
@@ -500,17 +505,17 @@ void HoldMixerForTests(bool hold) {
 
 bool DeviceOpen() {
   std::lock_guard open(gOpenLock);
-  return gDevice != 0;
+  return gDevice.Id != 0;
 }
 
 void ResetForTests() {
   {
     std::lock_guard open(gOpenLock);
-    gCloserInstalled = false;  // the message tasks are reset as well
+    gDevice.CloserInstalled = false;  // the message tasks are reset as well
   }
   std::lock_guard lock(gLock);
   gState = TState{};
-  gClosedForExit = false;
+  gDevice.ClosedForExit = false;
 }
 
 }  // namespace audio

@@ -34,10 +34,17 @@ struct TState {
 TState gState;
 
 using TErrorHandler = int (*)(Display*, XErrorEvent*);
-TErrorHandler gPreviousErrorHandler = nullptr;
 using TIoErrorHandler = int (*)(Display*);
-TIoErrorHandler gPreviousIoErrorHandler = nullptr;
-Display* gWatchedDisplay = nullptr;
+
+// Xlib's error handlers, installed once for the process, and the display whose broken
+// connection they keep from ending the program: a reset keeps them.
+struct THandlers {
+  TErrorHandler PreviousError = nullptr;
+  TIoErrorHandler PreviousIoError = nullptr;
+  Display* WatchedDisplay = nullptr;
+};
+
+THandlers gHandlers;
 
 constexpr std::string_view kDestroyed = "another program destroyed the window";
 constexpr std::string_view kConnectionLost =
@@ -52,9 +59,9 @@ int IgnoreGoneWindowErrors(Display* display, XErrorEvent* error) {
     if (gState.Gone.empty()) gState.Gone = kDestroyed;
     return 0;
   }
-  if (passing || !gPreviousErrorHandler) return 0;
+  if (passing || !gHandlers.PreviousError) return 0;
   passing = true;
-  int result = gPreviousErrorHandler(display, error);
+  int result = gHandlers.PreviousError(display, error);
   passing = false;
   return result;
 }
@@ -63,8 +70,8 @@ int IgnoreGoneWindowErrors(Display* display, XErrorEvent* error) {
 // Xlib's calls on that display do nothing from now on. Other connections end the program
 // as they did.
 int NoteBrokenConnection(Display* display) {
-  if (display == gWatchedDisplay) return 0;
-  return gPreviousIoErrorHandler ? gPreviousIoErrorHandler(display) : 0;
+  if (display == gHandlers.WatchedDisplay) return 0;
+  return gHandlers.PreviousIoError ? gHandlers.PreviousIoError(display) : 0;
 }
 
 bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
@@ -114,12 +121,12 @@ void Watch(SDL_Window* window) {
   gState.Watched = xwindow;
   gState.Gone = {};
   static const bool installed = [] {
-    gPreviousErrorHandler = XSetErrorHandler(IgnoreGoneWindowErrors);
-    gPreviousIoErrorHandler = XSetIOErrorHandler(NoteBrokenConnection);
+    gHandlers.PreviousError = XSetErrorHandler(IgnoreGoneWindowErrors);
+    gHandlers.PreviousIoError = XSetIOErrorHandler(NoteBrokenConnection);
     return true;
   }();
   (void)installed;
-  gWatchedDisplay = display;
+  gHandlers.WatchedDisplay = display;
   XSetIOErrorExitHandler(display, [](Display*, void*) { gState.Gone = kConnectionLost; }, nullptr);
 }
 

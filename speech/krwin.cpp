@@ -44,20 +44,22 @@ TState gState;
 
 }  // namespace
 
-std::string& StartupFolder = gState.StartupFolder;
+const std::string& StartupFolder = gState.StartupFolder;
 std::string& ProgramSoundFolder = gState.ProgramSoundFolder;
 std::string& LetterSoundFolder = gState.LetterSoundFolder;
 bool& SpeechEngineActive = gState.SpeechEngineActive;
-int& ConfiguredEngineType = gState.ConfiguredEngineType;
-std::string& SpeechOutputFile = gState.SpeechOutputFile;
-bool& EngineTextPending = gState.EngineTextPending;
-bool& RecordedSpeechStopped = gState.RecordedSpeechStopped;
 int& PauseAfterPeriod = gState.PauseAfterPeriod;
 int& PauseAfterComma = gState.PauseAfterComma;
 int& PauseAfterColon = gState.PauseAfterColon;
 bool& LineEditorEcho = gState.LineEditorEcho;
 
 namespace {
+
+// Fields only this file uses.
+int& ConfiguredEngineType = gState.ConfiguredEngineType;
+std::string& SpeechOutputFile = gState.SpeechOutputFile;
+bool& EngineTextPending = gState.EngineTextPending;
+bool& RecordedSpeechStopped = gState.RecordedSpeechStopped;
 
 constexpr std::size_t kIniValueSize = 255;  // values of at most 254 characters
 constexpr int kPauseStepMs = 50;
@@ -286,7 +288,7 @@ std::string ReadFamilyIni(std::string_view section, std::string_view key) {
 void InitSpeechFrontEnd() {
   std::string cwd = files::CurrentFolder();
   if (!cwd.empty() && cwd.back() == '\\') cwd.pop_back();
-  StartupFolder = cwd;
+  gState.StartupFolder = cwd;
   LineEditorEcho = true;
   SpeechOutputFile.clear();
   EngineTextPending = true;

@@ -9,15 +9,12 @@
 namespace krwin {
 
 // ---- front-end state ----
-// Names of the fields of the front end's one state record (a reset restores them all).
-extern std::string& StartupFolder;       // no trailing '\'
-extern std::string& ProgramSoundFolder;  // trailing '\' unless empty
-extern std::string& LetterSoundFolder;   // trailing '\' unless empty
+// Names of the fields of the front end's one state record (a reset restores them all); those
+// no other module sets are read-only.
+extern const std::string& StartupFolder;  // no trailing '\'
+extern std::string& ProgramSoundFolder;   // trailing '\' unless empty
+extern std::string& LetterSoundFolder;    // trailing '\' unless empty
 extern bool& SpeechEngineActive;
-extern int& ConfiguredEngineType;
-extern std::string& SpeechOutputFile;
-extern bool& EngineTextPending;
-extern bool& RecordedSpeechStopped;
 extern int &PauseAfterPeriod, &PauseAfterComma, &PauseAfterColon;
 extern bool& LineEditorEcho;
 
