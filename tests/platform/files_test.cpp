@@ -292,7 +292,7 @@ TEST(Files, SafeReplaceThatRunsOutOfRoomSaysWhy) {
   auto signal = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   ::testing::internal::CaptureStderr();
-  bool saved = files::SafeReplace("c:\jogo.brl", std::string(65536, 'x'));
+  bool saved = files::SafeReplace("c:\\jogo.brl", std::string(65536, 'x'));
   std::string err = ::testing::internal::GetCapturedStderr();
   ::setrlimit(RLIMIT_FSIZE, &given);
   std::signal(SIGXFSZ, signal);
