@@ -167,8 +167,9 @@ struct TPhrases {
   std::string lastWord, lastPattern;
 };
 
-// The lines of the next phrase; false when the text is done. `final` tells the last phrase.
-bool NextLines(TPhrases& p, std::vector<std::string>& lines, bool& final) {
+// The lines of the next phrase; false when the text is done. After the last phrase `next`
+// is empty.
+bool NextLines(TPhrases& p, std::vector<std::string>& lines) {
   bool first = !p.started;
   if (first) {
     p.started = true;
@@ -179,7 +180,7 @@ bool NextLines(TPhrases& p, std::vector<std::string>& lines, bool& final) {
   if (p.next.empty()) return false;
   std::vector<std::string> words = std::move(p.next);
   p.next = uttsProsodia::NextKeyedPhrase(p.text, p.reader);
-  final = p.next.empty();
+  const bool final = p.next.empty();
   std::size_t from = 0;
   if (!first) {
     words.insert(words.begin(), p.lastWord);
@@ -272,10 +273,9 @@ bool TtsSpeak(std::string_view text) {
   TPhrases phrases;
   phrases.text = normalised;
   std::vector<std::string> lines;
-  bool final = false;
-  while (NextLines(phrases, lines, final)) {
+  while (NextLines(phrases, lines)) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      bool last = final && i + 1 == lines.size();
+      bool last = phrases.next.empty() && i + 1 == lines.size();
       if (lines[i].empty() && !last) continue;
       mbrola::write_MBR((lines[i] + "\r\n").c_str());
       if (mbrola::lastError_MBR() != 0) {

@@ -32,6 +32,7 @@ constexpr std::size_t kMaxExpansion = 999;
 constexpr unsigned char kTimesSign = 0xD7;     // ×
 constexpr unsigned char kDivisionSign = 0xF7;  // ÷
 constexpr char kOrdinalSign = '\xBA';           // º
+constexpr char kFeminineOrdinalSign = '\xAA';   // ª
 constexpr char kDegreeSign = '\xB0';            // °, often written for º
 constexpr int kMaxDigits = 15;
 
@@ -457,8 +458,8 @@ std::string ReadOrdinal(TWalk& w, int64_t value) {
     return true;
   };
   std::string out;
-  if (suffix(std::string_view("\xBA", 1)) || suffix("o.")) out = OrdinalToWords('m', value);
-  else if (suffix(std::string_view("\xAA", 1)) || suffix("a.")) out = OrdinalToWords('f', value);
+  if (suffix(std::string_view(&kOrdinalSign, 1)) || suffix("o.")) out = OrdinalToWords('m', value);
+  else if (suffix(std::string_view(&kFeminineOrdinalSign, 1)) || suffix("a.")) out = OrdinalToWords('f', value);
   else if (suffix("os.")) out = OrdinalToWords('m', value) + "s";
   else if (suffix("as.")) out = OrdinalToWords('f', value) + "s";
   if (!out.empty() && w.At(w.i, '-') && w.LetterAt(w.i + 1)) {
