@@ -298,11 +298,21 @@ void InitSpeechFrontEnd() {
     gClickImage[44 + i] = static_cast<uint8_t>(i < 64 ? 128 + random() % 60 : 128);
 }
 
+namespace {
+
+// The speech engine type the settings ask for, or nothing when they turn the engines off.
+std::optional<int> ConfiguredEngine() {
+  if (!text::IsTrueFlag(ReadFamilyIni("TRADUTOR", "SAPI"))) return std::nullopt;
+  return IniNumber("SERVFALA", "TIPOSAPI", std::nullopt);
+}
+
+}  // namespace
+
 void StartEngineSoon() {
   // A start that fails still says why before the greeting: SpeechInit waits for it, and
   // nothing before it writes to the trace.
-  if (!text::IsTrueFlag(ReadFamilyIni("TRADUTOR", "SAPI"))) return;
-  if (IniNumber("SERVFALA", "TIPOSAPI", std::nullopt) != krsapi::EngineBuiltin) espeak::StartSoon();
+  if (std::optional<int> type = ConfiguredEngine(); type && *type != krsapi::EngineBuiltin)
+    espeak::StartSoon();
 }
 
 void SpeechInit(int speed, const std::string& soundFolder) {
@@ -315,11 +325,12 @@ void SpeechInit(int speed, const std::string& soundFolder) {
       settings::FamilySettingsPath(), "TRADUTOR", "DIRLETRAS", kDefaultLetters, kIniValueSize));
   LoadVoiceProfile(speed);
   SpeechEngineActive = false;
-  if (!text::IsTrueFlag(ReadFamilyIni("TRADUTOR", "SAPI"))) return;
+  const std::optional<int> configured = ConfiguredEngine();
+  if (!configured) return;
+  const int type = *configured;
   int voice = IniNumber("SERVFALA", "VOZ", std::nullopt);
   int engineSpeed = IniNumber("SERVFALA", "VELOCIDADE", std::nullopt);
   int tone = IniNumber("SERVFALA", "TOM", std::nullopt);
-  int type = IniNumber("SERVFALA", "TIPOSAPI", std::nullopt);
   if (type != krsapi::EngineSapi4 && engineSpeed > 10) engineSpeed = 0;
   SpeechEngineActive = krsapi::SpeechEngineInit(voice, engineSpeed, tone, type, SpeechOutputFile);
   ConfiguredEngineType = type;

@@ -9,8 +9,9 @@
 namespace krwin {
 
 // ---- front-end state ----
-// Names of the fields of the front end's one state record (a reset restores them all); those
-// no other module sets are read-only.
+// Names of the fields of the front end's one state record (a reset restores them all); the
+// start-up folder is read-only; the others are set outside this file too (the line editor,
+// the speak tool, tests).
 extern const std::string& StartupFolder;  // no trailing '\'
 extern std::string& ProgramSoundFolder;   // trailing '\' unless empty
 extern std::string& LetterSoundFolder;    // trailing '\' unless empty
