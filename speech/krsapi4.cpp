@@ -32,7 +32,9 @@ struct TState {
   bool audioActive = false;
 };
 
-TState gState;
+// Never destroyed, as the type 5 adapter: an engine still held at the end of the run (a close
+// at the start failure's report) would stop its speech through the speech worker, gone by then.
+TState& gState = *new TState;
 
 class TTSBufNotifySink : public ttsengine4::ITTSBufNotifySink {
  public:

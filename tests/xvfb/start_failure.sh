@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A start that fails is never silent. With no drive tree, or a BRELVIN_ROOT that names nothing,
 # the recorded voice cannot start: the report is said through espeak-ng, standard error says
-# what was missing, and Enter ends the program with a failure. Without a display (none set,
-# or one that cannot be opened, or no video driver that starts) the program says why on
-# standard error and ends at once with a failure.
+# what was missing, and Enter ends the program with a failure (a close, as a close). Without a
+# display (none set, or one that cannot be opened, or no video driver that starts) the program
+# says why on standard error and ends at once with a failure.
 # Arguments: the program, the source folder.
 source "$(dirname "$0")/desktop_program.bash"
 
@@ -19,6 +19,15 @@ if in_part voice; then
     wait_end 60
     [ "$status" -eq 1 ] || fail "status $status"
   done
+  # Closed while the report waits for Enter: the program ends there as a close ends it, with
+  # the voice it opened for the report still held (that voice crashed the exit).
+  scenario="the window closed at the report"
+  BRELVIN_ROOT="$work/nowhere" start
+  within 60 heard_since 0 || fail "nothing was said"
+  "$close_window" "$window"
+  wait_end 60
+  [ "$status" -eq 0 ] || fail "status $status"
+  ! grep -q "double free" "$work/stderr.txt" || fail "the program crashed at its end"
 fi
 
 if in_part display; then
