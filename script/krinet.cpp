@@ -3,6 +3,7 @@
 #include "console/KrCrt.h"
 #include "platform/sockets.h"
 #include "platform/testmode.h"
+#include "script/krscriptWait.h"
 
 #include <cerrno>
 #include <cstring>
@@ -81,10 +82,10 @@ bool SocketSend(int Socket, std::string_view Bytes, int TimeoutSec) {
     }
     Bytes.remove_prefix(static_cast<std::size_t>(sent));
     if (sent > 0) continue;
-    KrCrt::PauseMs(kSendPollMs);
-    if (KrCrt::BreakRequested) return false;
-    stalledMs += kSendPollMs;
-    if (stalledMs > int64_t{TimeoutSec} * 1000) {
+    const krscript::TWaitStep step =
+        krscript::PauseStep(stalledMs, kSendPollMs, int64_t{TimeoutSec} * 1000);
+    if (step == krscript::TWaitStep::Break) return false;
+    if (step == krscript::TWaitStep::PastBound) {
       testmode::Diag("script send", "the peer took nothing for " + std::to_string(TimeoutSec) + " s");
       return false;
     }
@@ -119,7 +120,8 @@ bool SocketReaderGetChar(TSocketReader* Reader, uint8_t& B) {
 bool SocketReadLine(TSocketReader* Reader, std::string& Line, int TimeoutSec) {
   Line.clear();
   // The silence of the whole line counts, not only since the last byte.
-  int idle = 0;
+  int64_t silentMs = 0;
+  const int64_t boundMs = TimeoutSec == 0 ? krscript::kNoWaitBound : int64_t{TimeoutSec} * 1000;
   for (;;) {
     if (SocketReaderReady(Reader)) {
       uint8_t b;
@@ -130,10 +132,8 @@ bool SocketReadLine(TSocketReader* Reader, std::string& Line, int TimeoutSec) {
       }
       Line += static_cast<char>(b);
       if (Line.size() >= MaxLineLength) return false;
-    } else {
-      KrCrt::PauseMs(kIdlePollMs);
-      if (KrCrt::BreakRequested) return false;
-      if (TimeoutSec != 0 && ++idle > TimeoutSec * 10) return false;
+    } else if (krscript::PauseStep(silentMs, kIdlePollMs, boundMs) != krscript::TWaitStep::Paused) {
+      return false;
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "script/krmacro.h"
 #include "script/krscriptInternal.h"
+#include "script/krscriptWait.h"
 
 namespace krscript::detail {
 
@@ -114,9 +115,9 @@ std::optional<desktop::TWindowAction> WindowActionOf(std::string_view word) {
 
 // Pauses Ms milliseconds in short steps; false as soon as Ctrl+Break asks the run to stop.
 bool PauseUnlessBreak(int64_t Ms) {
-  for (; Ms > 0; Ms -= kWaitStepMs) {
-    KrCrt::PauseMs(static_cast<uint16_t>(std::min<int64_t>(Ms, kWaitStepMs)));
-    if (KrCrt::BreakRequested) return false;
+  for (int64_t waited = 0; waited < Ms;) {
+    const auto step = static_cast<uint16_t>(std::min(Ms - waited, kWaitStepMs));
+    if (PauseStep(waited, step) == TWaitStep::Break) return false;
   }
   return true;
 }
