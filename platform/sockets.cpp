@@ -160,16 +160,6 @@ int Receive(int socket, void* buffer, int size) {
   return static_cast<int>(n);
 }
 
-bool SendAll(int socket, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 int SendSome(int socket, std::string_view bytes) {
   ssize_t n;
   const std::size_t size = std::min<std::size_t>(bytes.size(), INT_MAX);

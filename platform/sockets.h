@@ -34,8 +34,6 @@ int Accept(int listener);
 bool Readable(int socket, int timeoutMs);
 // One receive: the number of bytes, 0 when the peer closed, below 0 on failure.
 int Receive(int socket, void* buffer, int size);
-// Sends every byte, waiting for room as long as it takes.
-bool SendAll(int socket, std::string_view bytes);
 // Sends what the socket takes now, without waiting for room: the number of bytes sent (0 when
 // its buffer is full), below 0 on failure.
 int SendSome(int socket, std::string_view bytes);

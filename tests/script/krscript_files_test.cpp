@@ -300,7 +300,9 @@ class Peer {
     thread_ = std::thread([this, send = std::move(send), closeAfterSend] {
       if (!sockets::Readable(listener_, 10000)) return;
       int s = sockets::Accept(listener_);
-      sockets::SendAll(s, send);
+      // The accepted socket blocks: one send puts out the whole text, however long, as the
+      // script reads it.
+      ::send(s, send.data(), send.size(), MSG_NOSIGNAL);
       if (closeAfterSend) {
         sockets::Close(s);
         return;
@@ -409,7 +411,7 @@ TEST_F(FilesTest, ServeAcceptsOneClient) {
       s = sockets::Connect(sockets::LoopbackAddress(), port);
       if (s < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    sockets::SendAll(s, "pedido\r\n");
+    sockets::SendSome(s, "pedido\r\n");  // a fresh connection takes a few bytes at once
     char buffer[64];
     if (sockets::Readable(s, 10000)) {
       int n = sockets::Receive(s, buffer, sizeof buffer);
