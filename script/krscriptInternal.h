@@ -16,11 +16,9 @@
 
 namespace krscript::detail {
 
-// A script file's own bounds (see files::kScriptFileBounds).
-inline constexpr int MaxScriptLines = static_cast<int>(files::kScriptFileBounds.MaxLines);
-inline constexpr std::size_t MaxScriptLineLength = files::kScriptFileBounds.MaxLineBytes;
-static_assert(MaxScriptLineLength == krinet::MaxLineLength);
-inline constexpr std::size_t MaxScriptFileBytes = files::kScriptFileBounds.MaxBytes;
+// A script's file is read within files::kScriptFileBounds: a line of it holds a line read
+// from a channel.
+static_assert(files::kScriptFileBounds.MaxLineBytes == krinet::MaxLineLength);
 inline constexpr uint8_t FirstLetterSlot = 'A';  // slots 65..90: the letters A to Z
 inline constexpr uint8_t FirstNamedSlot = 91;    // slots 91..191: the named variables
 inline constexpr uint8_t LastSlot = 191;

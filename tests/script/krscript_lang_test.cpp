@@ -413,13 +413,13 @@ TEST_F(ScriptTest, AScriptSavedAsUtf8IsReadInTheCodePage) {
 
 TEST_F(ScriptTest, AScriptLongerThanTheTableIsRefusedWhole) {
   std::string lines;
-  for (int i = 0; i < MaxScriptLines; ++i) lines += "RANDOMIZA\r\n";
+  for (std::size_t i = 0; i < files::kScriptFileBounds.MaxLines; ++i) lines += "RANDOMIZA\r\n";
   root.Write("c/full.pro", lines);
   root.Write("c/over.pro", lines + "* uma a mais\r\n");
   ASSERT_TRUE(LoadScript("c:\\full.pro"));
-  EXPECT_EQ(ScriptLineCount(), MaxScriptLines);
+  EXPECT_EQ(static_cast<std::size_t>(ScriptLineCount()), files::kScriptFileBounds.MaxLines);
   EXPECT_FALSE(LoadScript("c:\\over.pro"));
-  EXPECT_EQ(ScriptLineCount(), MaxScriptLines);
+  EXPECT_EQ(static_cast<std::size_t>(ScriptLineCount()), files::kScriptFileBounds.MaxLines);
   int last = -5;
   EXPECT_EQ(krscript::RunScript("c:\\over.pro", "", last), krscript::ScriptFileNotLoaded);
   EXPECT_EQ(last, -5);
@@ -429,16 +429,17 @@ TEST_F(ScriptTest, AScriptLongerThanTheTableIsRefusedWhole) {
 // so is one that cannot be read, each with the cause on standard error and in the trace; a
 // missing one is refused without a word, since its callers say so.
 TEST_F(ScriptTest, AScriptPastItsBoundsIsRefusedWithTheCause) {
-  const std::string longest(MaxScriptLineLength, 'x');
+  const std::string longest(files::kScriptFileBounds.MaxLineBytes, 'x');
   root.Write("c/longest.pro", "* " + longest.substr(2) + "\r\nRANDOMIZA\r\n");
   ASSERT_TRUE(LoadScript("c:\\longest.pro"));
   EXPECT_EQ(ScriptLineCount(), 2);
   root.Write("c/long.pro", "RANDOMIZA\r\n* " + longest + "\r\n");
   std::string large;
-  while (large.size() <= MaxScriptFileBytes) large += "* " + longest.substr(2) + "\n";
+  while (large.size() <= files::kScriptFileBounds.MaxBytes)
+    large += "* " + longest.substr(2) + "\n";
   root.Write("c/large.pro", large);
   std::string lines;
-  for (int i = 0; i <= MaxScriptLines; ++i) lines += "RANDOMIZA\r\n";
+  for (std::size_t i = 0; i <= files::kScriptFileBounds.MaxLines; ++i) lines += "RANDOMIZA\r\n";
   root.Write("c/lines.pro", lines);
   root.Write("c/pasta.pro/x", "");
   const std::pair<const char*, const char*> refused[] = {
