@@ -169,31 +169,23 @@ void ReportEditFailure(const std::string& What, const std::string& FileName,
   SayMessage("QEERREDI", 2);
 }
 
-// A program file, or a section saved for it, read within the bounds the player reads it in:
-// Text is nothing when the file is missing or refused, and Why says why it was refused.
-struct TProgramRead {
-  std::optional<std::string> Text;
-  std::string Why;
-};
-
-TProgramRead ReadProgramFile(const std::string& FileName) {
-  files::TBoundedText read = files::ReadTextWithin(FileName, files::kScriptFileBounds);
-  if (read.Result == files::TLinesResult::Read) return {std::move(read.Text), {}};
-  return {std::nullopt, read.Result == files::TLinesResult::Missing ? "" : read.Why};
+// A program file, or a section saved for it, is read within the bounds the player reads it in.
+files::TBoundedText ReadProgramFile(const std::string& FileName) {
+  return files::ReadTextWithin(FileName, files::kScriptFileBounds);
 }
 
-// Why a file that should be there could not be read.
-std::string WhyUnread(const TProgramRead& Read) {
-  return Read.Why.empty() ? std::strerror(ENOENT) : Read.Why;
+// A file that is there but could not be read, or passes the bounds.
+bool Refused(const files::TBoundedText& Read) {
+  return Read.Result != files::TLinesResult::Read && Read.Result != files::TLinesResult::Missing;
 }
 
 // Puts the edited text in as the section at Position of the program, in the file's encoding,
 // each line with its line end and the terminator after them, and writes the program file when
-// that changed it (Before: the file as read). The lines put in; nothing when the write failed.
+// that changed it (Before: the file as read, empty when there was none; what goes in never is).
+// The lines put in; nothing when the write failed.
 std::optional<std::vector<std::string>> PutSection(const std::string& ProgramFile,
-                                                   const std::optional<std::string>& Before,
-                                                   TProgramText& Program, std::size_t Position,
-                                                   std::string_view Edited) {
+                                                   std::string_view Before, TProgramText& Program,
+                                                   std::size_t Position, std::string_view Edited) {
   std::vector<std::string> lines = EditedLines(Program, Edited);
   lines.emplace_back(std::string(kTerminator) + Program.LineEnd);
   // A last line without its end gets one before anything follows it.
@@ -214,7 +206,8 @@ std::optional<std::vector<std::string>> PutSection(const std::string& ProgramFil
 struct TOpenEdit {
   std::string ProgramFile, Temp;
   std::vector<std::string> Placed;  // the section in the program file, terminator included
-  std::optional<std::string> Taken, Seen;  // the temporary file as last taken, as last looked at
+  std::string Taken;                // the temporary file as last taken
+  files::TBoundedText Seen;         // the temporary file as last looked at
   int Group = 0;
 };
 
@@ -239,13 +232,12 @@ void ReportLaterSave(const TOpenEdit& Edit, const std::string& Why) {
 // Puts the later save Edited in place of the lines the last save put in; false when the
 // program file cannot be read or written or no longer holds those lines.
 bool TakeLaterSave(TOpenEdit& Edit, const std::string& Edited) {
-  const TProgramRead read = ReadProgramFile(Edit.ProgramFile);
-  const std::optional<std::string>& content = read.Text;
-  if (!content) {
-    ReportLaterSave(Edit, "cannot read: " + WhyUnread(read));
+  const files::TBoundedText read = ReadProgramFile(Edit.ProgramFile);
+  if (read.Result != files::TLinesResult::Read) {
+    ReportLaterSave(Edit, "cannot read: " + read.Why);
     return false;
   }
-  TProgramText program = ProgramText(*content);
+  TProgramText program = ProgramText(read.Text);
   const auto at = std::search(program.Lines.begin(), program.Lines.end(), Edit.Placed.begin(),
                               Edit.Placed.end());
   if (at == program.Lines.end()) {
@@ -255,7 +247,7 @@ bool TakeLaterSave(TOpenEdit& Edit, const std::string& Edited) {
   const auto position = static_cast<std::size_t>(at - program.Lines.begin());
   program.Lines.erase(at, at + static_cast<std::ptrdiff_t>(Edit.Placed.size()));
   std::optional<std::vector<std::string>> placed =
-      PutSection(Edit.ProgramFile, content, program, position, Edited);
+      PutSection(Edit.ProgramFile, read.Text, program, position, Edited);
   if (!placed) {
     ReportLaterSave(Edit, std::string("cannot write: ") + std::strerror(errno));
     return false;
@@ -270,15 +262,16 @@ bool TakeLaterSave(TOpenEdit& Edit, const std::string& Edited) {
 // that passes the bounds of a program file is not taken, and stays where it is.
 bool FollowOpenEdit(TOpenEdit& Edit) {
   const bool running = launcher::ProgramGroupRunning(Edit.Group);
-  TProgramRead read = ReadProgramFile(Edit.Temp);
-  if (!read.Why.empty()) {
-    ReportLaterSave(Edit, "cannot read it: " + read.Why);
+  files::TBoundedText now = ReadProgramFile(Edit.Temp);
+  if (Refused(now)) {
+    ReportLaterSave(Edit, "cannot read it: " + now.Why);
     return false;
   }
-  std::optional<std::string> now = std::move(read.Text);
   const bool settled = now == Edit.Seen || !running;
   Edit.Seen = now;
-  if (now && now != Edit.Taken && settled && !TakeLaterSave(Edit, *now)) return false;
+  if (now.Result == files::TLinesResult::Read && now.Text != Edit.Taken && settled &&
+      !TakeLaterSave(Edit, now.Text))
+    return false;
   if (running) return true;
   files::RemoveFile(Edit.Temp);
   return false;
@@ -300,7 +293,6 @@ void FollowLater(TOpenEdit Edit) {
     State.TaskAdded = true;
     messages::AddIdleTask([] { FollowOpenEdits(); });
   }
-  Edit.Seen = Edit.Taken;
   State.OpenEdits.push_back(std::move(Edit));
 }
 
@@ -310,10 +302,9 @@ void FollowLater(TOpenEdit Edit) {
 // player reads it in, is never written. While the editor still runs after the edit was
 // taken, its later saves follow (TOpenEdit).
 void EditSection(const std::string& ProgramFile, std::string_view Section) {
-  const TProgramRead read = ReadProgramFile(ProgramFile);
-  if (!read.Why.empty()) return ReportEditFailure("read", ProgramFile, read.Why);
-  const std::optional<std::string>& content = read.Text;
-  TProgramText program = ProgramText(content.value_or(""));
+  const files::TBoundedText read = ReadProgramFile(ProgramFile);
+  if (Refused(read)) return ReportEditFailure("read", ProgramFile, read.Why);
+  TProgramText program = ProgramText(read.Text);  // nothing when there is no file
   const std::size_t position = LabelPosition(program, Section);
   std::vector<std::string> section = CutSection(program, position);
   if (section.empty()) section = SectionTemplate(program, Section);
@@ -324,14 +315,13 @@ void EditSection(const std::string& ProgramFile, std::string_view Section) {
     ReportEditFailure("write", temp, std::strerror(errno));
   } else if (qeprog::EditProgramFile(temp)) {
     const int editor = launcher::LastProgramGroup();
-    const TProgramRead back = ReadProgramFile(temp);
-    const std::optional<std::string>& edited = back.Text;
-    if (!edited) {
-      ReportEditFailure("read back", temp, WhyUnread(back));
+    const files::TBoundedText back = ReadProgramFile(temp);
+    if (back.Result != files::TLinesResult::Read) {
+      ReportEditFailure("read back", temp, back.Why);
       // A section too large to go in stays where the author saved it.
-      if (!back.Why.empty()) return krwin::WriteLnSpoken(qemsg::GetMessageText("QESECFIC") + temp);
+      if (Refused(back)) return krwin::WriteLnSpoken(qemsg::GetMessageText("QESECFIC") + temp);
     } else if (std::optional<std::vector<std::string>> placed =
-                   PutSection(ProgramFile, content, program, position, *edited);
+                   PutSection(ProgramFile, read.Text, program, position, back.Text);
                !placed) {
       ReportEditFailure("write", ProgramFile, std::strerror(errno));
       // The author's text is not lost with the program file: it stays where it was saved.
@@ -339,7 +329,7 @@ void EditSection(const std::string& ProgramFile, std::string_view Section) {
     } else if (launcher::ProgramGroupRunning(editor)) {
       // Its name whole: the current folder may change before the editor saves again.
       return FollowLater({files::WindowsPath(files::HostPath(ProgramFile)), temp,
-                          std::move(*placed), edited, {}, editor});
+                          std::move(*placed), back.Text, back, editor});
     }
   }
   files::RemoveFile(temp);
