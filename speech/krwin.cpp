@@ -158,11 +158,10 @@ void FatalStart(int result) {
 // A sound that does not play says why, once a file in a run. The letters folder has no sound
 // for some characters (the control characters among them): those are silent, not missing.
 void PlaySoundFile(const std::string& path, bool silentWhenMissing) {
-  std::string why;
-  krwav::PlayWaveFile(path, &why);
-  if (why.empty()) return;
-  if (silentWhenMissing && why == krwav::kMissingFile) return;
-  if (gState.SoundsNotPlayed.insert(path).second) testmode::Diag("sound " + path, why);
+  krwav::TPlayResult played = krwav::PlayWaveFile(path);
+  if (played.Outcome == krwav::TPlayOutcome::Played) return;
+  if (silentWhenMissing && played.Outcome == krwav::TPlayOutcome::Missing) return;
+  if (gState.SoundsNotPlayed.insert(path).second) testmode::Diag("sound " + path, played.Why);
 }
 
 std::string SoundFilePath(const std::string& name) {
