@@ -94,10 +94,10 @@ std::string ReadIniRaw(const std::string& path, std::string_view section, std::s
                                      kIniValueSize);
 }
 
-// The settings integer parse with a fallback for values that did not read whole.
+// The settings integer parse with a fallback for values that did not read whole. Every
+// caller names its section.
 int IniNumber(std::string_view section, std::string_view key, std::optional<int> fallback) {
-  text::ParsedInt n =
-      settings::ReadProfileNumber(FamilyIniPath(), section.empty() ? "HALVUM" : section, key);
+  text::ParsedInt n = settings::ReadProfileNumber(FamilyIniPath(), section, key);
   return !n.complete && fallback ? *fallback : n.value;
 }
 
