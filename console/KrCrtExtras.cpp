@@ -110,10 +110,10 @@ bool ReadBmpHeader(const std::string& f, TBmpHeader& header, std::string& why) {
   return true;
 }
 
-// A whole bitmap file; everything is checked against the file's real length before it is used.
-bool DecodeBmp(const std::string& f, window::Image& img, std::string& why) {
-  TBmpHeader header;
-  if (!ReadBmpHeader(f, header, why)) return false;
+// A whole bitmap file of the headers read from its start; everything is checked against the
+// file's real length before it is used.
+bool DecodeBmp(const std::string& f, const TBmpHeader& header, window::Image& img,
+               std::string& why) {
   const auto [w, h, bpp, pixelOffset, paletteCount, rowSize] = header;
   uint64_t paletteEnd = kFileHeader + kInfoHeader + paletteCount * 4;
   if (paletteEnd > f.size() || uint64_t{pixelOffset} + rowSize * h > f.size()) {
@@ -258,7 +258,7 @@ bool LoadPictureFile(std::string_view fileName) {
   TBmpHeader header;
   window::Image img;
   if (!started || !ReadBmpHeader(head, header, why) ||
-      !jpeg::ReadPictureFile(fileName, content, why) || !DecodeBmp(content, img, why)) {
+      !jpeg::ReadPictureFile(fileName, content, why) || !DecodeBmp(content, header, img, why)) {
     testmode::Diag("picture " + std::string(fileName), why);
     return false;
   }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/messages.h"
@@ -97,7 +98,7 @@ TState gState;
 // The device opens on first use. While nothing sounds for a few seconds it closes, since
 // an open device plays silence all the time and so costs processor time at every prompt;
 // the next sound opens it again. A device that cannot be opened leaves the layer in
-// immediate mode. A reset keeps the device, and the test hook's choice.
+// immediate mode. A reset keeps the device, and the one chosen.
 constexpr uint64_t kCloseAfterSilenceMs = 3000;
 
 // The device's state, guarded by gOpenLock unless said otherwise.
@@ -108,7 +109,7 @@ struct TDevice {
   std::atomic<bool> Sounded{false};  // the audio thread mixed something since the last look
   uint64_t ActiveAt = 0;  // when the device last had something to play; under gLock
   bool CloserInstalled = false;
-  std::optional<bool> ImmediateOverride;
+  bool ExitCloserRegistered = false;
   // The process is ending: the device closed for good. Read under gLock, set under both locks.
   bool ClosedForExit = false;
   const TDeviceBackend* Backend = &SdlDevice;
@@ -249,7 +250,7 @@ void EnsureDevice() {
   }
   bool first = !gDevice.Tried;
   gDevice.Tried = true;
-  if (first && !(gDevice.ImmediateOverride ? SdlDevice : *gDevice.Backend).Start()) return;
+  if (first && !gDevice.Backend->Start()) return;
   gDevice.Works = OpenDeviceLocked();
   if (!gDevice.Works) return;
   {
@@ -257,7 +258,7 @@ void EnsureDevice() {
     gDevice.ActiveAt = messages::NowMs();
   }
   // The audio thread must stop before the mixer's state is destroyed at exit.
-  if (first) std::atexit(CloseForExit);
+  if (!std::exchange(gDevice.ExitCloserRegistered, true)) std::atexit(CloseForExit);
   InstallCloser();
 }
 
@@ -267,11 +268,7 @@ bool StartSdlAudio() {
   return false;
 }
 
-bool ImmediateLocked() {
-  if (gDevice.ClosedForExit) return true;
-  if (gDevice.ImmediateOverride) return *gDevice.ImmediateOverride || !gDevice.Works;
-  return !gDevice.Works;
-}
+bool ImmediateLocked() { return gDevice.ClosedForExit || !gDevice.Works; }
 
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -492,10 +489,12 @@ void RecordWritesForTests(bool on) {
 const std::vector<RecordedBlock>& RecordedWritesForTests() { return gState.Recorded; }
 
 void SetImmediateForTests(bool immediate) {
+  UseDevice(immediate ? NoDevice : SdlDevice);
   std::lock_guard open(gOpenLock);
+  if (gDevice.Id != 0) SDL_CloseAudioDevice(gDevice.Id);
+  gDevice.Id = 0;
   std::lock_guard lock(gLock);
-  gDevice.ImmediateOverride = immediate;
-  if (!immediate && gDevice.Tried && !gDevice.Works) gDevice.Tried = false;
+  gDevice.Tried = gDevice.Works = false;
 }
 
 void HoldMixerForTests(bool hold) {

@@ -120,7 +120,9 @@ bool DeviceOpen();
 // that has not stopped yet) is dropped, instead of opening the device again, whose thread
 // would mix from the state being destroyed. A test may call it; ResetForTests undoes it.
 void CloseForExit();
-// Test hook: the next device opens use this value, and SDL's device, whatever the run's.
+// Test hook: the device of the rest of the run is none, every block completing at once
+// (true), or SDL's (false), as chosen at start-up; the device open now closes, and the next
+// sound starts the one chosen.
 void SetImmediateForTests(bool immediate);
 // Test hook: while held, the device plays silence and what is queued waits, so that a test
 // can look at sound still to be heard however slowly it runs.

@@ -152,42 +152,21 @@ const char* ReadWaveHeader(std::FILE* f, Format& format, uint32_t& length) {
   return "no data chunk";
 }
 
-// Plays `length` bytes of data from the file, a block at a time, until a key stops it.
-int PlayWaveData(std::FILE* f, uint32_t length, const Format& format, std::string& why) {
+// Plays `length` bytes of data from the file, a block at a time, until a key stops it: why it
+// could not, or "".
+std::string PlayWaveData(std::FILE* f, uint32_t length, const Format& format) {
   for (uint32_t remaining = length; remaining > 0;) {
     uint32_t piece = remaining <= 65534 ? remaining : remaining < 65790 ? 65278 : 65534;
     std::size_t got = std::fread(gReadBuffer.data(), 1, piece, f);
-    if (got == 0) {
-      why = "its data ends early";
-      return kUnreadableFile;
-    }
+    if (got == 0) return "its data ends early";
     int result = PlayPcm(gReadBuffer.data(), static_cast<int>(got), format.rate, format.bits,
                          format.channels);
     if (result != audio::MMSYSERR_NOERROR)
-      why = "the wave device does not play it (error " + std::to_string(result) + ")";
-    if (result != audio::MMSYSERR_NOERROR || KeyStops()) return result;
+      return "the wave device does not play it (error " + std::to_string(result) + ")";
+    if (KeyStops()) return {};
     remaining -= static_cast<uint32_t>(got);
   }
-  return audio::MMSYSERR_NOERROR;
-}
-
-int PlayFile(const std::string& fileName, std::string& why) {
-  if (KeyStops()) return audio::MMSYSERR_NOERROR;
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> f(
-      std::fopen(files::HostPath(fileName).c_str(), "rb"), &std::fclose);
-  if (!f) {
-    why = errno == ENOENT ? kMissingFile : std::strerror(errno);
-    return kUnreadableFile;
-  }
-  Format format;
-  uint32_t length = 0;
-  int result = kUnreadableFile;
-  if (const char* notWave = ReadWaveHeader(f.get(), format, length)) why = notWave;
-  else result = PlayWaveData(f.get(), length, format, why);
-  f.reset();
-  if (!WaveNoWait)
-    while (WaveIsPlaying()) messages::WaitMessage();
-  return result;
+  return {};
 }
 
 }  // namespace
@@ -288,11 +267,21 @@ void PlayWaveImage(std::string_view image) {
           static_cast<int>(f.samplesPerSec), f.bitsPerSample, f.channels);
 }
 
-int PlayWaveFile(const std::string& fileName, std::string* why) {
-  std::string cause;
-  int result = PlayFile(fileName, cause);
-  if (why) *why = cause;
-  return result;
+TPlayResult PlayWaveFile(const std::string& fileName) {
+  if (KeyStops()) return {};
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> f(
+      std::fopen(files::HostPath(fileName).c_str(), "rb"), &std::fclose);
+  if (!f && errno == ENOENT) return {TPlayOutcome::Missing, "there is no such file"};
+  if (!f) return {TPlayOutcome::Failed, std::strerror(errno)};
+  Format format;
+  uint32_t length = 0;
+  const char* notWave = ReadWaveHeader(f.get(), format, length);
+  std::string why = notWave ? notWave : PlayWaveData(f.get(), length, format);
+  f.reset();
+  if (!WaveNoWait)
+    while (WaveIsPlaying()) messages::WaitMessage();
+  if (why.empty()) return {};
+  return {TPlayOutcome::Failed, std::move(why)};
 }
 
 void ResetForTests() {

@@ -8,8 +8,6 @@
 namespace krwav {
 
 inline constexpr int kBlockSize = 65534;
-inline constexpr int kUnreadableFile = -1;  // PlayWaveFile: no such file or not a wave file
-inline constexpr const char* kMissingFile = "there is no such file";  // its cause, when missing
 
 extern bool& WaveStopOnKey;     // a waiting key stops playback
 extern bool& WaveNoWait;        // PlayWaveFile returns once its data is queued
@@ -22,10 +20,16 @@ bool WaveIsPlaying();
 void StopWave();
 // Plays a RIFF/WAVE image; returns once its last block is queued.
 void PlayWaveImage(std::string_view image);
-// Plays a WAVE file and waits until it has been heard (unless WaveNoWait): 0 played or
-// stopped by a key (audio::MMSYSERR_NOERROR), kUnreadableFile, else the device's failure code.
-// On a failure `why` gets its cause (kMissingFile when there is no such file).
-int PlayWaveFile(const std::string& fileName, std::string* why = nullptr);
+// What became of a wave file: played (or stopped by a key), missing (there is no such file),
+// or failed (not a wave file, unreadable, or refused by the device); Why says how, when it
+// was not played.
+enum class TPlayOutcome { Played, Missing, Failed };
+struct TPlayResult {
+  TPlayOutcome Outcome = TPlayOutcome::Played;
+  std::string Why;
+};
+// Plays a WAVE file and waits until it has been heard (unless WaveNoWait).
+TPlayResult PlayWaveFile(const std::string& fileName);
 
 // Inside the player; exposed for its tests.
 int PlayPcm(const uint8_t* data, int len, int rate, int bits, int channels);

@@ -94,10 +94,10 @@ std::string ReadIniRaw(const std::string& path, std::string_view section, std::s
                                      kIniValueSize);
 }
 
-// The settings integer parse with a fallback for values that did not read whole.
+// The settings integer parse with a fallback for values that did not read whole. Every
+// caller names its section.
 int IniNumber(std::string_view section, std::string_view key, std::optional<int> fallback) {
-  text::ParsedInt n =
-      settings::ReadProfileNumber(FamilyIniPath(), section.empty() ? "HALVUM" : section, key);
+  text::ParsedInt n = settings::ReadProfileNumber(FamilyIniPath(), section, key);
   return !n.complete && fallback ? *fallback : n.value;
 }
 
@@ -158,11 +158,10 @@ void FatalStart(int result) {
 // A sound that does not play says why, once a file in a run. The letters folder has no sound
 // for some characters (the control characters among them): those are silent, not missing.
 void PlaySoundFile(const std::string& path, bool silentWhenMissing) {
-  std::string why;
-  krwav::PlayWaveFile(path, &why);
-  if (why.empty()) return;
-  if (silentWhenMissing && why == krwav::kMissingFile) return;
-  if (gState.SoundsNotPlayed.insert(path).second) testmode::Diag("sound " + path, why);
+  krwav::TPlayResult played = krwav::PlayWaveFile(path);
+  if (played.Outcome == krwav::TPlayOutcome::Played) return;
+  if (silentWhenMissing && played.Outcome == krwav::TPlayOutcome::Missing) return;
+  if (gState.SoundsNotPlayed.insert(path).second) testmode::Diag("sound " + path, played.Why);
 }
 
 std::string SoundFilePath(const std::string& name) {

@@ -113,12 +113,14 @@ TEST_F(KrwavTest, FilePiecesKeepTheLastBlockLongerThan256Bytes) {
   for (const auto& c : cases) {
     audio::RecordWritesForTests(true);
     root.Write("c/s.wav", Image(std::string(c.size, '\x40'), 22050, 16, 1));
-    EXPECT_EQ(krwav::PlayWaveFile("c:\\S.WAV"), 0);
+    EXPECT_EQ(krwav::PlayWaveFile("c:\\S.WAV").Outcome, krwav::TPlayOutcome::Played);
     EXPECT_EQ(Lengths(), c.pieces) << c.size;
   }
-  EXPECT_EQ(krwav::PlayWaveFile("c:\\missing.wav"), -1);
-  root.Write("c/bad.wav", "RIFF\0\0\0\0WAVE");
-  EXPECT_EQ(krwav::PlayWaveFile("c:\\bad.wav"), -1);
+  EXPECT_EQ(krwav::PlayWaveFile("c:\\missing.wav").Outcome, krwav::TPlayOutcome::Missing);
+  root.Write("c/bad.wav", std::string("RIFF\0\0\0\0WAVE", 12));
+  krwav::TPlayResult bad = krwav::PlayWaveFile("c:\\bad.wav");
+  EXPECT_EQ(bad.Outcome, krwav::TPlayOutcome::Failed);
+  EXPECT_EQ(bad.Why, "no format chunk first");
 }
 
 TEST_F(KrwavTest, FastPlaybackRaisesTheRate) {
