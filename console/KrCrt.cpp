@@ -571,7 +571,7 @@ void ConsoleOutput(std::string_view out) {
     if (out.empty() || messages::NowMs() < lookAt) continue;
     FinishWrite();
     KeyWaiting();
-    if (detail::BreakCutsShort()) return;
+    if (BreakCutsShort()) return;
     StartWrite();
     lookAt = messages::NowMs() + kWriteLookMs;
   }

@@ -52,6 +52,8 @@ extern bool& BreakRequested;
 // line being typed at the standard input ends there), and a long output stops at its next
 // look at the messages.
 bool SetBreakCutsShort(bool On);
+// Ctrl+Break asked the script that runs to stop: what waits or speaks for it ends as well.
+bool BreakCutsShort();
 extern bool& TextPaintSuppressed;   // repaints leave the text cells alone
 extern bool& FocusReport;           // focus changes are queued as KeyFocusGained / KeyFocusLost
 extern TMessageHook& WaveDoneHook;  // MM_WOM_DONE (957)

@@ -22,8 +22,6 @@ void KeyboardOpened();
 void ResetKeyboard();
 // The last key read is the Esc that Ctrl+Break gave a script's key read.
 bool LastKeyForBreak();
-// Ctrl+Break asked the script that runs to stop (see SetBreakCutsShort).
-bool BreakCutsShort();
 
 // ---- KrCrtExtras.cpp ----
 void SetMagnifierFactor(int factor);

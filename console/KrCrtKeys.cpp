@@ -234,9 +234,9 @@ void ResetKeyboard() { gState = TState{}; }
 
 bool LastKeyForBreak() { return gState.LastForBreak; }
 
-bool BreakCutsShort() { return BreakRequested && gState.BreakCutsShortOn; }
-
 }  // namespace detail
+
+bool BreakCutsShort() { return BreakRequested && gState.BreakCutsShortOn; }
 
 bool SetBreakCutsShort(bool on) {
   gState.BreakEscOwed = false;

@@ -77,8 +77,10 @@ bool CmdSpeak(std::string_view Args) {
     krwin::SpeakText(all);
     ok = Args.empty();
   }
-  if (!noWait) krwin::WaitWhileSpeaking();
-  return ok;
+  if (noWait) return ok;
+  krwin::WaitWhileSpeaking();
+  // Speech that Ctrl+Break stopped makes the command fail, and the run stops there.
+  return ok && !KrCrt::BreakRequested;
 }
 
 bool CmdBeep(std::string_view Args) {

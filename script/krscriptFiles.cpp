@@ -278,7 +278,8 @@ bool CmdWrite(std::string_view Args) {
     ok = ParseOperandList(Args, all) && WriteToChannel(target, all, lineEnd) && Args.empty();
   }
   krwin::WaitWhileSpeaking();
-  return ok;
+  // As FALA: speech that Ctrl+Break stopped makes the command fail.
+  return ok && !KrCrt::BreakRequested;
 }
 
 bool CmdCheck(std::string_view Args) {

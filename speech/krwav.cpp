@@ -54,7 +54,8 @@ std::array<audio::WaveHeader, kMaxQueued> gHeaders;
 std::array<uint8_t, kBlockSize> gReadBuffer;
 std::array<uint8_t, kBlockSize> gCutBuffer;
 
-bool KeyStops() { return WaveStopOnKey && KrCrt::KeyWaiting(); }
+// Ctrl+Break asking the running script to stop stops a sound as a key does.
+bool KeyStops() { return (WaveStopOnKey && KrCrt::KeyWaiting()) || KrCrt::BreakCutsShort(); }
 
 bool Mono8() { return gState.WaveFormat.bits == 8 && gState.WaveFormat.channels == 1; }
 

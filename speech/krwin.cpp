@@ -113,6 +113,10 @@ void WaitEngineSpeech() {
   EngineTextPending = false;
 }
 
+// What stops speech: a waiting key, which stays queued, or Ctrl+Break asking the running
+// script to stop, which stops the run after the speech as well.
+bool SpeechStopAsked() { return KrCrt::KeyWaiting() || KrCrt::BreakCutsShort(); }
+
 // A key ends the pause: the user wants to go on.
 void PauseUnlessKey(int ms) {
   for (int step = 0; step < ms / kPauseStepMs && !KrCrt::KeyWaiting(); ++step)
@@ -181,7 +185,7 @@ void SpeakPunctuation(const std::string& rest) {
 
 void SpeakWithEngine(const std::string& text) {
   WaitWhileSpeaking();
-  if (KrCrt::KeyWaiting()) return;
+  if (SpeechStopAsked()) return;
   krsapi::SpeechEngineSpeak(text);
   EngineTextPending = true;
 }
@@ -227,7 +231,7 @@ void SpeakRecorded(std::string text) {
   RecordedSpeechStopped = false;
   std::size_t pos = 0;
   while (!RecordedSpeechStopped && pos < text.size()) {
-    if (KrCrt::KeyWaiting()) {
+    if (SpeechStopAsked()) {
       StopSpeech();
       return;
     }
@@ -389,7 +393,7 @@ void FillWaveHeader(uint8_t* image, int dataSize, int sampleRate, int bitsPerSam
 }
 
 bool IsSpeaking() {
-  if (KrCrt::KeyWaiting()) {
+  if (SpeechStopAsked()) {
     StopSpeech();
     return false;
   }
@@ -444,7 +448,7 @@ void PlayCharSound(char c) {
 void SpellText(const std::string& text) {
   testmode::Trace("spell", text);
   for (char c : text) {
-    if (KrCrt::KeyWaiting()) return;
+    if (SpeechStopAsked()) return;
     PlayCharSound(c);
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/KrCrt.h"
 #include "platform/files.h"
 #include "platform/testmode.h"
 #include "platform/text.h"
@@ -143,6 +144,18 @@ void Deliver(int bytes, bool& result) {
   std::memcpy(S.playImage.data() + kWaveHeaderSize + S.heldBytes, S.readBuffer.data(),
               std::size_t(bytes));
   S.heldBytes += bytes;
+}
+
+// Between phrases: what the player stops for (a key, or Ctrl+Break asking the running script
+// to stop) leaves the rest of a long text unsynthesised, instead of holding the program while
+// it is made for nobody to hear. A text going to a file is made whole.
+bool PlayStopped() {
+  if (S.outputToFile) return false;
+  const bool key = KrCrt::KeyWaiting();  // the messages are looked at too
+  if (!(key && krwav::WaveStopOnKey) && !KrCrt::BreakCutsShort()) return false;
+  krwav::StopWave();
+  S.heldBytes = 0;
+  return true;
 }
 
 void PlayRest() {
@@ -286,6 +299,7 @@ bool TtsSpeak(std::string_view text) {
       for (int bytes = ReadSamples(result); bytes > 0; bytes = ReadSamples(result))
         Deliver(bytes, result);
     }
+    if (PlayStopped()) break;
   }
   PlayRest();
   krwav::WaveFastPlayback = fast;

@@ -9,12 +9,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include <memory>
+
 #include "console/KrCrt.h"
+#include "platform/audio.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/sockets.h"
 #include "script/krinet.h"
 #include "script/script_fixture.h"
+#include "speech/krwav.h"
+#include "speech/krwin.h"
 
 namespace {
 
@@ -253,6 +258,60 @@ TEST_F(BreakTest, CtrlBreakCutsShortAPauseAKeyReadOrASendThatTakesLong) {
     }
   }
   ::close(deaf);
+}
+
+// Speech being waited for stops at the break as at a key, and the run stops at the command:
+// FALA's wait and the one after ESCREVE's speech, whether the recorded voice's sound is waited
+// for by the wave player or by the speech front end. The sound stays in a held mixer, so that
+// only the break can end it; should the break not, the mixer is let go after a while and the
+// sound plays out.
+TEST_F(BreakTest, CtrlBreakStopsTheSpeechBeingWaitedFor) {
+  KrCrt::BreakEnabled = false;
+  krwin::LetterSoundFolder = "c:\\letras\\";
+  std::string sound(44, '\0');  // a second of sound
+  krwin::FillWaveHeader(reinterpret_cast<uint8_t*>(sound.data()), 11025, 11025, 8, 1);
+  sound.append(11025, '\x60');
+  root.Write("c/letras/_zero.wav", sound);
+  audio::SetImmediateForTests(false);
+  struct Restore {
+    ~Restore() {
+      audio::HoldMixerForTests(false);
+      audio::SetImmediateForTests(true);
+      krwav::WaveNoWait = false;
+    }
+  } restore;
+  struct GiveUp {
+    int looks = 0;
+    bool done = false;
+  };
+  constexpr int kGiveUpLooks = 100;  // a couple of seconds: the break needs one
+  auto giveUp = std::make_shared<GiveUp>();
+  messages::AddIdleTask([giveUp] {
+    if (detail::CurrentScriptLine != 2 || giveUp->done) return;
+    messages::PollSoon();
+    if (++giveUp->looks < kGiveUpLooks) return;
+    giveUp->done = true;
+    audio::HoldMixerForTests(false);
+  });
+  for (const bool playerWaits : {true, false}) {
+    for (const char* wait : {"FALA 0", "ESCREVE 0"}) {
+      const std::string row = std::string(wait) + (playerWaits ? ", player" : ", front end");
+      root.Write("trace.txt", "");
+      ResetScriptInterpreter();
+      krwav::WaveNoWait = !playerWaits;
+      *giveUp = GiveUp{};
+      audio::HoldMixerForTests(true);
+      PressCtrlBreakWhileWaitingOn(2);
+      int last = -1;
+      EXPECT_EQ(RunScript(Script({"SEJA A \"antes\"", wait, "fala \"depois\""}), "", last),
+                ScriptStopped)
+          << row;
+      EXPECT_FALSE(giveUp->done) << row << ": the speech was not stopped";
+      EXPECT_EQ(last, 2) << row;
+      EXPECT_EQ(Said(), std::vector<std::string>{"0"}) << row;
+      EXPECT_FALSE(krwav::WaveIsPlaying()) << row;
+    }
+  }
 }
 
 }  // namespace

@@ -402,6 +402,32 @@ TEST_F(Ivora, TheAdapterFindsItsFilesFromTheSettings) {
   }
 }
 
+// What stops the player between phrases (a key, or Ctrl+Break asking the running script to
+// stop) leaves the rest of the text unmade; the key stays for its reader.
+TEST_F(Ivora, AStoppedTextIsNotMadeOnPastItsPhrase) {
+  ASSERT_TRUE(Init());
+  enum class Stop { None, Key, Break };
+  for (const Stop stop : {Stop::None, Stop::Key, Stop::Break}) {
+    fake_->calls.clear();
+    if (stop == Stop::Key) KrCrt::PushKey('q');
+    KrCrt::BreakRequested = stop == Stop::Break;
+    const bool cutsShort = KrCrt::SetBreakCutsShort(true);
+    uttsIvora::TtsSpeak("Sol. Lua. Mar.");
+    KrCrt::SetBreakCutsShort(cutsShort);
+    KrCrt::BreakRequested = false;
+    const std::vector<std::string> writes = Writes();
+    auto made = [&](const char* word) {
+      return std::find(writes.begin(), writes.end(), std::string(";") + word + "\r\n") !=
+             writes.end();
+    };
+    const int row = static_cast<int>(stop);
+    EXPECT_TRUE(made("Sol")) << row;
+    EXPECT_EQ(made("Lua"), stop == Stop::None) << row;
+    EXPECT_EQ(made("Mar"), stop == Stop::None) << row;
+    if (stop == Stop::Key) EXPECT_EQ(KrCrt::ReadKeyChar(), 'q');
+  }
+}
+
 TEST_F(Ivora, TheAdapterWakesWaitersAndAKeyStopsItsSpeech) {
   root_.Write("c/windows/HALVUM.INI",
               "[IVORATTS]\r\nDIR=Z:" BRELVIN_BINARY_DIR "/data/ivoratts\r\n");

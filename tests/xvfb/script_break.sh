@@ -10,7 +10,8 @@
 # Each run is bounded: a program that takes neither is killed after a minute.
 # Arguments: the program, the source folder, the window-closing helper. BRELVIN_SCRIPT_BREAK
 # names the one part to run (forms, editing, connection, pause, keyread, send or console), so
-# that they run side by side.
+# that they run side by side; speech, a long text spoken while the game is edited, is the
+# part in_part names (BRELVIN_TEST_PART).
 source "$(dirname "$0")/desktop_program.bash"
 gap=0.3
 
@@ -243,5 +244,39 @@ if wants console; then
   sed -i 's/^\[VIDEO\]\r$/&\nALTURALETRA=96\r\nLARGURALETRA=48\r/' "$ini"
   scenario="the edited game's ESCREVE of 1 MiB to the console, again and again, Ctrl+Break"
   stops_while_edited "${mebibyte[@]}" '@a' 'escreve mudo A' 'desvia @a'
+fi
+if in_part speech; then
+  # sounding N: something was heard in each of N seconds on end.
+  sounding() {
+    local at i
+    for ((i = 0; i < $1; i++)); do
+      at=$(audio_size)
+      sleep 1
+      heard_since "$at" || return 1
+    done
+  }
+  # A text spoken for hours (a sentence doubled fourteen times, some 800 KB), by espeak-ng as
+  # installed, by the built-in voice and by the recorded voice.
+  for voice in espeak-ng built-in recorded; do
+    scenario="the edited game's FALA of a long text, $voice voice, Ctrl+Break"
+    case "$voice" in
+      built-in) set_ini TIPOSAPI 3 ;;
+      recorded) set_ini SAPI NAO ;;
+    esac
+    game 'seja A "Uma frase que se diz muitas e muitas vezes. "' 'repete B 14' 'concatena A A' \
+      'fim repete' 'fala A' 'fala "depois"'
+    start
+    type_keys "$gap" e Return d End X Escape s x
+    # Past the edit menu's short words: the text has gone on for five seconds.
+    for ((tries = 0; tries < 60; tries++)); do sounding 5 && break; done
+    [ "$tries" -lt 60 ] || fail "the text was not spoken"
+    xdotool key ctrl+Pause
+    # The text stops, "Desistiu" is said, and the edit menu waits in silence.
+    quiet
+    busy && fail "the script still runs after Ctrl+Break"
+    type_keys "$gap" Escape s Escape
+    wait_end 60
+    [ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
+  done
 fi
 echo "ok"
