@@ -424,7 +424,9 @@ TEST_F(Ivora, AStoppedTextIsNotMadeOnPastItsPhrase) {
     EXPECT_TRUE(made("Sol")) << row;
     EXPECT_EQ(made("Lua"), stop == Stop::None) << row;
     EXPECT_EQ(made("Mar"), stop == Stop::None) << row;
-    if (stop == Stop::Key) EXPECT_EQ(KrCrt::ReadKeyChar(), 'q');
+    if (stop == Stop::Key) {
+      EXPECT_EQ(KrCrt::ReadKeyChar(), 'q');
+    }
   }
 }
 
