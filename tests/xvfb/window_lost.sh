@@ -27,7 +27,9 @@ if in_part prompt; then
   start
   quiet
   destroyed "destroyed the window"
+fi
 
+if in_part killed; then
   scenario="its connection killed while it speaks"
   start
   taken windowkill "the connection to the X display broke" "broke"
