@@ -29,7 +29,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset BRELVIN_TEST_INPUT BRELVIN_TEST_TRACE SDL_VIDEODRIVER
 # What the program plays goes to a file, at the pace of a real device.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
+source "$source/tests/blackbox/tree.bash"
+install_tree
 ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
 
 source "$source/scripts/editors.bash"  # editor_windows_path
@@ -136,7 +137,8 @@ quiet() {
   while ((SECONDS < end)); do
     size=$(audio_size)
     if [ "$size" -ge "$second_of_sound" ]; then
-      [ "$(tail -c "$second_of_sound" "$SDL_DISKAUDIOFILE" | tr -d '\0' | wc -c)" -gt 0 ] || return 0
+      [ "$(tail -c "$second_of_sound" "$SDL_DISKAUDIOFILE" | tr -d '\0' | wc -c)" -gt 0 ] ||
+        return 0
     elif [ "$size" -eq "$last" ] && ! heard; then
       ((++still < 10)) || return 0
     else

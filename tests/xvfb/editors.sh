@@ -65,7 +65,8 @@ export TMPDIR="$work/tmp" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export BRELVIN_ROOT="$work/root"
-BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
+source "$source/tests/blackbox/tree.bash"
+install_tree
 ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
 sed -i 's/^SAPI=.*/SAPI=N\r/' "$ini"
 games="$BRELVIN_ROOT/c/tarquo/brelvin"
