@@ -149,3 +149,9 @@ quiet() {
   done
   fail "the program never fell silent"
 }
+# at_main_prompt: waits until the greeting has been heard and the program has fallen silent
+# after it: quiet alone takes a voice that has not begun yet for a silent program.
+at_main_prompt() {
+  within 60 heard || fail "the greeting was not heard"
+  quiet
+}

@@ -144,7 +144,7 @@ time.sleep(600)' > "$work/port" &
   dropper=$!
   trap 'kill "$dropper" 2>/dev/null || true; cleanup' EXIT
   scenario="a host that drops the connection request"
-  within 30 test -s "$work/port" || fail "no dropping host"
+  within 60 test -s "$work/port" || fail "no dropping host"
   port=$(cat "$work/port")
   ends=()
   ! in_part connection || ends+=(break close)
@@ -208,7 +208,7 @@ deaf_peer() {
   python3 "$source/tests/support/deaf_peer.py" > "$work/port" &
   peer=$!
   trap 'kill "$peer" 2>/dev/null || true; cleanup' EXIT
-  within 30 test -s "$work/port" || fail "no peer"
+  within 60 test -s "$work/port" || fail "no peer"
   port=$(cat "$work/port")
 }
 # A text of 1 MiB: "x" doubled twenty times.

@@ -25,7 +25,7 @@ destroyed() { taken windowclose "another program destroyed the window" "$1"; }
 if in_part prompt; then
   scenario="destroyed at the main prompt"
   start
-  quiet
+  at_main_prompt
   destroyed "destroyed the window"
 fi
 
