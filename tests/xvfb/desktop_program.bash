@@ -46,19 +46,7 @@ set_ini() {
 # run; unset, every part runs. in_part PART: the scenarios of PART are to run.
 in_part() { [ -z "${BRELVIN_TEST_PART:-}" ] || [ "$BRELVIN_TEST_PART" = "$1" ]; }
 
-# The deadlines below only bound a run that went wrong: a machine busy with other work can
-# take many seconds over a start or a prompt.
-# The deadlines are in seconds of the clock, not in tries, which a busy machine makes many
-# times longer. within SECONDS COMMAND...: true as soon as COMMAND succeeds, false once SECONDS
-# have passed.
-within() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < end)) || return 1
-    sleep 0.1
-  done
-}
+source "$source/tests/xvfb/within.bash"
 
 # start: the program, from the work folder, its standard error kept; waits until its window
 # has the keyboard focus, and a moment more: SDL takes the focus over a while after the X

@@ -59,6 +59,7 @@ if [ "$which" = install ]; then
   exit 0
 fi
 source "$source/scripts/editors.bash"
+source "$source/tests/xvfb/within.bash"
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config"
 export TMPDIR="$work/tmp" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
@@ -115,16 +116,6 @@ look_at_console() {
   keys "$console"
   sleep 0.5
 }
-# until_true SECONDS COMMAND...: COMMAND succeeds before SECONDS of the clock have passed
-# (tried every tenth of a second).
-until_true() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < end)) || return 1
-    sleep 0.1
-  done
-}
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ]; }
 
 # start_section_edit NAME SETTING: the program started with the [BRELVIN] EDITOR value
@@ -138,7 +129,7 @@ start_section_edit() {
   console="$(window '^Brelvin$')" || fail "$name: no console window"
   # SDL takes the focus over a while after the X server gives it, and drops the keys that
   # come before.
-  until_true 60 focused "$console" || activate "$console"
+  within 60 focused "$console" || activate "$console"
   sleep 0.5
   # The edit menu of the only game, its place editor, the place's programming menu, its entry
   # section.
@@ -152,7 +143,7 @@ start_section_edit() {
 program_is() {
   local name="$1"
   shift
-  until_true 60 holds "$@" && return 0
+  within 60 holds "$@" && return 0
   cat -A "$pro"
   fail "$name: the edit did not reach the program file"
 }
@@ -164,12 +155,12 @@ saved_in_temp() { grep -qF -- "$1" "$TMPDIR"/*'$$$'* 2>/dev/null; }
 # save WHAT: Ctrl+S in the editor, and the save reached the temporary file.
 save() {
   keys "$editor" ctrl+s
-  until_true 60 saved_in_temp "$1" || fail "$name: the editor did not save the section"
+  within 60 saved_in_temp "$1" || fail "$name: the editor did not save the section"
 }
 # close_section CLOSE-KEY: the editor closes the section (its window no longer shows it).
 close_section() {
   keys "$editor" "$1"
-  until_true 60 section_window_gone || fail "$name: the editor still shows the section"
+  within 60 section_window_gone || fail "$name: the editor still shows the section"
 }
 # section_window_gone: no window shows the section, in two searches a moment apart (a search
 # fails too when a window it looks at goes away).
@@ -185,7 +176,7 @@ edit_reaches_program() {
   shift
   [ $# -gt 0 ] || set -- "${after[@]}"
   program_is "$name" "$@"
-  until_true 30 no_temp_files || fail "$name: the temporary file was left"
+  within 30 no_temp_files || fail "$name: the temporary file was left"
   end_run
   echo "ok $name"
 }
