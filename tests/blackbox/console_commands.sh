@@ -16,10 +16,12 @@ cell_colours() {
   off=$(od -An -tu4 -j10 -N4 "$f")
   w=$(od -An -td4 -j18 -N4 "$f")
   h=$(od -An -td4 -j22 -N4 "$f")
-  local stride=$(((w * 3 + 3) / 4 * 4)) cw=$((w / 80)) ch=$((h / 25)) y
-  for ((y = ($3 - 1) * ch; y < $3 * ch; y++)); do
-    od -An -v -tu1 -w3 -j$((off + (h - 1 - y) * stride + ($2 - 1) * cw * 3)) -N$((cw * 3)) "$f"
-  done | awk '{print $3, $2, $1}' | sort -u
+  local stride=$(((w * 3 + 3) / 4 * 4)) cw=$((w / 80)) ch=$((h / 25))
+  # The cell's rows, stored bottom up, are read at once, one row a line; its pixels are the
+  # cw of each row from its column on, blue first.
+  od -An -v -tu1 -w"$stride" -j$((off + (h - $3 * ch) * stride)) -N$((ch * stride)) "$f" |
+    awk -v from=$((($2 - 1) * cw * 3)) -v cw="$cw" '{
+      for (i = from; i < from + 3 * cw; i += 3) print $(i + 3), $(i + 2), $(i + 1) }' | sort -u
 }
 # cell_has SHOT COL ROW "R G B": that colour is painted in the cell.
 cell_has() {

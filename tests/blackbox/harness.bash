@@ -18,7 +18,8 @@ skipped_or_ok() {
 }
 
 export BRELVIN_ROOT="$work/root"
-BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
+source "$source/tests/blackbox/tree.bash"
+install_tree
 sed -i 's/^SAPI=.*/SAPI=N\r/' "$BRELVIN_ROOT/c/windows/HALVUM.INI"
 
 # Commands the program runs under (faketime, setpriv...); none by default.

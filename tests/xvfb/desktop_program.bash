@@ -29,7 +29,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset BRELVIN_TEST_INPUT BRELVIN_TEST_TRACE SDL_VIDEODRIVER
 # What the program plays goes to a file, at the pace of a real device.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
+source "$source/tests/blackbox/tree.bash"
+install_tree
 ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
 
 source "$source/scripts/editors.bash"  # editor_windows_path
@@ -45,18 +46,7 @@ set_ini() {
 # run; unset, every part runs. in_part PART: the scenarios of PART are to run.
 in_part() { [ -z "${BRELVIN_TEST_PART:-}" ] || [ "$BRELVIN_TEST_PART" = "$1" ]; }
 
-# The deadlines below only bound a run that went wrong: a machine busy with other work can
-# take many seconds over a start or a prompt.
-# within SECONDS COMMAND...: true as soon as COMMAND succeeds, false after SECONDS.
-within() {
-  local tenths=$(($1 * 10)) i
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$source/tests/xvfb/within.bash"
 
 # start: the program, from the work folder, its standard error kept; waits until its window
 # has the keyboard focus, and a moment more: SDL takes the focus over a while after the X
@@ -66,7 +56,8 @@ start() {
   (cd "$work" && exec "$program" 2>"$work/stderr.txt") &
   pid=$!
   window=""
-  for _ in $(seq 600); do
+  local end=$((SECONDS + 60))
+  while ((SECONDS < end)); do
     window="$(xdotool search --pid "$pid" 2>/dev/null | head -1 || true)"
     [ -n "$window" ] || window="$(xdotool search --class brelvin 2>/dev/null | head -1 || true)"
     if [ -n "$window" ] && [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$window" ]; then
@@ -90,14 +81,15 @@ type_keys() {
 # wait_end SECONDS: waits that long at most for the program to end; sets $status (124 when it
 # was still running, and it is then killed).
 wait_end() {
-  local tenths=$(($1 * 10))
-  for _ in $(seq "$tenths"); do
+  local end=$((SECONDS + $1))
+  while :; do
     if ! kill -0 "$pid" 2>/dev/null; then
       status=0
       wait "$pid" || status=$?
       pid=""
       return 0
     fi
+    ((SECONDS < end)) || break
     sleep 0.1
   done
   kill "$pid" 2>/dev/null || true
@@ -122,13 +114,32 @@ heard_since() {
 # which reads as silence.
 mark_sound() { : > "$SDL_DISKAUDIOFILE"; }
 heard() { heard_since 0; }
-# quiet: waits until the program has been silent for a second (at most a minute).
+# The device plays 44100 frames of two 16-bit samples a second.
+second_of_sound=176400
+# quiet: waits until the program has been silent for a second (at most a minute): the last
+# second of what was played is silence, or, in a file shorter than that (begun anew, or
+# emptied by mark_sound while the device is closed), nothing was played and nothing more came
+# for a second.
 quiet() {
-  local at
-  for _ in $(seq 60); do
-    at=$(audio_size)
-    sleep 1
-    heard_since "$at" || return 0
+  local end=$((SECONDS + 60)) size last=-1 still=0
+  while ((SECONDS < end)); do
+    size=$(audio_size)
+    if [ "$size" -ge "$second_of_sound" ]; then
+      [ "$(tail -c "$second_of_sound" "$SDL_DISKAUDIOFILE" | tr -d '\0' | wc -c)" -gt 0 ] ||
+        return 0
+    elif [ "$size" -eq "$last" ] && ! heard; then
+      ((++still < 10)) || return 0
+    else
+      still=0
+    fi
+    last=$size
+    sleep 0.1
   done
   fail "the program never fell silent"
+}
+# at_main_prompt: waits until the greeting has been heard and the program has fallen silent
+# after it: quiet alone takes a voice that has not begun yet for a silent program.
+at_main_prompt() {
+  within 60 heard || fail "the greeting was not heard"
+  quiet
 }

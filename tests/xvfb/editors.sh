@@ -22,9 +22,18 @@ which="$3"
 build="$(dirname "$program")"
 work="$(mktemp -d)"
 pids=()  # what a run started, each the leader of a process group
+# end_run: each group ended, and waited for (a few seconds at most) so that nothing writes
+# into the work folder as it is removed.
 end_run() {
-  local pid
+  local pid i
   for pid in "${pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+    for ((i = 0; i < 50; i++)); do
+      kill -0 -- "-$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
   pids=()
 }
 trap 'end_run; rm -rf "$work"' EXIT
@@ -50,13 +59,15 @@ if [ "$which" = install ]; then
   exit 0
 fi
 source "$source/scripts/editors.bash"
+source "$source/tests/xvfb/within.bash"
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config"
 export TMPDIR="$work/tmp" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export BRELVIN_ROOT="$work/root"
-BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
+source "$source/tests/blackbox/tree.bash"
+install_tree
 ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
 sed -i 's/^SAPI=.*/SAPI=N\r/' "$ini"
 games="$BRELVIN_ROOT/c/tarquo/brelvin"
@@ -77,29 +88,35 @@ lines() { printf '%s\r\n' "$@"; }
 # fails when a window it looks at goes away meanwhile (as an editor's passing windows do), so
 # it is tried again.
 window() {
-  local found i
-  for ((i = 0; i < 300; i++)); do
+  local found end=$((SECONDS + 60))
+  while ((SECONDS < end)); do
     found="$(xdotool search --limit 1 --name "$1" 2>/dev/null | head -1 || true)"
     [ -n "$found" ] && { echo "$found"; return 0; }
     sleep 0.2
   done
   return 1
 }
-# keys WINDOW KEY...: WINDOW gets the focus, then each key, two seconds apart, as an author
-# types who listens to each prompt (keys typed ahead of a prompt are kept for it). The focus
-# is given again before each key: on a busy machine an editor started a while before may
-# show its window, and take the focus, only now.
+# keys WINDOW KEY...: WINDOW gets the focus, then each key, half a second apart, as an author
+# types who knows the prompts (keys typed ahead of a prompt are kept for it). The focus is
+# given again before each key: on a busy machine an editor started a while before may show
+# its window, and take the focus, only now.
 keys() {
   local win="$1" k
   shift
   activate "$win"
   for k in "$@"; do
-    sleep 2
+    sleep 0.5
     activate "$win"
     xdotool key --clearmodifiers "$k"
   done
 }
 activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; }
+# look_at_console: the author looks at the console a moment, with the editor still open.
+look_at_console() {
+  keys "$console"
+  sleep 0.5
+}
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ]; }
 
 # start_section_edit NAME SETTING: the program started with the [BRELVIN] EDITOR value
 # SETTING and led to the section editor of the place's entry section; sets $console.
@@ -110,7 +127,10 @@ start_section_edit() {
   (cd "$work" && exec setsid "$program" >"$work/program.log" 2>&1) &
   pids+=($!)
   console="$(window '^Brelvin$')" || fail "$name: no console window"
-  sleep 2
+  # SDL takes the focus over a while after the X server gives it, and drops the keys that
+  # come before.
+  within 60 focused "$console" || activate "$console"
+  sleep 0.5
   # The edit menu of the only game, its place editor, the place's programming menu, its entry
   # section.
   keys "$console" e Return
@@ -121,31 +141,43 @@ start_section_edit() {
 # program_is NAME LINE...: the program file holds these lines (waited for up to a minute),
 # the same as before byte for byte outside the edit.
 program_is() {
-  local name="$1" tries
+  local name="$1"
   shift
-  for ((tries = 0; tries < 120; tries++)); do
-    lines "$@" | cmp -s - "$pro" && return 0
-    sleep 0.5
-  done
+  within 60 holds "$@" && return 0
   cat -A "$pro"
   fail "$name: the edit did not reach the program file"
 }
+holds() { lines "$@" | cmp -s - "$pro"; }
 temp_files() { ls -A "$TMPDIR" | grep -F '$$$' || true; }
+no_temp_files() { [ -z "$(temp_files)" ]; }
+# saved_in_temp TEXT: the editor saved TEXT into the section's temporary file.
+saved_in_temp() { grep -qF -- "$1" "$TMPDIR"/*'$$$'* 2>/dev/null; }
+# save WHAT: Ctrl+S in the editor, and the save reached the temporary file.
+save() {
+  keys "$editor" ctrl+s
+  within 60 saved_in_temp "$1" || fail "$name: the editor did not save the section"
+}
+# close_section CLOSE-KEY: the editor closes the section (its window no longer shows it).
+close_section() {
+  keys "$editor" "$1"
+  within 60 section_window_gone || fail "$name: the editor still shows the section"
+}
+# section_window_gone: no window shows the section, in two searches a moment apart (a search
+# fails too when a window it looks at goes away).
+section_window_gone() {
+  ! xdotool search --name '[$][$][$]' >/dev/null 2>&1 && sleep 0.2 &&
+    ! xdotool search --name '[$][$][$]' >/dev/null 2>&1
+}
 
 # edit_reaches_program NAME [LINE...]: the edit (by default the lines of $after) is in the
 # program file, and the temporary file is gone; then the run ends.
 edit_reaches_program() {
-  local name="$1" tries
+  local name="$1"
   shift
   [ $# -gt 0 ] || set -- "${after[@]}"
   program_is "$name" "$@"
-  for ((tries = 0; tries < 60; tries++)); do
-    [ -z "$(temp_files)" ] && break
-    sleep 0.5
-  done
-  [ -z "$(temp_files)" ] || fail "$name: the temporary file was left"
+  within 30 no_temp_files || fail "$name: the temporary file was left"
   end_run
-  sleep 1
   echo "ok $name"
 }
 
@@ -169,9 +201,9 @@ open_section() {
 edit_with() {
   local name="$1" close="$2" editor
   open_section "$name"
-  keys "$console"  # a look at the console before saving
-  keys "$editor" ctrl+s "$close"
-  sleep 2
+  look_at_console
+  save "* editado"
+  close_section "$close"
   keys "$console"  # back to the console
   edit_reaches_program "$name"
 }
@@ -182,17 +214,15 @@ edit_with() {
 save_twice() {
   local name="$1" close="$2" editor
   open_section "$name"
-  keys "$editor" ctrl+s
-  sleep 2
+  save "* editado"
   keys "$console"
   program_is "$name, first save" "${after[@]}"
   [ -n "$(temp_files)" ] || fail "$name: the temporary file went while the editor has it open"
   keys "$editor" End Return
   xdotool type --delay 50 "* de novo"
-  keys "$editor" ctrl+s
+  save "* de novo"
   program_is "$name, second save" "${again[@]}"
-  keys "$editor" "$close"
-  sleep 2
+  close_section "$close"
   keys "$console"
   edit_reaches_program "$name saved twice" "${again[@]}"
 }

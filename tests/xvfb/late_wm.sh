@@ -20,7 +20,7 @@ if in_part asked_again; then
   scenario="a manager that shows the window when asked again"
   late_wm 2
   start
-  quiet
+  at_main_prompt
   type_keys 0.3 Escape
   wait_end 60
   [ "$status" -eq 0 ] || fail "status $status after Esc at the main prompt"

@@ -8,10 +8,10 @@
 # A send to a peer that never reads, a pause, a key read and long writes to the console take
 # them too.
 # Each run is bounded: a program that takes neither is killed after a minute.
-# Arguments: the program, the source folder, the window-closing helper. BRELVIN_SCRIPT_BREAK
-# names the one part to run (forms, editing, connection, pause, keyread, send or console), so
-# that they run side by side; speech, a long text spoken while the game is edited, is the
-# part in_part names (BRELVIN_TEST_PART).
+# Arguments: the program, the source folder, the window-closing helper. It runs in parts side
+# by side (in_part): forms, passes, section, edited_program, edited_section, connection,
+# given_up, pause, keyread, send, console, speech_espeak_ng, speech_built_in and
+# speech_recorded.
 source "$(dirname "$0")/desktop_program.bash"
 gap=0.3
 
@@ -53,10 +53,8 @@ connecting() {
 break_ends() {
   local start=$(date +%s%N)
   xdotool key ctrl+Pause
-  for _ in $(seq 6000); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.01
-  done
+  local end=$((SECONDS + 60))
+  while kill -0 "$pid" 2>/dev/null && ((SECONDS < end)); do sleep 0.01; done
   echo "$scenario: ended $((($(date +%s%N) - start) / 1000000)) ms after Ctrl+Break"
   wait_end 1
   [ "$status" -eq "$1" ] || fail "status $status after Ctrl+Break"
@@ -70,26 +68,25 @@ heard_after() {
 }
 play=(j Return Return)
 
-part=${BRELVIN_SCRIPT_BREAK:-all}
-wants() { [ "$part" = all ] || [ "$part" = "$1" ]; }
+# Every script form that never ends, played from the main prompt, each in its part.
+forms=(
+  "forms|a jump back to a label|@a|desvia @a"
+  "forms|a loop whose condition always holds|enquanto 1 = 1|soma A 1|fim enquanto"
+  "passes|two thousand million passes|repete A 2000000000|fim repete"
+  "passes|a jump to its own file|soma A 1|desvia script \"aaa.pro\""
+)
+for form in "${forms[@]}"; do
+  IFS='|' read -r -a lines <<< "$form"
+  in_part "${lines[0]}" || continue
+  scenario="${lines[1]}, Ctrl+Break"
+  game "${lines[@]:2}"
+  start
+  type_keys "$gap" "${play[@]}"
+  within 60 busy || fail "the script did not start"
+  break_ends 255
+done
 
-if wants forms; then
-  # Every script form that never ends, played from the main prompt.
-  forms=(
-    "a jump back to a label|@a|desvia @a"
-    "a loop whose condition always holds|enquanto 1 = 1|soma A 1|fim enquanto"
-    "two thousand million passes|repete A 2000000000|fim repete"
-    "a jump to its own file|soma A 1|desvia script \"aaa.pro\""
-  )
-  for form in "${forms[@]}"; do
-    IFS='|' read -r -a lines <<< "$form"
-    scenario="${lines[0]}, Ctrl+Break"
-    game "${lines[@]:1}"
-    start
-    type_keys "$gap" "${play[@]}"
-    within 60 busy || fail "the script did not start"
-    break_ends 255
-  done
+if in_part section; then
   scenario="a place's entry section that never ends, Ctrl+Break"
   game
   start
@@ -109,10 +106,10 @@ if wants forms; then
   heard_after "$at" || fail "no goodbye was said"
 fi
 
-if wants editing; then
-  # While the game is edited: its name changed in the general data form, then X plays it.
-  edit_and_play=(e Return d End X Escape s x)
-  for kind in program section; do
+# While the game is edited: its name changed in the general data form, then X plays it.
+edit_and_play=(e Return d End X Escape s x)
+for kind in program section; do
+  if in_part "edited_$kind"; then
     scenario="the edited game's $kind never ends, Ctrl+Break"
     if [ "$kind" = program ]; then game "@a" "desvia @a"; else game; fi
     start
@@ -132,10 +129,10 @@ if wants editing; then
     [ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
     grep -aq $'^NOME DO JOGO=HostilX\r$' "$games/aaa/aaa.brl" ||
       fail "the edit made before the play was not saved"
-  done
-fi
+  fi
+done
 
-if wants connection; then
+if in_part connection || in_part given_up; then
   # A host that drops the connection request: a listener whose queue of one is full.
   python3 -c '
 import socket, time
@@ -148,9 +145,12 @@ time.sleep(600)' > "$work/port" &
   dropper=$!
   trap 'kill "$dropper" 2>/dev/null || true; cleanup' EXIT
   scenario="a host that drops the connection request"
-  within 30 test -s "$work/port" || fail "no dropping host"
+  within 60 test -s "$work/port" || fail "no dropping host"
   port=$(cat "$work/port")
-  for end in break close "given up"; do
+  ends=()
+  ! in_part connection || ends+=(break close)
+  ! in_part given_up || ends+=("given up")
+  for end in "${ends[@]}"; do
     scenario="a connection to a host that drops it, $end"
     game "internet inicia" "conecta #1 \"127.0.0.1\" $port" "fala \"ligado\""
     start
@@ -195,11 +195,11 @@ stops_while_edited() {
   [ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
 }
 
-if wants pause; then
+if in_part pause; then
   scenario="the edited game's ESPERA 1000, Ctrl+Break"
   stops_while_edited "espera 1000" "fala \"depois\""
 fi
-if wants keyread; then
+if in_part keyread; then
   scenario="the edited game's LE from the keyboard, Ctrl+Break"
   stops_while_edited "le A" "fala \"depois\""
 fi
@@ -209,13 +209,13 @@ deaf_peer() {
   python3 "$source/tests/support/deaf_peer.py" > "$work/port" &
   peer=$!
   trap 'kill "$peer" 2>/dev/null || true; cleanup' EXIT
-  within 30 test -s "$work/port" || fail "no peer"
+  within 60 test -s "$work/port" || fail "no peer"
   port=$(cat "$work/port")
 }
 # A text of 1 MiB: "x" doubled twenty times.
 mebibyte=('seja A "x"' 'repete B 20' 'concatena A A' 'fim repete')
 
-if wants send; then
+if in_part send; then
   deaf_peer
   for end in break close; do
     scenario="ESCREVE to a peer that never reads, played from the main prompt, $end"
@@ -238,45 +238,44 @@ if wants send; then
   done
 fi
 
-if wants console; then
+if in_part console; then
   # Letters as large as a user with low vision may set them: every repaint of the screen costs
   # that much more.
   sed -i 's/^\[VIDEO\]\r$/&\nALTURALETRA=96\r\nLARGURALETRA=48\r/' "$ini"
   scenario="the edited game's ESCREVE of 1 MiB to the console, again and again, Ctrl+Break"
   stops_while_edited "${mebibyte[@]}" '@a' 'escreve mudo A' 'desvia @a'
 fi
-if in_part speech; then
-  # sounding N: something was heard in each of N seconds on end.
-  sounding() {
-    local at i
-    for ((i = 0; i < $1; i++)); do
-      at=$(audio_size)
-      sleep 1
-      heard_since "$at" || return 1
-    done
-  }
-  # A text spoken for hours (a sentence doubled fourteen times, some 800 KB), by espeak-ng as
-  # installed, by the built-in voice and by the recorded voice.
-  for voice in espeak-ng built-in recorded; do
-    scenario="the edited game's FALA of a long text, $voice voice, Ctrl+Break"
-    case "$voice" in
-      built-in) set_ini TIPOSAPI 3 ;;
-      recorded) set_ini SAPI NAO ;;
-    esac
-    game 'seja A "Uma frase que se diz muitas e muitas vezes. "' 'repete B 14' 'concatena A A' \
-      'fim repete' 'fala A' 'fala "depois"'
-    start
-    type_keys "$gap" e Return d End X Escape s x
-    # Past the edit menu's short words: the text has gone on for five seconds.
-    for ((tries = 0; tries < 60; tries++)); do sounding 5 && break; done
-    [ "$tries" -lt 60 ] || fail "the text was not spoken"
-    xdotool key ctrl+Pause
-    # The text stops, "Desistiu" is said, and the edit menu waits in silence.
-    quiet
-    busy && fail "the script still runs after Ctrl+Break"
-    type_keys "$gap" Escape s Escape
-    wait_end 60
-    [ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
+# sounding N: something was heard in each of N seconds on end.
+sounding() {
+  local at i
+  for ((i = 0; i < $1; i++)); do
+    at=$(audio_size)
+    sleep 1
+    heard_since "$at" || return 1
   done
-fi
+}
+# A text spoken for hours (a sentence doubled fourteen times, some 800 KB), by espeak-ng as
+# installed, by the built-in voice and by the recorded voice: a part each.
+for voice in espeak-ng built-in recorded; do
+  in_part "speech_${voice//-/_}" || continue
+  scenario="the edited game's FALA of a long text, $voice voice, Ctrl+Break"
+  case "$voice" in
+    built-in) set_ini TIPOSAPI 3 ;;
+    recorded) set_ini SAPI NAO ;;
+  esac
+  game 'seja A "Uma frase que se diz muitas e muitas vezes. "' 'repete B 14' 'concatena A A' \
+    'fim repete' 'fala A' 'fala "depois"'
+  start
+  type_keys "$gap" e Return d End X Escape s x
+  # Past the edit menu's short words: the text has gone on for five seconds.
+  for ((tries = 0; tries < 60; tries++)); do sounding 5 && break; done
+  [ "$tries" -lt 60 ] || fail "the text was not spoken"
+  xdotool key ctrl+Pause
+  # The text stops, "Desistiu" is said, and the edit menu waits in silence.
+  quiet
+  busy && fail "the script still runs after Ctrl+Break"
+  type_keys "$gap" Escape s Escape
+  wait_end 60
+  [ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
+done
 echo "ok"

@@ -9,7 +9,7 @@ source "$(dirname "$0")/desktop_program.bash"
 if in_part prompt; then
   scenario="closed at the main prompt"
   start
-  quiet
+  at_main_prompt
   mark_sound
   "$close_window" "$window"
   wait_end 60

@@ -25,9 +25,11 @@ destroyed() { taken windowclose "another program destroyed the window" "$1"; }
 if in_part prompt; then
   scenario="destroyed at the main prompt"
   start
-  quiet
+  at_main_prompt
   destroyed "destroyed the window"
+fi
 
+if in_part killed; then
   scenario="its connection killed while it speaks"
   start
   taken windowkill "the connection to the X display broke" "broke"

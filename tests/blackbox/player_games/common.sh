@@ -9,7 +9,8 @@ fail() { echo "FAIL: $*"; echo "--- trace:"; grep -v '^|' "$work/trace.txt" || t
 # A drive tree as the install step makes it, speaking with the recorded voice only, and the
 # fixture games (Windows-1252, CR LF) in a games root of their own.
 export BRELVIN_ROOT="$work/root"
-BRELVIN_BUILD="$build" "$source/scripts/install-tree.sh" >/dev/null
+source "$source/tests/blackbox/tree.bash"
+install_tree
 ini="$BRELVIN_ROOT/c/windows/HALVUM.INI"
 sed -i 's/^SAPI=.*/SAPI=N\r/' "$ini"
 cp "$ini" "$work/samples.ini"
