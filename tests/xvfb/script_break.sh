@@ -179,12 +179,16 @@ fi
 
 # stops_while_edited SCRIPT-LINE...: the edited game's program, played, waits in its command;
 # Ctrl+Break stops it there: "Desistiu" is said, the script no longer runs, and the edit menu
-# takes Esc (saving) and the main prompt Esc.
+# takes Esc (saving) and the main prompt Esc. With started=COMMAND, the break waits until
+# COMMAND tells that the script runs.
 stops_while_edited() {
   game "$@"
   start
   type_keys "$gap" e Return d End X Escape s x
   quiet
+  # A script that keeps the program busy is waited for: a slow machine may still be busy with
+  # the edit menu's keys in a silence between their words.
+  within 60 "${started:-true}" || fail "the script did not start"
   at=$(audio_size)
   xdotool key ctrl+Pause
   within 60 heard_after "$at" || fail "nothing was said after Ctrl+Break"
@@ -243,7 +247,7 @@ if in_part console; then
   # that much more.
   sed -i 's/^\[VIDEO\]\r$/&\nALTURALETRA=96\r\nLARGURALETRA=48\r/' "$ini"
   scenario="the edited game's ESCREVE of 1 MiB to the console, again and again, Ctrl+Break"
-  stops_while_edited "${mebibyte[@]}" '@a' 'escreve mudo A' 'desvia @a'
+  started=busy stops_while_edited "${mebibyte[@]}" '@a' 'escreve mudo A' 'desvia @a'
 fi
 # sounding N: something was heard in each of N seconds on end.
 sounding() {
