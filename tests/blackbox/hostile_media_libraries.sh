@@ -3,27 +3,14 @@
 # test alone (it runs in a mount namespace of its own, where an empty file is mounted over
 # each). The program starts all the same, as it loads them only for a medium; each medium fails
 # as an open that fails, the loader's reason is said, and the program goes on.
-if [ -z "${BRELVIN_OWN_MOUNTS:-}" ]; then
-  # As root a mount namespace of its own; otherwise one inside a user namespace.
-  for how in "-m" "-r -m"; do
-    # shellcheck disable=SC2086
-    if unshare $how true 2>/dev/null; then
-      BRELVIN_OWN_MOUNTS=1 exec unshare $how bash "$0" "$@"
-    fi
-  done
-  echo "cannot run here: no mount namespace can be made (unshare -m and unshare -r -m fail)"
-  exit 77
-fi
+source "$(dirname "$0")/../support/own_mounts.bash"
 source "$(dirname "$0")/hostile.bash"
 
 : > "$work/empty.so"
 for soname in libmpv.so.2 libfluidsynth.so.3; do
   library="$(ldconfig -p | awk -v name="$soname" '$1 == name && !found { print $NF; found = 1 }')"
   [ -n "$library" ] || fail "the loader knows no $soname"
-  if ! mount --bind "$work/empty.so" "$(readlink -f "$library")" 2>"$work/mount.txt"; then
-    echo "cannot run here: no bind mount in its mount namespace: $(cat "$work/mount.txt")"
-    exit 77
-  fi
+  mount_over "$work/empty.so" "$(readlink -f "$library")"
 done
 
 scenario="a sound and a MIDI file opened without their players' libraries"
