@@ -265,7 +265,8 @@ bool LoadFluidsynth(std::string& why) {
     const dynlib::TFunction table[] = {FLUID_FUNCTIONS(FLUID_ENTRY)};
 #undef FLUID_ENTRY
     if (!dynlib::OpenSystem(kLibrary, table, failure)) return false;
-    for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+    for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG})
+      fluid_set_log_function(level, nullptr, nullptr);
     return true;
   }();
   if (!loaded) why = "the synthesiser's library cannot be loaded: " + failure;

@@ -40,12 +40,12 @@ static_assert(MPV_CLIENT_API_VERSION >> 16 == 2, "the API of another libmpv sona
 
 // Each function of libmpv the player calls is a pointer of the same name, which the calls
 // below find before the library's own declaration; LoadMpv fills them.
-#define MPV_FUNCTIONS(X)                                                                      \
-  X(mpv_create) X(mpv_set_option_string) X(mpv_initialize) X(mpv_error_string)                \
-  X(mpv_terminate_destroy) X(mpv_observe_property) X(mpv_set_wakeup_callback)                 \
-  X(mpv_wait_event) X(mpv_command_node_async) X(mpv_command_async) X(mpv_get_property_async) \
-  X(mpv_set_property_async) X(mpv_render_context_create) X(mpv_render_context_free)          \
-  X(mpv_render_context_update) X(mpv_render_context_render)
+#define MPV_FUNCTIONS(X)                                                                   \
+  X(mpv_create) X(mpv_set_option_string) X(mpv_initialize) X(mpv_error_string)             \
+  X(mpv_terminate_destroy) X(mpv_observe_property) X(mpv_set_wakeup_callback)              \
+  X(mpv_wait_event) X(mpv_command_node_async) X(mpv_command_async)                         \
+  X(mpv_get_property_async) X(mpv_set_property_async) X(mpv_render_context_create)         \
+  X(mpv_render_context_free) X(mpv_render_context_update) X(mpv_render_context_render)
 #define MPV_POINTER(name) decltype(&::name) name = nullptr;
 MPV_FUNCTIONS(MPV_POINTER)
 #undef MPV_POINTER

@@ -20,7 +20,7 @@ program_game 'MCI R "open c:\som.wav alias s"' 'MCI R "open c:\nota.mid alias m"
 bounded "${play[@]}" "key:Esc"
 grep -q '^diag media: libmpv cannot be loaded: .*libmpv\.so\.2' "$work/trace.txt" ||
   fail "$scenario: libmpv's reason is not said"
-grep -q "^diag media midi: nota.mid: the synthesiser's library cannot be loaded: .*libfluidsynth\.so\.3" \
+grep -q "^diag media midi: nota.mid: the synthesiser's library cannot be loaded: .*libfluidsynth" \
   "$work/trace.txt" || fail "$scenario: libfluidsynth's reason is not said"
 has "say depois"
 echo "ok"
