@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -29,6 +30,27 @@ void* Symbol(void* library, const char* name) { return library ? ::dlsym(library
 
 void Close(void* library) {
   if (library) ::dlclose(library);
+}
+
+// A function pointer is as large as an object pointer here, as dlsym presumes.
+static_assert(sizeof(void*) == sizeof(void (*)()));
+
+bool OpenSystem(const char* soname, std::span<const TFunction> table, std::string& why) {
+  void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    why = ::dlerror();
+    return false;
+  }
+  for (const TFunction& f : table) {
+    void* address = ::dlsym(library, f.Name);
+    if (!address) {
+      why = ::dlerror();
+      ::dlclose(library);
+      return false;
+    }
+    std::memcpy(f.Pointer, &address, sizeof address);
+  }
+  return true;
 }
 
 }  // namespace dynlib

@@ -1,6 +1,9 @@
-// Libraries loaded at run time, always by absolute path (never through the search path).
+// Libraries loaded at run time. The program's own are opened by absolute path (never through
+// the search path); a system library that only some runs need is opened by its soname, as
+// the loader finds the libraries the program is linked with, once it is needed.
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace dynlib {
@@ -11,5 +14,16 @@ std::string ProgramFolder();
 void* Open(const std::string& absolutePath);
 void* Symbol(void* library, const char* name);
 void Close(void* library);
+
+// A function of a library to look up: its name, and the function pointer of its type that
+// takes its address.
+struct TFunction {
+  const char* Name;
+  void* Pointer;
+};
+// Opens the system library Soname, kept for the rest of the run, and fills the pointer of
+// every function of Table. False, with dlerror's text in Why, when the library cannot be
+// loaded or lacks one of them.
+bool OpenSystem(const char* soname, std::span<const TFunction> table, std::string& why);
 
 }  // namespace dynlib

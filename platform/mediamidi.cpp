@@ -6,6 +6,7 @@
 // (play, pause, seek) happens once both are there. Two calls wait: AwaitLoad, at most as long
 // as it is told, and the destructor, until the synthesiser's start and the reads still under
 // way have ended (a future of std::async joins its thread; a read stops at 64 MB).
+// libfluidsynth is loaded by the first synthesiser's start, not with the program.
 #include <fluidsynth.h>
 #include <sys/stat.h>
 
@@ -14,11 +15,11 @@
 #include <chrono>
 #include <cstring>
 #include <future>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/dynlib.h"
 #include "platform/files.h"
 #include "platform/mediaplayers.h"
 #include "platform/messages.h"
@@ -238,13 +239,38 @@ TMidiFile ReadMidiFile(const std::string& path) {
   return f;
 }
 
-void QuietLibrary() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-  });
+// The library of Debian's libfluidsynth3, that of fluidsynth 2.2 on.
+constexpr const char* kLibrary = "libfluidsynth.so.3";
+static_assert(FLUIDSYNTH_VERSION_MAJOR == 2 && FLUIDSYNTH_VERSION_MINOR >= 2,
+              "the API of another libfluidsynth soname");
+
+// Each function of libfluidsynth the player calls is a pointer of the same name, which the
+// calls below find before the library's own declaration; LoadFluidsynth fills them.
+#define FLUID_FUNCTIONS(X)                                                                    \
+  X(fluid_set_log_function) X(new_fluid_settings) X(fluid_settings_setnum)                    \
+  X(delete_fluid_settings) X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload)     \
+  X(fluid_synth_write_s16) X(fluid_synth_all_notes_off) X(new_fluid_player)                   \
+  X(delete_fluid_player) X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop)    \
+  X(fluid_player_seek) X(fluid_player_get_status) X(fluid_player_get_current_tick)
+#define FLUID_POINTER(name) decltype(&::name) name = nullptr;
+FLUID_FUNCTIONS(FLUID_POINTER)
+#undef FLUID_POINTER
+
+// Loads libfluidsynth on the first call, quiet (its messages are not the program's); false,
+// with the loader's reason in Why, when it cannot be loaded or lacks a function.
+bool LoadFluidsynth(std::string& why) {
+  static std::string failure;
+  static const bool loaded = [] {
+#define FLUID_ENTRY(name) dynlib::TFunction{#name, &name},
+    const dynlib::TFunction table[] = {FLUID_FUNCTIONS(FLUID_ENTRY)};
+#undef FLUID_ENTRY
+    if (!dynlib::OpenSystem(kLibrary, table, failure)) return false;
+    for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG})
+      fluid_set_log_function(level, nullptr, nullptr);
+    return true;
+  }();
+  if (!loaded) why = "the synthesiser's library cannot be loaded: " + failure;
+  return loaded;
 }
 
 // The synthesiser with its soundfont, or why it cannot start.
@@ -255,8 +281,8 @@ struct TSynth {
 };
 
 TSynth StartSynth() {
-  QuietLibrary();
   TSynth s;
+  if (!LoadFluidsynth(s.Failure)) return s;
   s.Settings = new_fluid_settings();
   if (s.Settings) fluid_settings_setnum(s.Settings, "synth.sample-rate", audio::DeviceRate());
   s.Synth = s.Settings ? new_fluid_synth(s.Settings) : nullptr;

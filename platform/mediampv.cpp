@@ -6,6 +6,8 @@
 // that position, seek and play again work as on the other players. Between files the
 // handle keeps its sound output, so the next sound starts without opening it again. Video
 // is rendered with mpv's software renderer and drawn into the console window's framebuffer.
+// libmpv, with the two hundred libraries it brings, is loaded when the first player starts,
+// not with the program: most runs play no medium, and its load took most of every start.
 #include <mpv/client.h>
 #include <mpv/render.h>
 
@@ -16,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/dynlib.h"
 #include "platform/mediaplayers.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
@@ -31,9 +34,41 @@ enum : uint64_t { kOtherReply = 0, kLoadReply = 1, kDurationReply = 2 };
 // Observed properties, by reply id.
 enum : uint64_t { kEofReached = 1, kTimePos = 2, kPause = 3, kCurrentAo = 4 };
 
-// Starts an mpv handle, which takes a while: on a thread of its own, so that the first open
-// does not wait for it. Gives the handle, or nothing with the reason in Why.
+// The library of Debian's libmpv2, whose soname follows the client API's major version.
+constexpr const char* kLibrary = "libmpv.so.2";
+static_assert(MPV_CLIENT_API_VERSION >> 16 == 2, "the API of another libmpv soname");
+
+// Each function of libmpv the player calls is a pointer of the same name, which the calls
+// below find before the library's own declaration; LoadMpv fills them.
+#define MPV_FUNCTIONS(X)                                                                   \
+  X(mpv_create) X(mpv_set_option_string) X(mpv_initialize) X(mpv_error_string)             \
+  X(mpv_terminate_destroy) X(mpv_observe_property) X(mpv_set_wakeup_callback)              \
+  X(mpv_wait_event) X(mpv_command_node_async) X(mpv_command_async)                         \
+  X(mpv_get_property_async) X(mpv_set_property_async) X(mpv_render_context_create)         \
+  X(mpv_render_context_free) X(mpv_render_context_update) X(mpv_render_context_render)
+#define MPV_POINTER(name) decltype(&::name) name = nullptr;
+MPV_FUNCTIONS(MPV_POINTER)
+#undef MPV_POINTER
+
+// Loads libmpv on the first call, from whichever player's start comes first; false, with
+// the loader's reason in Why, when it cannot be loaded or lacks a function.
+bool LoadMpv(std::string& why) {
+  static std::string failure;
+  static const bool loaded = [] {
+#define MPV_ENTRY(name) dynlib::TFunction{#name, &name},
+    const dynlib::TFunction table[] = {MPV_FUNCTIONS(MPV_ENTRY)};
+#undef MPV_ENTRY
+    return dynlib::OpenSystem(kLibrary, table, failure);
+  }();
+  if (!loaded) why = "libmpv cannot be loaded: " + failure;
+  return loaded;
+}
+
+// Starts an mpv handle, which takes a while (the library's load, the first time): on a
+// thread of its own, so that the first open does not wait for it. Gives the handle, or
+// nothing with the reason in Why.
 mpv_handle* StartHandle(bool silent, std::string& why) {
+  if (!LoadMpv(why)) return nullptr;
   mpv_handle* mpv = mpv_create();
   if (!mpv) {
     why = "libmpv cannot start";

@@ -10,8 +10,9 @@ packages=(
   clang libclang-rt-dev
   # window, fonts, sound
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-  # media: sound and video files, MIDI with a small General MIDI soundfont
-  libmpv-dev libfluidsynth-dev timgm6mb-soundfont
+  # media: sound and video files, MIDI with a small General MIDI soundfont; the program loads
+  # the two libraries when a medium needs them (the -dev packages give their headers)
+  libmpv2 libmpv-dev libfluidsynth3 libfluidsynth-dev timgm6mb-soundfont
   # slide and sample-game pictures and the metric-compatible faces of the game fonts
   libjpeg62-turbo-dev fonts-liberation2
   # opening documents and web addresses with their programs

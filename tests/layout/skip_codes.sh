@@ -20,7 +20,8 @@ def skips(path):
         text = open(path, encoding="utf-8").read()
     except OSError:
         return False
-    return re.search(r"\bexit 77\b|\bskipped_or_ok\b", text) is not None
+    # own_mounts.bash ends the script that sources it with 77 where it cannot run.
+    return re.search(r"\bexit 77\b|\bskipped_or_ok\b|/own_mounts\.bash", text) is not None
 bad = []
 for test in json.load(sys.stdin)["tests"]:
     scripts = [a for a in test.get("command", []) if a.startswith(root + "/tests/") and a.endswith(".sh")]

@@ -6,17 +6,7 @@
 # it runs in a mount namespace of its own, where a copy of espeak-ng's data folder is mounted
 # over the folder, and the copy loses the file.
 # Arguments: the program, the source folder.
-if [ -z "${BRELVIN_OWN_MOUNTS:-}" ]; then
-  # As root a mount namespace of its own; otherwise one inside a user namespace.
-  for how in "-m" "-r -m"; do
-    # shellcheck disable=SC2086
-    if unshare $how true 2>/dev/null; then
-      BRELVIN_OWN_MOUNTS=1 exec unshare $how bash "$0" "$@"
-    fi
-  done
-  echo "cannot run here: no mount namespace can be made (unshare -m and unshare -r -m fail)"
-  exit 77
-fi
+source "$(dirname "$0")/../support/own_mounts.bash"
 source "$(dirname "$0")/desktop_program.bash"
 
 scenario="espeak-ng's data folder"
@@ -26,10 +16,7 @@ for candidate in /usr/lib/*/espeak-ng-data /usr/share/espeak-ng-data; do
 done
 [ -n "$data" ] || fail "no espeak-ng data folder with pt_dict"
 cp -a "$data" "$work/espeak-ng-data"
-if ! mount --bind "$work/espeak-ng-data" "$data" 2>"$work/mount.txt"; then
-  echo "cannot run here: no bind mount in its mount namespace: $(cat "$work/mount.txt")"
-  exit 77
-fi
+mount_over "$work/espeak-ng-data" "$data"
 
 # speak_with TYPE HIDDEN LINE: with engine type TYPE and espeak-ng's data file HIDDEN away,
 # the program speaks from its start, standard error holds LINE (a pattern), and Esc ends it.
