@@ -188,7 +188,7 @@ bool detail::StopAsked() {
 int RunScript(const std::string& FileName, const std::string& StartLabel, int& LastLine) {
   if (!LoadScript(FileName)) return ScriptFileNotLoaded;
   ResetRunState();
-  KrCrt::BreakRequested = false;  // a Ctrl+Break before the run is not meant for it
+  KrCrt::ClearBreakRequest();  // a Ctrl+Break before the run is not meant for it
   int result;
   if (!StartLabel.empty() && !FindScriptLabel(StartLabel)) {
     result = ScriptLabelNotFound;
