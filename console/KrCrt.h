@@ -36,16 +36,19 @@ struct TMessageHook {
 };
 
 // ---- shared console state ----
-// Names of fields of the console's one state record (a reset restores them all); those other
-// modules only read are read-only.
+// Names of fields of the console's state records (the screen's, and the keyboard's for the
+// break request and the focus report; ResetForTests restores them all); those other modules
+// only read are read-only.
 extern const uintptr_t& ConsoleWindow;
 extern uint8_t& TextAttribute;      // background x 16 + foreground
 extern const TTextWindow& TextWindow;  // set by SetTextWindow
 extern bool& BreakEnabled;          // Ctrl+Break ends the program; Alt keys go to the system
 // Set by Ctrl+Break while BreakEnabled is off (a game being edited), when it cannot end the
 // program: the running script stops at its next look at the messages, and so does a wait
-// inside it that keeps the messages flowing (a connection being made). A run clears it first.
-extern bool& BreakRequested;
+// inside it that keeps the messages flowing (a connection being made). A run clears it first
+// (ClearBreakRequest).
+extern const bool& BreakRequested;
+void ClearBreakRequest();
 // While a script runs (it turns this on for its length, and the earlier setting is given
 // back), a Ctrl+Break that raises BreakRequested also cuts short what the console does for
 // it: the key read that waits meanwhile, or the next one, gives Esc (once for each break; a
@@ -55,7 +58,9 @@ bool SetBreakCutsShort(bool On);
 // Ctrl+Break asked the script that runs to stop: what waits or speaks for it ends as well.
 bool BreakCutsShort();
 extern bool& TextPaintSuppressed;   // repaints leave the text cells alone
-extern bool& FocusReport;           // focus changes are queued as KeyFocusGained / KeyFocusLost
+// Focus changes are queued as KeyFocusGained / KeyFocusLost; nothing turns it on but tests
+// (SetFocusReportForTests).
+extern const bool& FocusReport;
 extern TMessageHook& WaveDoneHook;  // MM_WOM_DONE (957)
 extern TMessageHook& MciNotifyHook; // MM_MCINOTIFY (953)
 // Closing the window (its Close button or Alt+F4): while CloseHook is set it runs instead of
@@ -172,5 +177,6 @@ TScreenSnapshot SnapshotScreen();
 // Destroys the window and puts every piece of console state back to program start. Call it
 // after messages::ResetForTests, which drops the console's window procedure.
 void ResetForTests();
+void SetFocusReportForTests(bool On);
 
 }  // namespace KrCrt

@@ -44,6 +44,8 @@ struct TState {
   bool BreakCutsShortOn = false;
   bool BreakEscOwed = false;
   bool LastForBreak = false;  // the last key read is such an Esc
+  bool BreakRequested = false;
+  bool FocusReport = false;
   int BrailleMode = 0;
   uint8_t ChordDots = 0;
   uint8_t ChordKeysDown = 0;
@@ -236,7 +238,14 @@ bool LastKeyForBreak() { return gState.LastForBreak; }
 
 }  // namespace detail
 
-bool BreakCutsShort() { return BreakRequested && gState.BreakCutsShortOn; }
+const bool& BreakRequested = gState.BreakRequested;
+const bool& FocusReport = gState.FocusReport;
+
+bool BreakCutsShort() { return gState.BreakRequested && gState.BreakCutsShortOn; }
+
+void ClearBreakRequest() { gState.BreakRequested = false; }
+
+void SetFocusReportForTests(bool On) { gState.FocusReport = On; }
 
 bool SetBreakCutsShort(bool on) {
   gState.BreakEscOwed = false;
@@ -358,7 +367,7 @@ void OnConsoleKeyDown(uint32_t vk, uint8_t mods, uint64_t at) {
   bool ctrl = mods & messages::ModCtrl, alt = mods & messages::ModAlt;
   if (vk == keys::VK_CANCEL) {
     if (BreakEnabled) TerminateConsole();
-    BreakRequested = true;
+    gState.BreakRequested = true;
     gState.BreakEscOwed = gState.BreakCutsShortOn;
     return;
   }

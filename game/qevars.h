@@ -101,7 +101,12 @@ struct TJogo {
   bool Narrating = false;    // not stored in the game file
 };
 
-// The game-state globals of the game application.
+// The game-state globals of the game application. The modules that share the game set them,
+// so they stay writable: the game itself (NewGame, the file reader, the editors, the importer),
+// its file's name (start-up, the file dialogues, the game editor), the stamp (the reader and
+// writer), the selections (the place and slide editors), the folders and their list (start-up,
+// the folder dialogues, the player, the game editor), the play (the player; the place scripts
+// set the score and the next place), the comment count (the reader, the general-data form).
 extern TJogo& Game;
 extern std::string& GameFileName;
 // The game file as this copy last read or wrote it: a save over a file that has changed since

@@ -39,13 +39,17 @@ TState gState;
 }  // namespace
 
 int32_t& CurrentScriptLine = gState.CurrentScriptLine;
-bool& ScriptFailed = gState.ScriptFailed;
+const bool& ScriptFailed = gState.ScriptFailed;
 bool& ScriptTerminated = gState.ScriptTerminated;
 bool& ScriptDebugMode = gState.ScriptDebugMode;
 TScriptCallStack& ScriptCallStack = gState.ScriptCallStack;
 int32_t& ScriptIoStatus = gState.ScriptIoStatus;
-TScriptHostCallback& ScriptHostCallback = gState.ScriptHostCallback;
-TScriptClockBase& ScriptClockBase = gState.ScriptClockBase;
+const TScriptHostCallback& ScriptHostCallback = gState.ScriptHostCallback;
+const TScriptClockBase& ScriptClockBase = gState.ScriptClockBase;
+
+void SetScriptFailedForTests(bool Failed) { gState.ScriptFailed = Failed; }
+void SetScriptHostForTests(TScriptHostCallback Host) { gState.ScriptHostCallback = Host; }
+void SetScriptClockBaseForTests(TScriptClockBase Base) { gState.ScriptClockBase = Base; }
 
 namespace {
 
@@ -91,7 +95,7 @@ bool IsRefusedInline(std::string_view keyword) {
 
 void ResetRunState() {
   CurrentScriptLine = 1;
-  ScriptFailed = false;
+  gState.ScriptFailed = false;
   ScriptTerminated = false;
   ScriptCallStack.Depth = 0;
   ScriptIoStatus = 0;
@@ -124,7 +128,7 @@ bool ExecuteScriptLine(std::string_view Line, bool Inline) {
       blank == std::string_view::npos ? std::string_view() : Line.substr(blank + 1);
   if (Inline && IsRefusedInline(keyword)) return false;
   const bool result = DispatchCommand(keyword, args);
-  ScriptFailed = !result;
+  gState.ScriptFailed = !result;
   return result;
 }
 
@@ -188,7 +192,7 @@ bool detail::StopAsked() {
 int RunScript(const std::string& FileName, const std::string& StartLabel, int& LastLine) {
   if (!LoadScript(FileName)) return ScriptFileNotLoaded;
   ResetRunState();
-  KrCrt::BreakRequested = false;  // a Ctrl+Break before the run is not meant for it
+  KrCrt::ClearBreakRequest();  // a Ctrl+Break before the run is not meant for it
   int result;
   if (!StartLabel.empty() && !FindScriptLabel(StartLabel)) {
     result = ScriptLabelNotFound;
@@ -217,15 +221,15 @@ int RunScript(const std::string& FileName, const std::string& StartLabel, int& L
 }
 
 int RunScriptWithHost(const std::string& FileName, TScriptHostCallback Host, int& LastLine) {
-  ScriptHostCallback = Host;
+  gState.ScriptHostCallback = Host;
   const int result = RunScript(FileName, "", LastLine);
-  ScriptHostCallback = nullptr;
+  gState.ScriptHostCallback = nullptr;
   return result;
 }
 
 void ResetScriptInterpreter() {
   ResetRunState();
-  ScriptHostCallback = nullptr;
+  gState.ScriptHostCallback = nullptr;
   ClearScriptVariables();
   CloseAllChannels();
   ScriptTerminated = true;  // every run clears it again
@@ -233,8 +237,8 @@ void ResetScriptInterpreter() {
   uint16_t year, month, day, weekday, hour, minute, second, hundredths;
   KrCrt::GetTodayDate(year, month, day, weekday);
   KrCrt::GetNowTime(hour, minute, second, hundredths);
-  ScriptClockBase.Weekday = weekday;
-  ScriptClockBase.Centiseconds = ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
+  gState.ScriptClockBase.Weekday = weekday;
+  gState.ScriptClockBase.Centiseconds = ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
 }
 
 void ResetForTests() {

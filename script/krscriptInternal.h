@@ -31,8 +31,11 @@ inline constexpr int MaxInlineDepth = 20;
 inline constexpr std::size_t MaxTextValue = 1 << 20;
 
 // ---- run state (krscript.cpp) ----
+// Fields of the run's state record. The commands that move the run (jumps, calls, FIM, DEBUG)
+// and those that report to CHECA set theirs; the failure, the host and the clock base only
+// the run itself sets.
 extern int32_t& CurrentScriptLine;
-extern bool& ScriptFailed;
+extern const bool& ScriptFailed;
 extern bool& ScriptTerminated;
 extern bool& ScriptDebugMode;
 struct TScriptCallStack {
@@ -41,13 +44,17 @@ struct TScriptCallStack {
 };
 extern TScriptCallStack& ScriptCallStack;
 extern int32_t& ScriptIoStatus;  // what CHECA reads
-extern TScriptHostCallback& ScriptHostCallback;
+extern const TScriptHostCallback& ScriptHostCallback;
 // The moment of the last reset, from which SEJA TEMPO counts.
 struct TScriptClockBase {
   int Weekday = 0;  // 0 = Sunday
   int32_t Centiseconds = 0;
 };
-extern TScriptClockBase& ScriptClockBase;
+extern const TScriptClockBase& ScriptClockBase;
+// For tests: the state a run or a reset would leave.
+void SetScriptFailedForTests(bool Failed);
+void SetScriptHostForTests(TScriptHostCallback Host);
+void SetScriptClockBaseForTests(TScriptClockBase Base);
 
 // When a look at the window's messages is due (every 20 ms of a run), handles them: Ctrl+Break
 // with breaks on and a close request end the program from there. True when Ctrl+Break asked

@@ -21,6 +21,7 @@
 #include "speech/krlenum.h"
 #include "speech/krsapi.h"
 #include "speech/krwav.h"
+#include "speech/krwinInternal.h"
 
 namespace krwin {
 
@@ -45,12 +46,12 @@ TState gState;
 }  // namespace
 
 const std::string& StartupFolder = gState.StartupFolder;
-std::string& ProgramSoundFolder = gState.ProgramSoundFolder;
-std::string& LetterSoundFolder = gState.LetterSoundFolder;
+const std::string& ProgramSoundFolder = gState.ProgramSoundFolder;
+const std::string& LetterSoundFolder = gState.LetterSoundFolder;
 bool& SpeechEngineActive = gState.SpeechEngineActive;
-int& PauseAfterPeriod = gState.PauseAfterPeriod;
-int& PauseAfterComma = gState.PauseAfterComma;
-int& PauseAfterColon = gState.PauseAfterColon;
+const int& PauseAfterPeriod = gState.PauseAfterPeriod;
+const int& PauseAfterComma = gState.PauseAfterComma;
+const int& PauseAfterColon = gState.PauseAfterColon;
 bool& LineEditorEcho = gState.LineEditorEcho;
 
 namespace {
@@ -323,8 +324,8 @@ void SpeechInit(int speed, const std::string& soundFolder) {
   if (speed < 1 || speed > 5) speed = 3;
   LoadVoiceProfile(speed);
   if (int result = krTradut::InitDiphoneSpeech(); result != 0) FatalStart(result);
-  ProgramSoundFolder = WithBackslash(soundFolder);
-  LetterSoundFolder = WithBackslash(settings::ReadProfileString(
+  gState.ProgramSoundFolder = WithBackslash(soundFolder);
+  gState.LetterSoundFolder = WithBackslash(settings::ReadProfileString(
       settings::FamilySettingsPath(), "TRADUTOR", "DIRLETRAS", kDefaultLetters, kIniValueSize));
   LoadVoiceProfile(speed);
   SpeechEngineActive = false;
@@ -347,9 +348,9 @@ void LoadVoiceProfile(int level) {
                           IniNumber("SINTETIZADOR", "INTERPAL" + digits, 0),
                           text::IsTrueFlag(ReadFamilyIni("SINTETIZADOR", "CORTAFALA" + digits)),
                           text::IsTrueFlag(ReadFamilyIni("SINTETIZADOR", "RAPIDINHO" + digits)));
-  PauseAfterPeriod = PauseSetting("PAUSAPONTO" + digits, 250);
-  PauseAfterComma = PauseSetting("PAUSAVIRG" + digits, 150);
-  PauseAfterColon = PauseSetting("PAUSADOISPONTOS" + digits, 200);
+  gState.PauseAfterPeriod = PauseSetting("PAUSAPONTO" + digits, 250);
+  gState.PauseAfterComma = PauseSetting("PAUSAVIRG" + digits, 150);
+  gState.PauseAfterColon = PauseSetting("PAUSADOISPONTOS" + digits, 200);
 }
 
 void SetRecordedVoiceOptions(int firstTrim, int secondTrim, int wordGap, bool cutSpeech,
@@ -559,5 +560,16 @@ void OpenDocument(const std::string& fullName) {
 }
 
 void ResetForTests() { gState = TState{}; }
+
+void SetSoundFoldersForTests(std::string_view Program, std::string_view Letters) {
+  gState.ProgramSoundFolder = Program;
+  gState.LetterSoundFolder = Letters;
+}
+
+void SetPausesForTests(int Period, int Comma, int Colon) {
+  gState.PauseAfterPeriod = Period;
+  gState.PauseAfterComma = Comma;
+  gState.PauseAfterColon = Colon;
+}
 
 }  // namespace krwin

@@ -9,15 +9,15 @@
 namespace krwin {
 
 // ---- front-end state ----
-// Names of the fields of the front end's one state record (a reset restores them all); the
-// start-up folder is read-only; the others are set outside this file too (the line editor,
-// the speak tool, tests).
-extern const std::string& StartupFolder;  // no trailing '\'
-extern std::string& ProgramSoundFolder;   // trailing '\' unless empty
-extern std::string& LetterSoundFolder;    // trailing '\' unless empty
+// Names of the fields of the front end's one state record (a reset restores them all). Only
+// the front end sets them (InitSpeechFrontEnd, SpeechInit, LoadVoiceProfile), but for
+// SpeechEngineActive, which the speak tool clears when it closes the engine itself to speak
+// with the recorded voice.
+extern const std::string& StartupFolder;       // no trailing '\'
+extern const std::string& ProgramSoundFolder;  // trailing '\' unless empty
+extern const std::string& LetterSoundFolder;   // trailing '\' unless empty
 extern bool& SpeechEngineActive;
-extern int &PauseAfterPeriod, &PauseAfterComma, &PauseAfterColon;
-extern bool& LineEditorEcho;
+extern const int &PauseAfterPeriod, &PauseAfterComma, &PauseAfterColon;
 
 // ---- settings and start-up ----
 // A key of the family settings file (Windows folder first, else the start-up folder), with
@@ -65,6 +65,10 @@ void OpenDocument(const std::string& name);
 void WaitWhileSpeaking();
 
 void ResetForTests();
+// For tests: the folders SpeechInit would take, and the recorded voice's pauses that
+// LoadVoiceProfile would read, without a settings file.
+void SetSoundFoldersForTests(std::string_view Program, std::string_view Letters);
+void SetPausesForTests(int Period, int Comma, int Colon);
 
 }  // namespace krwin
 

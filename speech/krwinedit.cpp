@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "speech/krHora.h"
 #include "speech/krwin.h"
+#include "speech/krwinInternal.h"
 #include "widgets/lumestra.h"
 
 namespace krwin {

@@ -27,7 +27,7 @@ class SayMessageTest : public ::testing::Test {
     ::setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
     backends::Choose();
     testsupport::ResetGame();
-    krwin::ProgramSoundFolder = "c:\\sons\\";
+    krwin::SetSoundFoldersForTests("c:\\sons\\", krwin::LetterSoundFolder);
   }
   void TearDown() override {
     testsupport::ResetGame();

@@ -193,7 +193,7 @@ TEST_F(ConsoleTest, FocusKeysOnlyWithFocusReport) {
   messages::Post(messages::WM_KILLFOCUS);
   messages::Post(messages::WM_SETFOCUS);
   EXPECT_EQ(Drain(), std::vector<int>{});
-  FocusReport = true;
+  SetFocusReportForTests(true);
   messages::Post(messages::WM_KILLFOCUS);
   messages::Post(messages::WM_SETFOCUS);
   EXPECT_EQ(Drain(), (std::vector<int>{KeyFocusLost, KeyFocusGained}));

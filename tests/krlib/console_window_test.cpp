@@ -121,7 +121,7 @@ TEST_F(ConsoleTest, CloseRequestEndsUnlessDisabled) {
 TEST_F(ConsoleTest, FocusEventsReachTheConsole) {
   SmallFont();
   EnsureConsoleWindow();
-  FocusReport = true;
+  SetFocusReportForTests(true);
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   KeyWaiting();

@@ -57,7 +57,7 @@ class EditorTest : public ::testing::Test {
                              "_VELOC", "_FON97", "_hora", "_horas", "_de", "dtmf_1", "dtmf_2"})
       root.Write(kLettersHost + name + ".wav", MarkedWave(std::string("\2") + name));
     krTradut::LettersFolder = kLetters;
-    krwin::LetterSoundFolder = kLetters;
+    krwin::SetSoundFoldersForTests(krwin::ProgramSoundFolder, kLetters);
     setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
     setenv("BRELVIN_TEST_INPUT", (root.path() + "/keys.txt").c_str(), 1);
     backends::Choose();

@@ -86,7 +86,7 @@ class WidgetTest : public consoletest::ConsoleTest {
 
   // A recorded program sound of that name.
   void RecordedSound(const std::string& name) {
-    krwin::ProgramSoundFolder = "c:\\sons\\";
+    krwin::SetSoundFoldersForTests("c:\\sons\\", krwin::LetterSoundFolder);
     std::string image(44 + 64, '\x80');
     krwin::FillWaveHeader(reinterpret_cast<uint8_t*>(image.data()), 64, 11025, 8, 1);
     root.Write("c/sons/" + name + ".wav", image);

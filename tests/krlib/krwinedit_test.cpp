@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "speech/krTradut.h"
 #include "speech/krwin.h"
+#include "speech/krwinInternal.h"
 
 namespace {
 

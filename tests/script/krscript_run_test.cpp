@@ -171,7 +171,7 @@ TEST_F(RunTest, InlineCommandsRefuseBlocksAndLoops) {
   for (const char* line : {"REPETE I 3", "enquanto a = 1", "senao", "SENAO", "senão", "SENÃO",
                            "fim se", "Fim"}) {
     for (bool failedBefore : {false, true}) {
-      detail::ScriptFailed = failedBefore;
+      detail::SetScriptFailedForTests(failedBefore);
       EXPECT_FALSE(detail::ExecuteInlineCommand(text::Utf8ToCp1252(line))) << line;
       EXPECT_EQ(detail::ScriptFailed, failedBefore) << line;
     }
@@ -244,11 +244,11 @@ TEST_F(RunTest, VariablesLastFromRunToRunUntilTheReset) {
 
 TEST_F(RunTest, ResetClearsRunStateAndTakesTheClock) {
   detail::CurrentScriptLine = 40;
-  detail::ScriptFailed = true;
+  detail::SetScriptFailedForTests(true);
   detail::ScriptCallStack.Depth = 3;
   detail::ScriptIoStatus = 9;
-  detail::ScriptHostCallback = [](const std::string&, std::string&) {};
-  detail::ScriptClockBase = {};
+  detail::SetScriptHostForTests([](const std::string&, std::string&) {});
+  detail::SetScriptClockBaseForTests({});
   ResetScriptInterpreter();
   EXPECT_EQ(detail::CurrentScriptLine, 1);
   EXPECT_FALSE(detail::ScriptFailed);
@@ -265,7 +265,7 @@ TEST_F(RunTest, ResetClearsRunStateAndTakesTheClock) {
 }
 
 TEST_F(RunTest, ARunStartsWithAFreshRunState) {
-  detail::ScriptFailed = true;
+  detail::SetScriptFailedForTests(true);
   detail::ScriptCallStack.Depth = 5;
   detail::ScriptIoStatus = 3;
   int last;

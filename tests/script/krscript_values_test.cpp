@@ -195,7 +195,7 @@ TEST_F(ValueTest, ClockWords) {
   EXPECT_LT(elapsed, 6000);
   // A base taken yesterday at 23:00 keeps counting across midnight.
   const TClock now = TClock::Now();
-  detail::ScriptClockBase = {(now.weekday + 6) % 7, 23 * 3600 * 100};
+  detail::SetScriptClockBaseForTests({(now.weekday + 6) % 7, 23 * 3600 * 100});
   ASSERT_EQ(Run({"SEJA T = TEMPO"}, last), ScriptRunOk);
   const TClock later = TClock::Now();  // a loaded machine may take long over the run
   ASSERT_TRUE(detail::IsIntegerText(Var("T"), elapsed));

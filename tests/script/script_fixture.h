@@ -30,7 +30,7 @@ class ScriptTest : public ::testing::Test {
     backends::Choose();
     testsupport::ResetScript();
     // The recorded voice's pauses after ':' and the like only make the tests slow.
-    krwin::PauseAfterPeriod = krwin::PauseAfterComma = krwin::PauseAfterColon = 0;
+    krwin::SetPausesForTests(0, 0, 0);
   }
   void TearDown() override {
     testsupport::ResetScript();

@@ -13,6 +13,7 @@
 #include "platform/audio.h"
 #include "platform/dynlib.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "speech/krsapi.h"
@@ -410,11 +411,11 @@ TEST_F(Ivora, AStoppedTextIsNotMadeOnPastItsPhrase) {
   for (const Stop stop : {Stop::None, Stop::Key, Stop::Break}) {
     fake_->calls.clear();
     if (stop == Stop::Key) KrCrt::PushKey('q');
-    KrCrt::BreakRequested = stop == Stop::Break;
     const bool cutsShort = KrCrt::SetBreakCutsShort(true);
+    if (stop == Stop::Break) KrCrt::OnConsoleKeyDown(keys::VK_CANCEL, messages::ModCtrl, 0);
     uttsIvora::TtsSpeak("Sol. Lua. Mar.");
     KrCrt::SetBreakCutsShort(cutsShort);
-    KrCrt::BreakRequested = false;
+    KrCrt::ClearBreakRequest();
     const std::vector<std::string> writes = Writes();
     auto made = [&](const char* word) {
       return std::find(writes.begin(), writes.end(), std::string(";") + word + "\r\n") !=
