@@ -267,7 +267,7 @@ TEST_F(BreakTest, CtrlBreakCutsShortAPauseAKeyReadOrASendThatTakesLong) {
 // sound plays out.
 TEST_F(BreakTest, CtrlBreakStopsTheSpeechBeingWaitedFor) {
   KrCrt::BreakEnabled = false;
-  krwin::LetterSoundFolder = "c:\\letras\\";
+  krwin::SetSoundFoldersForTests(krwin::ProgramSoundFolder, "c:\\letras\\");
   std::string sound(44, '\0');  // a second of sound
   krwin::FillWaveHeader(reinterpret_cast<uint8_t*>(sound.data()), 11025, 11025, 8, 1);
   sound.append(11025, '\x60');
