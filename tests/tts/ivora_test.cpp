@@ -408,6 +408,7 @@ TEST_F(Ivora, TheAdapterFindsItsFilesFromTheSettings) {
 TEST_F(Ivora, AStoppedTextIsNotMadeOnPastItsPhrase) {
   ASSERT_TRUE(Init());
   enum class Stop { None, Key, Break };
+  KrCrt::BreakEnabled = false;  // as while a game is edited: the break asks the script to stop
   for (const Stop stop : {Stop::None, Stop::Key, Stop::Break}) {
     fake_->calls.clear();
     if (stop == Stop::Key) KrCrt::PushKey('q');
