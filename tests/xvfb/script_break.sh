@@ -37,12 +37,13 @@ game() {
 
 # The CPU time the program has used, in clock ticks (hundredths of a second).
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-# busy: the program used most of a processor over the last second: its script is running.
+# busy [TICKS]: the program used most of a processor over the last second (or TICKS
+# hundredths of one): its script is running.
 busy() {
   local before
   before=$(cpu_ticks) || return 1
   sleep 1
-  [ $(($(cpu_ticks) - before)) -ge 50 ]
+  [ $(($(cpu_ticks) - before)) -ge "${1:-50}" ]
 }
 # connecting PORT: the program is making a connection to PORT on the loopback address.
 connecting() {
@@ -188,7 +189,7 @@ stops_while_edited() {
   quiet
   # A script that keeps the program busy is waited for: a slow machine may still be busy with
   # the edit menu's keys in a silence between their words.
-  within 60 "${started:-true}" || fail "the script did not start"
+  within 60 ${started:-true} || fail "the script did not start"
   at=$(audio_size)
   xdotool key ctrl+Pause
   within 60 heard_after "$at" || fail "nothing was said after Ctrl+Break"
@@ -247,7 +248,9 @@ if in_part console; then
   # that much more.
   sed -i 's/^\[VIDEO\]\r$/&\nALTURALETRA=96\r\nLARGURALETRA=48\r/' "$ini"
   scenario="the edited game's ESCREVE of 1 MiB to the console, again and again, Ctrl+Break"
-  started=busy stops_while_edited "${mebibyte[@]}" '@a' 'escreve mudo A' 'desvia @a'
+  # A fifth of a processor: repainting letters this large keeps the X server busy too, which
+  # leaves the program less on a loaded machine; the edit menu, waiting, takes next to none.
+  started="busy 20" stops_while_edited "${mebibyte[@]}" '@a' 'escreve mudo A' 'desvia @a'
 fi
 # sounding N: something was heard in each of N seconds on end.
 sounding() {
