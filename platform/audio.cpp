@@ -89,6 +89,7 @@ struct TState {
   uint64_t StreamFramesPlayed = 0;
 
   bool Held = false;  // the test hook's hold
+  bool OutputHeld = false;
 };
 
 std::mutex gLock;
@@ -161,7 +162,7 @@ void Callback(void*, Uint8* stream, int len) {
   std::vector<int32_t> mix(count, 0);
   std::lock_guard lock(gLock);
   if (SoundingLocked()) gDevice.Sounded = true;
-  if (gState.Held) {
+  if (gState.Held || gState.OutputHeld) {
     std::fill_n(stream, len, 0);
     return;
   }
@@ -496,6 +497,11 @@ void SetImmediateForTests(bool immediate) {
   std::lock_guard lock(gLock);
   gDevice.ImmediateOverride = immediate;
   if (!immediate && gDevice.Tried && !gDevice.Works) gDevice.Tried = false;
+}
+
+void HoldOutput(bool hold) {
+  std::lock_guard lock(gLock);
+  gState.OutputHeld = hold;
 }
 
 void HoldMixerForTests(bool hold) {

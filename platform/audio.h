@@ -120,6 +120,9 @@ bool DeviceOpen();
 // that has not stopped yet) is dropped, instead of opening the device again, whose thread
 // would mix from the state being destroyed. A test may call it; ResetForTests undoes it.
 void CloseForExit();
+// While held, the device plays silence and what is queued waits: the window holds the sound
+// until it is on the screen, so that what is heard is never ahead of what is seen.
+void HoldOutput(bool hold);
 // Test hook: the next device opens use this value, and SDL's device, whatever the run's.
 void SetImmediateForTests(bool immediate);
 // Test hook: while held, the device plays silence and what is queued waits, so that a test

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/audio.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
 #include "platform/text.h"
@@ -65,6 +66,33 @@ void PostWindowEvent(const SDL_WindowEvent& e) {
   }
 }
 
+// A window the manager never shows ends the program, failing: nobody can reach it.
+constexpr int kNeverShownStatus = 1;
+
+// Nothing is heard before the window is seen: the sound queued meanwhile waits.
+void EndShowWait() {
+  gState.ShowPending = false;
+  audio::HoldOutput(false);
+}
+
+// The window asked to be shown at its creation is looked at on every pump until it is; then
+// what was drawn meanwhile comes to the screen, and then the sound held for it is heard.
+void ShowWhenMapped() {
+  if (!gState.ShowPending) return;
+  if (!x11::Gone().empty()) return EndShowWait();
+  std::string why;
+  switch (x11::LookAtMap(gState.Window, why)) {
+    case x11::TMapProgress::Waiting: return;
+    case x11::TMapProgress::Failed:
+      testmode::Diag("window", why);
+      std::exit(kNeverShownStatus);
+    case x11::TMapProgress::Mapped: break;
+  }
+  SDL_ShowWindow(gState.Window);
+  Refresh();
+  EndShowWait();
+}
+
 // The console hears once that the window is gone.
 void ReportGone() {
   if (gState.GoneReported || x11::Gone().empty()) return;
@@ -93,6 +121,7 @@ void NativePump() {
     }
   }
   ReportGone();
+  ShowWhenMapped();
 }
 
 bool SdlDriverShows() {
@@ -132,13 +161,11 @@ bool Create(std::string_view caption, int width, int height) {
     testmode::Diag("window", SDL_GetError());
     return false;
   }
-  std::string why;
-  if (!x11::MapAndAwait(gState.Window, why)) {
-    testmode::Diag("window", why);
-    SDL_DestroyWindow(gState.Window);
-    gState.Window = nullptr;
-    return false;
-  }
+  // The window maps while the program goes on drawing into it and queueing its first words,
+  // which are heard once it is on the screen (the pump looks at it).
+  x11::RequestMap(gState.Window);
+  gState.ShowPending = true;
+  audio::HoldOutput(true);
   x11::Watch(gState.Window);
   gState.GoneReported = false;
   GrowFrame(width, height);
@@ -146,7 +173,7 @@ bool Create(std::string_view caption, int width, int height) {
   // The X events themselves, for the time a key was typed.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_StartTextInput();
-  SDL_ShowWindow(gState.Window);
+  ShowWhenMapped();
   return true;
 }
 
@@ -160,6 +187,7 @@ void Maximize() {
 
 void Destroy() {
   if (!gState.Window) return;
+  if (gState.ShowPending) EndShowWait();
   SDL_StopTextInput();
   messages::SetNativePump(nullptr);
   // SDL would wait for ever to see a window that is gone taken off the screen; its record is
