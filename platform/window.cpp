@@ -59,7 +59,10 @@ void PostWindowEvent(const SDL_WindowEvent& e) {
       GrowFrame(e.data1, e.data2);
       messages::Post(messages::WM_PAINT);
       break;
-    case SDL_WINDOWEVENT_EXPOSED: messages::Post(messages::WM_PAINT); break;
+    // The window's showing brings the whole framebuffer to the screen.
+    case SDL_WINDOWEVENT_EXPOSED:
+      if (!gState.ShowPending) messages::Post(messages::WM_PAINT);
+      break;
     // The console answers a close that is disabled, so that the user learns why.
     case SDL_WINDOWEVENT_CLOSE: messages::Post(messages::WM_CLOSE); break;
     default: break;
@@ -88,7 +91,10 @@ void ShowWhenMapped() {
       std::exit(kNeverShownStatus);
     case x11::TMapProgress::Mapped: break;
   }
+  // SDL's own record of the window follows the map (nothing to do once it has seen it).
   SDL_ShowWindow(gState.Window);
+  x11::FocusWithoutManager(gState.Window);
+  gState.ShowPending = false;
   Refresh();
   EndShowWait();
 }
@@ -163,9 +169,8 @@ bool Create(std::string_view caption, int width, int height) {
   }
   // The window maps while the program goes on drawing into it and queueing its first words,
   // which are heard once it is on the screen (the pump looks at it).
-  x11::RequestMap(gState.Window);
-  gState.ShowPending = true;
-  audio::HoldOutput(true);
+  gState.ShowPending = x11::RequestMap(gState.Window);
+  audio::HoldOutput(gState.ShowPending);
   x11::Watch(gState.Window);
   gState.GoneReported = false;
   GrowFrame(width, height);
@@ -173,7 +178,6 @@ bool Create(std::string_view caption, int width, int height) {
   // The X events themselves, for the time a key was typed.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_StartTextInput();
-  ShowWhenMapped();
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/window_x11.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -93,13 +94,14 @@ bool Mapped(Display* display, Window xwindow) {
 
 }  // namespace
 
-void RequestMap(SDL_Window* window) {
+bool RequestMap(SDL_Window* window) {
   Display* display;
   Window xwindow;
-  if (!X11Of(window, display, xwindow)) return;
+  if (!X11Of(window, display, xwindow)) return false;
   gState.MapAskedFirst = gState.MapAskedLast = std::chrono::steady_clock::now();
   XMapRaised(display, xwindow);
   XFlush(display);
+  return true;
 }
 
 TMapProgress LookAtMap(SDL_Window* window, std::string& why) {
@@ -119,6 +121,24 @@ TMapProgress LookAtMap(SDL_Window* window, std::string& why) {
     gState.MapAskedLast = now;
   }
   return TMapProgress::Waiting;
+}
+
+void FocusWithoutManager(SDL_Window* window) {
+  Display* display;
+  Window xwindow;
+  if (!X11Of(window, display, xwindow)) return;
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* value = nullptr;
+  if (check != None)
+    XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                       &format, &count, &left, &value);
+  if (value) XFree(value);
+  if (count > 0) return;
+  XSetInputFocus(display, xwindow, RevertToNone, CurrentTime);
+  XFlush(display);
 }
 
 bool MapAndAwait(SDL_Window* window, std::string& why) {

@@ -12,14 +12,18 @@
 namespace window::x11 {
 
 // Mapping the window, which SDL would wait for without end, while a manager still starting
-// may never map a window asked for meanwhile: RequestMap asks for it and returns at once;
+// may never map a window asked for meanwhile: RequestMap asks for it and returns at once
+// (false when the window is not an X11 one, which is shown as it is made);
 // LookAtMap tells whether it is mapped yet (at once when the window is not an X11 one),
 // asking the window manager again now and then, and gives up after a bounded wait from the
 // request, with the reason in why. MapAndAwait asks and waits, true once mapped.
 enum class TMapProgress { Waiting, Mapped, Failed };
-void RequestMap(SDL_Window* window);
+bool RequestMap(SDL_Window* window);
 TMapProgress LookAtMap(SDL_Window* window, std::string& why);
 bool MapAndAwait(SDL_Window* window, std::string& why);
+// Without a window manager nobody gives the window that is shown the keyboard focus: it takes
+// it, as SDL does when it shows a window itself.
+void FocusWithoutManager(SDL_Window* window);
 
 // From now on the window is watched: its destruction by another program (xdotool
 // windowclose) and the loss of the connection to the X server (xdotool windowkill) are
