@@ -90,6 +90,7 @@ struct TState {
   uint64_t StreamFramesPlayed = 0;
 
   bool Held = false;  // the test hook's hold
+  bool OutputHeld = false;
 };
 
 std::mutex gLock;
@@ -162,7 +163,7 @@ void Callback(void*, Uint8* stream, int len) {
   std::vector<int32_t> mix(count, 0);
   std::lock_guard lock(gLock);
   if (SoundingLocked()) gDevice.Sounded = true;
-  if (gState.Held) {
+  if (gState.Held || gState.OutputHeld) {
     std::fill_n(stream, len, 0);
     return;
   }
@@ -495,6 +496,11 @@ void SetImmediateForTests(bool immediate) {
   gDevice.Id = 0;
   std::lock_guard lock(gLock);
   gDevice.Tried = gDevice.Works = false;
+}
+
+void HoldOutput(bool hold) {
+  std::lock_guard lock(gLock);
+  gState.OutputHeld = hold;
 }
 
 void HoldMixerForTests(bool hold) {

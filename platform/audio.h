@@ -120,6 +120,9 @@ bool DeviceOpen();
 // that has not stopped yet) is dropped, instead of opening the device again, whose thread
 // would mix from the state being destroyed. A test may call it; ResetForTests undoes it.
 void CloseForExit();
+// While held, the device plays silence and what is queued waits: the window holds the sound
+// until it is on the screen, so that what is heard is never ahead of what is seen.
+void HoldOutput(bool hold);
 // Test hook: the device of the rest of the run is none, every block completing at once
 // (true), or SDL's (false), as chosen at start-up; the device open now closes, and the next
 // sound starts the one chosen.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/audio.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
 #include "platform/text.h"
@@ -58,11 +59,44 @@ void PostWindowEvent(const SDL_WindowEvent& e) {
       GrowFrame(e.data1, e.data2);
       messages::Post(messages::WM_PAINT);
       break;
-    case SDL_WINDOWEVENT_EXPOSED: messages::Post(messages::WM_PAINT); break;
+    // The window's showing brings the whole framebuffer to the screen.
+    case SDL_WINDOWEVENT_EXPOSED:
+      if (!gState.ShowPending) messages::Post(messages::WM_PAINT);
+      break;
     // The console answers a close that is disabled, so that the user learns why.
     case SDL_WINDOWEVENT_CLOSE: messages::Post(messages::WM_CLOSE); break;
     default: break;
   }
+}
+
+// A window the manager never shows ends the program, failing: nobody can reach it.
+constexpr int kNeverShownStatus = 1;
+
+// Nothing is heard before the window is seen: the sound queued meanwhile waits.
+void EndShowWait() {
+  gState.ShowPending = false;
+  audio::HoldOutput(false);
+}
+
+// The window asked to be shown at its creation is looked at on every pump until it is; then
+// what was drawn meanwhile comes to the screen, and then the sound held for it is heard.
+void ShowWhenMapped() {
+  if (!gState.ShowPending) return;
+  if (!x11::Gone().empty()) return EndShowWait();
+  std::string why;
+  switch (x11::LookAtMap(gState.Window, why)) {
+    case x11::TMapProgress::Waiting: return;
+    case x11::TMapProgress::Failed:
+      testmode::Diag("window", why);
+      std::exit(kNeverShownStatus);
+    case x11::TMapProgress::Mapped: break;
+  }
+  // SDL's own record of the window follows the map (nothing to do once it has seen it).
+  SDL_ShowWindow(gState.Window);
+  x11::FocusWithoutManager(gState.Window);
+  gState.ShowPending = false;
+  Refresh();
+  EndShowWait();
 }
 
 // The console hears once that the window is gone.
@@ -93,6 +127,7 @@ void NativePump() {
     }
   }
   ReportGone();
+  ShowWhenMapped();
 }
 
 bool SdlDriverShows() {
@@ -132,13 +167,10 @@ bool Create(std::string_view caption, int width, int height) {
     testmode::Diag("window", SDL_GetError());
     return false;
   }
-  std::string why;
-  if (!x11::MapAndAwait(gState.Window, why)) {
-    testmode::Diag("window", why);
-    SDL_DestroyWindow(gState.Window);
-    gState.Window = nullptr;
-    return false;
-  }
+  // The window maps while the program goes on drawing into it and queueing its first words,
+  // which are heard once it is on the screen (the pump looks at it).
+  gState.ShowPending = x11::RequestMap(gState.Window);
+  audio::HoldOutput(gState.ShowPending);
   x11::Watch(gState.Window);
   gState.GoneReported = false;
   GrowFrame(width, height);
@@ -146,7 +178,6 @@ bool Create(std::string_view caption, int width, int height) {
   // The X events themselves, for the time a key was typed.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_StartTextInput();
-  SDL_ShowWindow(gState.Window);
   return true;
 }
 
@@ -160,6 +191,7 @@ void Maximize() {
 
 void Destroy() {
   if (!gState.Window) return;
+  if (gState.ShowPending) EndShowWait();
   SDL_StopTextInput();
   messages::SetNativePump(nullptr);
   // SDL would wait for ever to see a window that is gone taken off the screen; its record is

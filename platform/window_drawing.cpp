@@ -136,7 +136,8 @@ void SetCaret(bool shown, Rect r) {
 }
 
 void Present() {
-  if (!gState.Window || !gState.Frame) return;
+  // A window not shown yet gets the whole framebuffer once it is.
+  if (!gState.Window || !gState.Frame || gState.ShowPending) return;
   SDL_Surface* screen = SDL_GetWindowSurface(gState.Window);
   if (!screen) return;
   if (screen != gState.LastScreen) {  // a new window surface after a size change holds nothing

@@ -16,6 +16,7 @@ struct TState {
   SDL_Surface* Frame = nullptr;
   bool CloseEnabled = true;
   bool GoneReported = false;
+  bool ShowPending = false;  // asked to be shown at its creation, and not seen yet
   bool CaretShown = false;
   Rect Caret;
   // What changed since the last Present, so that only that part travels to the screen.

@@ -1,6 +1,7 @@
 #include "platform/window_x11.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -25,6 +26,8 @@ constexpr auto kMapPollStep = std::chrono::milliseconds(10);
 constexpr uint32_t kSameClockSlackMs = 60000;
 
 struct TState {
+  // The map asked for last: when it was first asked for, and when last.
+  std::chrono::steady_clock::time_point MapAskedFirst, MapAskedLast;
   bool KeyNoted = false;
   Time KeyTime = 0;  // the X server's time of the last key event
   Window Watched = 0;
@@ -91,27 +94,59 @@ bool Mapped(Display* display, Window xwindow) {
 
 }  // namespace
 
-bool MapAndAwait(SDL_Window* window, std::string& why) {
+bool RequestMap(SDL_Window* window) {
   Display* display;
   Window xwindow;
-  if (!X11Of(window, display, xwindow)) return true;
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  for (auto asked = start - kMapAskEvery; !Mapped(display, xwindow);
-       std::this_thread::sleep_for(kMapPollStep)) {
-    auto now = Clock::now();
-    if (now - start >= kMapWaitLimit) {
-      why = "the window manager did not show the window within " +
-            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kMapWaitLimit).count()) +
-            " s";
-      return false;
-    }
-    if (now - asked >= kMapAskEvery) {
-      XMapRaised(display, xwindow);
-      asked = now;
-    }
-  }
+  if (!X11Of(window, display, xwindow)) return false;
+  gState.MapAskedFirst = gState.MapAskedLast = std::chrono::steady_clock::now();
+  XMapRaised(display, xwindow);
+  XFlush(display);
   return true;
+}
+
+TMapProgress LookAtMap(SDL_Window* window, std::string& why) {
+  Display* display;
+  Window xwindow;
+  if (!X11Of(window, display, xwindow) || Mapped(display, xwindow)) return TMapProgress::Mapped;
+  auto now = std::chrono::steady_clock::now();
+  if (now - gState.MapAskedFirst >= kMapWaitLimit) {
+    why = "the window manager did not show the window within " +
+          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kMapWaitLimit).count()) +
+          " s";
+    return TMapProgress::Failed;
+  }
+  if (now - gState.MapAskedLast >= kMapAskEvery) {
+    XMapRaised(display, xwindow);
+    XFlush(display);
+    gState.MapAskedLast = now;
+  }
+  return TMapProgress::Waiting;
+}
+
+void FocusWithoutManager(SDL_Window* window) {
+  Display* display;
+  Window xwindow;
+  if (!X11Of(window, display, xwindow)) return;
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* value = nullptr;
+  if (check != None)
+    XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                       &format, &count, &left, &value);
+  if (value) XFree(value);
+  if (count > 0) return;
+  XSetInputFocus(display, xwindow, RevertToNone, CurrentTime);
+  XFlush(display);
+}
+
+bool MapAndAwait(SDL_Window* window, std::string& why) {
+  RequestMap(window);
+  TMapProgress progress;
+  while ((progress = LookAtMap(window, why)) == TMapProgress::Waiting)
+    std::this_thread::sleep_for(kMapPollStep);
+  return progress == TMapProgress::Mapped;
 }
 
 void Watch(SDL_Window* window) {

@@ -11,11 +11,19 @@
 
 namespace window::x11 {
 
-// Maps the window and waits until it is mapped, asking the window manager again now and then:
-// SDL's own wait has no end, and a manager still starting may never map a window asked for
-// meanwhile. True at once when the window is not an X11 one; false after a bounded wait,
-// with the reason in why.
+// Mapping the window, which SDL would wait for without end, while a manager still starting
+// may never map a window asked for meanwhile: RequestMap asks for it and returns at once
+// (false when the window is not an X11 one, which is shown as it is made);
+// LookAtMap tells whether it is mapped yet (at once when the window is not an X11 one),
+// asking the window manager again now and then, and gives up after a bounded wait from the
+// request, with the reason in why. MapAndAwait asks and waits, true once mapped.
+enum class TMapProgress { Waiting, Mapped, Failed };
+bool RequestMap(SDL_Window* window);
+TMapProgress LookAtMap(SDL_Window* window, std::string& why);
 bool MapAndAwait(SDL_Window* window, std::string& why);
+// Without a window manager nobody gives the window that is shown the keyboard focus: it takes
+// it, as SDL does when it shows a window itself.
+void FocusWithoutManager(SDL_Window* window);
 
 // From now on the window is watched: its destruction by another program (xdotool
 // windowclose) and the loss of the connection to the X server (xdotool windowkill) are

@@ -1,10 +1,19 @@
 /* A window manager that is slow to take windows: it redirects the mapping of every new
    window, as a manager does, but maps a window only at its Nth request (argument N), as
    openbox, mapping nothing asked for during its own start, does; N = 0 never maps one.
-   It frames nothing and does nothing else. Ends with the X server. */
+   It frames nothing and does nothing else. Ends with the X server. When it maps a window it
+   prints "mapped" and the size the file named by LATE_WM_SOUND_FILE had just before (0 when
+   there is none): what the program had played by then. */
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+
+static long long SoundFileSize(void) {
+  const char* path = getenv("LATE_WM_SOUND_FILE");
+  struct stat s;
+  return path && stat(path, &s) == 0 ? (long long)s.st_size : 0;
+}
 
 #define kMaxWindows 256
 
@@ -42,6 +51,8 @@ int main(int argc, char** argv) {
       times[known++] = 0;
     }
     if (i < known && ++times[i] == mapAt) {
+      printf("mapped %lld\n", SoundFileSize());
+      fflush(stdout);
       XMapWindow(display, e.xmaprequest.window);
       XSetInputFocus(display, e.xmaprequest.window, RevertToParent, CurrentTime);
     }

@@ -11,7 +11,7 @@ source "$(dirname "$0")/desktop_program.bash"
 wm=""
 late_wm() {
   [ -z "$wm" ] || { kill "$wm"; wait "$wm" 2>/dev/null || true; }
-  "$BRELVIN_LATE_WM" "$1" > "$work/wm.txt" &
+  LATE_WM_SOUND_FILE="$SDL_DISKAUDIOFILE" "$BRELVIN_LATE_WM" "$1" > "$work/wm.txt" &
   wm=$!
   within 60 grep -q ready "$work/wm.txt" || fail "the stand-in window manager did not start"
 }
@@ -20,7 +20,14 @@ if in_part asked_again; then
   scenario="a manager that shows the window when asked again"
   late_wm 2
   start
-  at_main_prompt
+  # The program draws and queues its greeting while the window waits for the manager; the
+  # greeting is heard only once the window is shown.
+  played="$(sed -n 's/^mapped //p' "$work/wm.txt")"
+  [ -n "$played" ] || fail "the manager did not say when it mapped the window"
+  [ "$(head -c "$played" "$SDL_DISKAUDIOFILE" 2>/dev/null | tr -d '\0' | wc -c)" -eq 0 ] ||
+    fail "the greeting was heard before the window was shown"
+  within 60 heard || fail "the greeting was never heard"
+  quiet
   type_keys 0.3 Escape
   wait_end 60
   [ "$status" -eq 0 ] || fail "status $status after Esc at the main prompt"
