@@ -94,9 +94,9 @@ void ShowWhenMapped() {
   // SDL's own record of the window follows the map (nothing to do once it has seen it).
   SDL_ShowWindow(gState.Window);
   x11::FocusWithoutManager(gState.Window);
-  gState.ShowPending = false;
+  gState.ShowPending = false;  // so that the refresh presents
   Refresh();
-  EndShowWait();
+  audio::HoldOutput(false);
 }
 
 // The console hears once that the window is gone.
@@ -178,6 +178,7 @@ bool Create(std::string_view caption, int width, int height) {
   // The X events themselves, for the time a key was typed.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_StartTextInput();
+  if (!gState.ShowPending) SDL_ShowWindow(gState.Window);  // no X server to ask for the map
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "support/reset_platform.h"
@@ -21,6 +22,16 @@ TEST_F(WindowTest, TheDummyDriverIsNoRealDisplay) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "brelvin: display: SDL_VIDEODRIVER names SDL's dummy driver, which shows nothing on "
             "any screen\n");
+}
+
+// A driver without an X server to ask for the map shows the window at its creation: nothing
+// would show it later.
+TEST_F(WindowTest, AWindowWithoutAnXServerIsShownAtOnce) {
+  ASSERT_TRUE(window::Create("janela", 160, 120));
+  SDL_Window* w = SDL_GetWindowFromID(static_cast<Uint32>(window::Handle()));
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
+  window::Destroy();
 }
 
 }  // namespace
