@@ -20,9 +20,9 @@ std::string Send(const std::string& Command) {
   return reply;
 }
 
-// Plays FileName; unless NoWait, until it ends or a key (which is dropped) stops it. A name
-// holding a double quote is not sent: the quote would end the quoted name early and let the
-// rest of the name be read as the command's own words.
+// Plays FileName; unless NoWait, until it ends, a key (which is dropped) stops it or Ctrl+Break
+// cuts the wait short. A name holding a double quote is not sent: the quote would end the
+// quoted name early and let the rest of the name be read as the command's own words.
 void PlayMediaFile(const std::string& FileName, bool NoWait) {
   if (FileName.find('"') != std::string::npos) return;
   if (NoWait) {
@@ -35,7 +35,8 @@ void PlayMediaFile(const std::string& FileName, bool NoWait) {
   // script gives none to a sound that is already over.
   do {
     KrCrt::PauseMs(kPlayPollMs);
-  } while (Send("status myfile mode") == "playing" && !KrCrt::PollKeyWaiting());
+  } while (Send("status myfile mode") == "playing" && !KrCrt::PollKeyWaiting() &&
+           !KrCrt::BreakCutsShort());
   krwin::FlushKeyboard();
   Send("stop myfile");
   Send("close myfile");
@@ -48,7 +49,8 @@ bool CmdPlay(std::string_view Args) {
   std::string name;
   if (!ParseOperand(Args, name) || !Args.empty()) return false;
   PlayMediaFile(name, noWait);
-  return true;
+  // A medium that Ctrl+Break stopped makes the command fail, and the run stops there.
+  return !KrCrt::BreakRequested;
 }
 
 bool CmdMci(std::string_view Args) {

@@ -8,6 +8,7 @@
 
 #include "console/KrCrtKeyCodes.h"
 #include "platform/backends.h"
+#include "platform/keys.h"
 #include "platform/media.h"
 #include "platform/mediafake.h"
 
@@ -176,6 +177,27 @@ TEST_F(MediaWaitTest, AKeyStopsAWaitingTocaAndIsConsumed) {
   EXPECT_GE(Elapsed(), 300u);
   EXPECT_LT(Elapsed(), 500u);
   EXPECT_FALSE(KrCrt::KeyWaiting());
+  EXPECT_EQ(fake.Log, (Lines{"open som.wav wave", "play", "pause", "close"}));
+  EXPECT_EQ(Mode("myfile"), "");
+}
+
+// While breaks are off (a game being edited), Ctrl+Break ends the wait as a key does and
+// stops the run there: the medium is stopped and closed, and nothing after TOCA runs.
+TEST_F(MediaWaitTest, CtrlBreakStopsAWaitingTocaAndTheRun) {
+  KrCrt::BreakEnabled = false;
+  KrCrt::EnsureConsoleWindow();  // its window procedure takes the keys
+  fake.LengthMs = 600 * 1000;
+  bool pressed = false;
+  onTick = [&](uint64_t ms) {
+    if (ms < 300 || pressed) return;
+    pressed = true;
+    messages::Post(messages::WM_KEYDOWN, keys::VK_CANCEL, 0, messages::ModCtrl);
+  };
+  int last;
+  EXPECT_EQ(Run({"TOCA \"c:\\som.wav\"", "SEJA A \"depois\""}, last), ScriptStopped);
+  EXPECT_EQ(last, 1);
+  EXPECT_LT(Elapsed(), 500u);
+  EXPECT_EQ(detail::ScriptVariable('A'), "");
   EXPECT_EQ(fake.Log, (Lines{"open som.wav wave", "play", "pause", "close"}));
   EXPECT_EQ(Mode("myfile"), "");
 }

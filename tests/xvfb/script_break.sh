@@ -10,7 +10,7 @@
 # Each run is bounded: a program that takes neither is killed after a minute.
 # Arguments: the program, the source folder, the window-closing helper. It runs in parts side
 # by side (in_part): forms, passes, section, edited_program, edited_section, connection,
-# given_up, pause, keyread, send, console, speech_espeak_ng, speech_built_in and
+# given_up, pause, keyread, media, send, console, speech_espeak_ng, speech_built_in and
 # speech_recorded.
 source "$(dirname "$0")/desktop_program.bash"
 gap=0.3
@@ -207,6 +207,18 @@ fi
 if in_part keyread; then
   scenario="the edited game's LE from the keyboard, Ctrl+Break"
   stops_while_edited "le A" "fala \"depois\""
+fi
+if in_part media; then
+  scenario="the edited game's TOCA of a sound ten minutes long, Ctrl+Break"
+  # Ten minutes of silence, 8 kHz, 8 bits (4.8 MB); the players sound to the sound server.
+  python3 -c '
+import sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(1); w.setframerate(8000)
+    w.writeframes(bytes([128]) * (8000 * 600))' "$BRELVIN_ROOT/c/longo.wav"
+  # The sound plays once the program holds its file open.
+  playing() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -q 'longo\.wav$'; }
+  started=playing stops_while_edited 'toca "c:\longo.wav"' "fala \"depois\""
 fi
 
 # deaf_peer: a peer that accepts and never reads (its port in $port).
