@@ -402,10 +402,18 @@ bool ReadHeader(TReader& r) {
 
 namespace {
 
+struct TState {
+  // The game file as this copy last read or wrote it: a save over a file that has changed
+  // since asks first.
+  std::optional<files::TFileStamp> GameFileStamp;
+};
+
+TState gState;
+
 // Something is on disk under the game's name, and it is not the file this copy read or wrote.
 bool ChangedOnDisk() {
   std::optional<files::TFileStamp> now = files::FileStamp(qevars::GameFileName);
-  return now && now != qevars::GameFileStamp;
+  return now && now != gState.GameFileStamp;
 }
 
 constexpr TSaveResult kChanged = {false, "QEERRCRI", true};
@@ -425,7 +433,7 @@ TSaveResult SaveGameFile(bool ReplaceChanged) {
       return kChanged;
     }
     if (files::FinishSafeReplace(file)) {
-      qevars::GameFileStamp = written;
+      gState.GameFileStamp = written;
       return {true, "QEARQOK"};
     }
   }
@@ -437,7 +445,7 @@ bool CreateEmptyGameFile(const std::string& Name) {
   if (!files::BeginSafeReplace(Name, file)) return false;
   std::optional<files::TFileStamp> written = files::SafeReplaceStamp(file);
   if (!files::FinishSafeReplace(file)) return false;
-  qevars::GameFileStamp = written;
+  gState.GameFileStamp = written;
   return true;
 }
 
@@ -445,7 +453,7 @@ TLoadResult LoadGameFile(std::string_view FileName) {
   // Nothing of the game open before may leak into this one.
   qevars::NewGame();
   // Taken before the reading: a change made while it reads is then seen at the next save.
-  qevars::GameFileStamp = files::FileStamp(FileName);
+  gState.GameFileStamp = files::FileStamp(FileName);
   TReader r(FileName);
   if (!r.File.IsOpen()) {
     r.Result.Ok = false;
@@ -480,5 +488,11 @@ std::vector<TReportStep> LoadErrorReport(const TLoadResult& Result) {
 }
 
 int32_t StrToIntOrZero(std::string_view S) { return WholeNumber(S).value_or(0); }
+
+void ResetForTests() { gState = TState{}; }
+
+void SetGameFileStampForTests(std::optional<files::TFileStamp> Stamp) {
+  gState.GameFileStamp = Stamp;
+}
 
 }  // namespace qearq

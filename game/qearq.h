@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace qearq {
 
@@ -88,5 +91,11 @@ bool SaveGameFileAs();
 void ListFilesAsOptions(const std::string& Mask, std::string& S);
 // S without '|' at either end and with every run of '|' reduced to one.
 void TidyOptionList(std::string_view S, std::string& Result);
+
+// Back to a fresh start of the program: no game file read or written yet.
+void ResetForTests();
+// For tests: the game file as this copy last read or wrote it, which a save compares with
+// what is on disk.
+void SetGameFileStampForTests(std::optional<files::TFileStamp> Stamp);
 
 }  // namespace qearq

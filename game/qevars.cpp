@@ -10,7 +10,6 @@ namespace {
 struct TState {
   TJogo Game;
   std::string GameFileName;
-  std::optional<files::TFileStamp> GameFileStamp;
   int32_t SelectedPlace = 0;
   int32_t SelectedSlide = 0;
   std::string GameFolder;
@@ -28,7 +27,6 @@ TState gState;
 
 TJogo& Game = gState.Game;
 std::string& GameFileName = gState.GameFileName;
-std::optional<files::TFileStamp>& GameFileStamp = gState.GameFileStamp;
 int32_t& SelectedPlace = gState.SelectedPlace;
 int32_t& SelectedSlide = gState.SelectedSlide;
 std::string& GameFolder = gState.GameFolder;

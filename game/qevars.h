@@ -5,13 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/files.h"
 
 namespace qevars {
 
@@ -103,15 +100,12 @@ struct TJogo {
 
 // The game-state globals of the game application. The modules that share the game set them,
 // so they stay writable: the game itself (NewGame, the file reader, the editors, the importer),
-// its file's name (start-up, the file dialogues, the game editor), the stamp (the reader and
-// writer), the selections (the place and slide editors), the folders and their list (start-up,
-// the folder dialogues, the player, the game editor), the play (the player; the place scripts
-// set the score and the next place), the comment count (the reader, the general-data form).
+// its file's name (start-up, the file dialogues, the game editor), the selections (the place
+// and slide editors), the folders and their list (start-up, the folder dialogues, the player,
+// the game editor), the play (the player; the place scripts set the score and the next place),
+// the comment count (the reader, the general-data form).
 extern TJogo& Game;
 extern std::string& GameFileName;
-// The game file as this copy last read or wrote it: a save over a file that has changed since
-// asks first.
-extern std::optional<files::TFileStamp>& GameFileStamp;
 extern int32_t& SelectedPlace;
 extern int32_t& SelectedSlide;
 extern std::string& GameFolder;

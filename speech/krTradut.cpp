@@ -59,8 +59,8 @@ TState gState;
 
 }  // namespace
 
-std::string& LettersFolder = gState.LettersFolder;
-std::string& DiphoneFolder = gState.DiphoneFolder;
+const std::string& LettersFolder = gState.LettersFolder;
+const std::string& DiphoneFolder = gState.DiphoneFolder;
 std::string& DiphoneBaseName = gState.DiphoneBaseName;
 
 namespace {
@@ -370,13 +370,13 @@ std::string NextPhoneticToken(std::string_view units, std::size_t& pos, bool noP
 bool OpenDiphoneBase() {
   const std::string before = files::CurrentFolder();
   auto open = [&]() {
-    LettersFolder = ReadVoiceFolder("dirLetras", "c:\\tarquo\\som\\letras");
+    gState.LettersFolder = ReadVoiceFolder("dirLetras", "c:\\tarquo\\som\\letras");
     files::SetCurrentFolder(LettersFolder.substr(0, 2));
     if (!files::SetCurrentFolder(LettersFolder)) return Missing("the letters folder", "a pasta das letras", LettersFolder);
-    AddBackslash(LettersFolder);
-    DiphoneFolder = ReadVoiceFolder("DIRDIFONES", "c:\\tarquo\\som\\difones");
+    AddBackslash(gState.LettersFolder);
+    gState.DiphoneFolder = ReadVoiceFolder("DIRDIFONES", "c:\\tarquo\\som\\difones");
     if (!files::SetCurrentFolder(DiphoneFolder)) return Missing("the diphone folder", "a pasta dos difones", DiphoneFolder);
-    AddBackslash(DiphoneFolder);
+    AddBackslash(gState.DiphoneFolder);
     const std::string base = DiphoneFolder + DiphoneBaseName.substr(0, kBaseNameMax);
     auto index = files::ReadFile(base + ".IND");
     if (!index) return Missing("the diphone index", "o índice dos difones"_w, base + ".IND");
@@ -447,5 +447,7 @@ void ResetForTests() {
   CloseDiphoneBase();
   gState = TState{};
 }
+
+void SetLettersFolderForTests(std::string_view Folder) { gState.LettersFolder = Folder; }
 
 }  // namespace krTradut

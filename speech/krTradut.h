@@ -10,10 +10,10 @@
 
 namespace krTradut {
 
-// Folders with a trailing "\" once the base is open; the letters folder is also read by the
-// front end and the number speaker.
-extern std::string& LettersFolder;
-extern std::string& DiphoneFolder;
+// Folders with a trailing "\" once the base is open (OpenDiphoneBase sets them); the letters
+// folder is also read by the front end and the number speaker.
+extern const std::string& LettersFolder;
+extern const std::string& DiphoneFolder;
 // At most 8 characters; the voice profile chooses it before the base is opened.
 extern std::string& DiphoneBaseName;
 
@@ -37,5 +37,7 @@ using UnheardUnitHook = std::function<void(const std::string& name, bool noise)>
 void SetUnheardUnitHook(UnheardUnitHook hook);
 
 void ResetForTests();
+// For tests: the letters folder OpenDiphoneBase would take, without a settings file or a base.
+void SetLettersFolderForTests(std::string_view Folder);
 
 }  // namespace krTradut

@@ -19,7 +19,7 @@ TState gState;
 
 }  // namespace
 
-int& SpeechEngineType = gState.SpeechEngineType;
+const int& SpeechEngineType = gState.SpeechEngineType;
 
 namespace {
 
@@ -39,7 +39,7 @@ TSpeechEngine& Current() { return Slot(SpeechEngineType); }
 void RegisterSpeechEngine(int engineType, const TSpeechEngine& engine) { Slot(engineType) = engine; }
 
 bool SpeechEngineInit(int voice, int speed, int tone, int engineType, const std::string& outFile) {
-  SpeechEngineType = engineType;
+  gState.SpeechEngineType = engineType;
   TSpeechEngine& e = Current();
   if (!e.Init || !e.Init(voice, speed, tone, outFile)) return false;
   uint64_t start = messages::NowMs();

@@ -24,8 +24,9 @@ struct TSpeechEngine {
   void (*Stop)() = nullptr;
 };
 
-// The type chosen by the last SpeechEngineInit (EngineSapi4 before the first).
-extern int& SpeechEngineType;
+// The type chosen by the last SpeechEngineInit (EngineSapi4 before the first), which alone
+// sets it.
+extern const int& SpeechEngineType;
 
 // Adapters register themselves for their type at start-up; a type without an adapter
 // behaves as an engine that is not installed (its Init fails).

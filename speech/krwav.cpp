@@ -39,8 +39,8 @@ TState gState;
 
 }  // namespace
 
-bool& WaveStopOnKey = gState.WaveStopOnKey;
-bool& WaveNoWait = gState.WaveNoWait;
+const bool& WaveStopOnKey = gState.WaveStopOnKey;
+const bool& WaveNoWait = gState.WaveNoWait;
 bool& WaveFastPlayback = gState.WaveFastPlayback;
 bool& WaveCutSpeech = gState.WaveCutSpeech;
 
@@ -292,5 +292,8 @@ void ResetForTests() {
   }
   gState = TState{};
 }
+
+void SetWaveStopOnKeyForTests(bool On) { gState.WaveStopOnKey = On; }
+void SetWaveNoWaitForTests(bool On) { gState.WaveNoWait = On; }
 
 }  // namespace krwav

@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "speech/krwin.h"
+#include "widgets/krarq_internal.h"
 
 namespace krarq {
 
@@ -155,7 +156,7 @@ TState gState;
 
 }  // namespace
 
-char& LastChooserKey = gState.LastChooserKey;
+const char& LastChooserKey = gState.LastChooserKey;
 
 namespace {
 
@@ -456,7 +457,7 @@ int RunFileList(int start) {
   char key, ext;
   do FileListStep(pos, key, ext);
   while (key != keys::Esc && key != keys::Tab && key != keys::Enter);
-  LastChooserKey = key;
+  gState.LastChooserKey = key;
   return key == keys::Tab ? -2 : key == keys::Esc ? -1 : pos;
 }
 
@@ -506,6 +507,14 @@ void ChooseFile(int X1, int Y1, int X2, int Y2, const std::string& Mask, uint16_
   files::SetCurrentFolder(noted);
 }
 
+namespace detail {
+
+void KeepChooserKey(char Key) { gState.LastChooserKey = Key; }
+
+}  // namespace detail
+
 void ResetForTests() { gState = TState{}; }
+
+void SetLastChooserKeyForTests(char Key) { gState.LastChooserKey = Key; }
 
 }  // namespace krarq

@@ -28,8 +28,9 @@ struct TMySearchRec {
   bool Selected = false;
 };
 
-// The key that ended the last prompt or list (an ordinary byte, or a special key's code).
-extern char& LastChooserKey;
+// The key that ended the last prompt or list (an ordinary byte, or a special key's code); the
+// chooser alone sets it.
+extern const char& LastChooserKey;
 
 // The files matching Mask ("*" is appended when it holds a '.', "*.*" otherwise) that have
 // every bit of Attr (Attr 32: every entry that is neither a folder nor a volume label), in
@@ -53,5 +54,7 @@ void AskFileName(int ListHeight, const std::string& Mask, std::string& FileName)
 void AskAnyFileName(int ListHeight, std::string& FileName);
 
 void ResetForTests();
+// For tests: a key left by an earlier prompt or list.
+void SetLastChooserKeyForTests(char Key);
 
 }  // namespace krarq

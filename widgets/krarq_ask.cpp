@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "speech/krwin.h"
 #include "widgets/krarq.h"
+#include "widgets/krarq_internal.h"
 
 namespace krarq {
 
@@ -28,7 +29,7 @@ void AskFileName(int ListHeight, const std::string& Mask, std::string& FileName)
     std::string typed;
     char key = krwin::EditFieldAt(typed, KrCrt::CursorCol(), KrCrt::CursorRow(), kMaxTypedName,
                                   true);
-    LastChooserKey = key;
+    detail::KeepChooserKey(key);
     if (key == keys::Esc || (key == keys::Enter && typed.empty())) return;
     std::string name(text::Trim(typed));
     if (!name.empty() && files::FolderExists(name) && !IsSeparator(name.back()) &&

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace krform {
 
@@ -29,10 +30,11 @@ struct TCampo {
   std::string* Variable = nullptr;
 };
 
-// The text of the option chosen in the last menu run; empty when it was cancelled.
-extern std::string& SelectedOptionText;
-// The width of the forms' label column.
-extern int& FormLabelWidth;
+// The text of the option chosen in the last menu run (RunOptionMenu sets it); empty when it
+// was cancelled.
+extern const std::string& SelectedOptionText;
+// The width of the forms' label column; nothing changes it.
+extern const int& FormLabelWidth;
 
 // ---- option menus ----
 void BeginOptionMenu(int X, int Y, int Width);
@@ -80,5 +82,7 @@ char EditForm(bool Editable);
 std::string ChooseFieldOption(int N, const std::string& Value);
 
 void ResetForTests();
+// For tests: a text left by an earlier menu run.
+void SetSelectedOptionTextForTests(std::string_view Text);
 
 }  // namespace krform

@@ -28,7 +28,7 @@ TState gState;
 
 }  // namespace
 
-int& FormLabelWidth = gState.FormLabelWidth;
+const int& FormLabelWidth = gState.FormLabelWidth;
 
 namespace {
 

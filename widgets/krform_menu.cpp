@@ -37,7 +37,7 @@ TState gState;
 
 }  // namespace
 
-std::string& SelectedOptionText = gState.SelectedOptionText;
+const std::string& SelectedOptionText = gState.SelectedOptionText;
 
 namespace {
 
@@ -177,7 +177,7 @@ void AddMenuOption(const std::string& SoundName, const std::string& Text) {
 }
 
 int RunOptionMenu(int Start) {
-  SelectedOptionText.clear();
+  gState.SelectedOptionText.clear();
   int current = Start;
   WriteVisibleOptions();
   MakeVisible(current);
@@ -207,7 +207,7 @@ int RunOptionMenu(int Start) {
     WriteOption(current, Yellow, false);
     KrCrt::SetForegroundColor(White);
     result = gState.Options[current - 1].Index;
-    SelectedOptionText = gState.Options[current - 1].Text;
+    gState.SelectedOptionText = gState.Options[current - 1].Text;
   }
   KrCrt::MoveCursor(1, std::min(gState.Y + Count(), LastRow));
   gState.Options.clear();
@@ -245,6 +245,8 @@ int RunPopupMenu() {
   KrCrt::MoveCursor(gState.Saved.CursorCol, gState.Saved.CursorRow);
   return result;
 }
+
+void SetSelectedOptionTextForTests(std::string_view Text) { gState.SelectedOptionText = Text; }
 
 namespace detail {
 

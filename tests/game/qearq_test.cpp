@@ -175,7 +175,7 @@ TEST_F(GameFile, FailedSaveKeepsTheOldFile) {
   root.Write("c/out.brl", "velho");
   NewGame();
   GameFileName = "out.brl";
-  GameFileStamp = files::FileStamp(GameFileName);  // as this copy read it
+  qearq::SetGameFileStampForTests(files::FileStamp(GameFileName));  // as this copy read it
   files::SimulateWriteFailure(true);
   qearq::TSaveResult r = SaveGameFile();
   files::SimulateWriteFailure(false);
@@ -190,7 +190,7 @@ TEST_F(GameFile, SaveIntoReadOnlyFolderKeepsTheOldFile) {
   ASSERT_EQ(::chmod((root.path() + "/c/jogo").c_str(), 0555), 0);
   NewGame();
   GameFileName = "jogo\\out.brl";
-  GameFileStamp = files::FileStamp(GameFileName);
+  qearq::SetGameFileStampForTests(files::FileStamp(GameFileName));
   qearq::TSaveResult r = SaveGameFile();
   EXPECT_FALSE(r.Ok);
   EXPECT_EQ(r.MessageKey, "QEERRCRI");
@@ -256,7 +256,7 @@ TEST_F(GameFile, SavingThroughASymbolicLinkReplacesTheGameItNames) {
   SetFixedDates();
   std::string saved = Save();  // written to out.brl
   GameFileName = "link.brl";
-  GameFileStamp = files::FileStamp(GameFileName);
+  qearq::SetGameFileStampForTests(files::FileStamp(GameFileName));
   ASSERT_TRUE(SaveGameFile().Ok);
   EXPECT_EQ(root.Read("c/jogos/real.brl"), saved);
   struct stat st;

@@ -56,7 +56,7 @@ class EditorTest : public ::testing::Test {
     for (const char* name : {"_DEL", "_APFCPO", "_APICPO", "_CPOAPA", "_FALACI", "_FALDLG",
                              "_VELOC", "_FON97", "_hora", "_horas", "_de", "dtmf_1", "dtmf_2"})
       root.Write(kLettersHost + name + ".wav", MarkedWave(std::string("\2") + name));
-    krTradut::LettersFolder = kLetters;
+    krTradut::SetLettersFolderForTests(kLetters);
     krwin::SetSoundFoldersForTests(krwin::ProgramSoundFolder, kLetters);
     setenv("BRELVIN_TEST_TRACE", (root.path() + "/trace.txt").c_str(), 1);
     setenv("BRELVIN_TEST_INPUT", (root.path() + "/keys.txt").c_str(), 1);

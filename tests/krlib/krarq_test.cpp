@@ -303,7 +303,7 @@ TEST_F(KrarqTest, NothingToChooseShowsNothingAndSaysNothing) {
   ASSERT_TRUE(files::SetCurrentFolder("c:\\aqui"));
   FillScreen();
   auto before = KrCrt::SnapshotScreen();
-  krarq::LastChooserKey = 'k';
+  krarq::SetLastChooserKeyForTests('k');
   for (std::string mask : {"*.txt", "c:\\vazio\\*.txt", "c:\\nada\\*.txt", "c:\\vazio\\zz"}) {
     SCOPED_TRACE(mask);
     EXPECT_EQ(Choose(1, 5, 30, 10, mask), "");

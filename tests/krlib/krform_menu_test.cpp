@@ -26,7 +26,7 @@ class MenuKeys : public WidgetTest, public ::testing::WithParamInterface<MenuCas
 TEST_P(MenuKeys, ResultChosenTextAndSpeech) {
   const MenuCase& c = GetParam();
   Keys(c.keys);
-  SelectedOptionText = "left over";
+  krform::SetSelectedOptionTextForTests("left over");
   krform::BeginOptionMenu(10, 3, 20);
   for (const auto& o : c.options) krform::AddMenuOption("", o);
   EXPECT_EQ(krform::RunOptionMenu(c.start), c.result);

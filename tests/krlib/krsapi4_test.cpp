@@ -93,7 +93,7 @@ TEST_F(Krsapi4Test, TextsAreTrimmedAndLoneDigitsGetAPeriod) {
   std::size_t count = espeak::FakeSynthRequests().size();
   krsapi4::Sapi4Speak("   ");
   krsapi4::Sapi4Speak("");
-  krwav::WaveStopOnKey = true;
+  krwav::SetWaveStopOnKeyForTests(true);
   KrCrt::PushKey('a');
   krsapi4::Sapi4Speak("ignorado");
   EXPECT_TRUE(espeak::WaitIdle(1000));

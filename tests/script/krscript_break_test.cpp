@@ -277,7 +277,7 @@ TEST_F(BreakTest, CtrlBreakStopsTheSpeechBeingWaitedFor) {
     ~Restore() {
       audio::HoldMixerForTests(false);
       audio::SetImmediateForTests(true);
-      krwav::WaveNoWait = false;
+      krwav::SetWaveNoWaitForTests(false);
     }
   } restore;
   struct GiveUp {
@@ -298,7 +298,7 @@ TEST_F(BreakTest, CtrlBreakStopsTheSpeechBeingWaitedFor) {
       const std::string row = std::string(wait) + (playerWaits ? ", player" : ", front end");
       root.Write("trace.txt", "");
       ResetScriptInterpreter();
-      krwav::WaveNoWait = !playerWaits;
+      krwav::SetWaveNoWaitForTests(!playerWaits);
       *giveUp = GiveUp{};
       audio::HoldMixerForTests(true);
       PressCtrlBreakWhileWaitingOn(2);

@@ -1,6 +1,7 @@
 // The reset of the game library, then of the libraries below it (see reset_platform.h).
 #pragma once
 
+#include "game/qearq.h"
 #include "game/qeedlugs.h"
 #include "game/qeexibe.h"
 #include "game/qejoga.h"
@@ -19,6 +20,7 @@ inline void ResetGame() {
   qejoga::ResetForTests();
   qemci::ResetForTests();
   qevars::ResetForTests();
+  qearq::ResetForTests();
   placescripts::ResetForTests();
   ResetScriptModules();
   ResetKrlib();
