@@ -7,6 +7,9 @@
 source "$(dirname "$0")/hostile.bash"
 sed -i 's/^SAPI=.*/SAPI=SIM\r/; s/^TIPOSAPI=.*/TIPOSAPI=3\r/' "$BRELVIN_ROOT/c/windows/HALVUM.INI"
 limit=120
+# Under AddressSanitizer, freed memory is held back a while: the peaks would grow with all the
+# text's pieces made and freed, not with what is held at once.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0"
 launcher=(python3 -c "$bounds" "$limit" "$work/usage")
 
 # spoken SENTENCE DOUBLINGS: a game whose program says the sentence doubled that many times,
