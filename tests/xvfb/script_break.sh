@@ -35,15 +35,18 @@ game() {
   fi
 }
 
-# The CPU time the program has used, in clock ticks (hundredths of a second).
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-# busy [TICKS]: the program used most of a processor over the last second (or TICKS
-# hundredths of one): its script is running.
+# busy [PERCENT]: the program's main thread was running, or ready to run and waiting for a
+# processor, in half (or PERCENT) of twenty looks over a second: its script is running. A
+# thread waiting for input or time sleeps; what a loaded machine changes is how much processor
+# time a running thread gets, not that it runs.
 busy() {
-  local before
-  before=$(cpu_ticks) || return 1
-  sleep 1
-  [ $(($(cpu_ticks) - before)) -ge "${1:-50}" ]
+  local i running=0 state
+  for ((i = 0; i < 20; i++)); do
+    read -r _ _ state _ < "/proc/$pid/stat" || return 1
+    [ "$state" != R ] || ((++running))
+    sleep 0.05
+  done
+  ((running * 5 >= ${1:-50}))
 }
 # connecting PORT: the program is making a connection to PORT on the loopback address.
 connecting() {
@@ -260,8 +263,8 @@ if in_part console; then
   # that much more.
   sed -i 's/^\[VIDEO\]\r$/&\nALTURALETRA=96\r\nLARGURALETRA=48\r/' "$ini"
   scenario="the edited game's ESCREVE of 1 MiB to the console, again and again, Ctrl+Break"
-  # A fifth of a processor: repainting letters this large keeps the X server busy too, which
-  # leaves the program less on a loaded machine; the edit menu, waiting, takes next to none.
+  # A fifth of the looks: the program also waits for its X server to take each repaint of
+  # letters this large; the edit menu, waiting for a key, sleeps.
   started="busy 20" stops_while_edited "${mebibyte[@]}" '@a' 'escreve mudo A' 'desvia @a'
 fi
 # sounding N: something was heard in each of N seconds on end.
