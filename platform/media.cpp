@@ -239,15 +239,30 @@ int CmdOpen(const std::string& element, const TArgs& a) {
   return error;
 }
 
+int CmdStop(TDevice& d) {
+  d.Player->Pause();
+  d.Mode = TMode::Stopped;
+  d.To.reset();
+  SettleNotice(d, NotifyAborted);
+  return NoError;
+}
+
 // The messages that come meanwhile are handled, as by every other wait: keys go to the key
 // queue, the window is painted and can be closed. The error is the file's when it turns out
-// not to play.
+// not to play. Ctrl+Break ends the wait and the play (its notice: aborted), a device opened
+// by the file's name closing as at the play's end; the break itself goes to the window.
 int WaitForEnd(const std::string& key) {
   uint32_t id = gState.Devices.at(key).Id;
+  const uint64_t breaks = messages::BreakKeysPosted();
   for (;;) {
     auto it = gState.Devices.find(key);
     if (it == gState.Devices.end() || it->second.Id != id || it->second.Mode != TMode::Playing)
       return gState.LastFailedPlay == id ? ErrInvalidFile : NoError;
+    if (messages::BreakKeysPosted() != breaks) {
+      CmdStop(it->second);
+      if (it->second.AutoOpened) CloseDevice(it, false);
+      return NoError;
+    }
     messages::WaitMessage();  // runs the idle tasks, so the play can end
     messages::PumpAll();
   }
@@ -294,14 +309,6 @@ int CmdPlay(const std::string& key, TDevice& d, const TArgs& a) {
   }
   d.Player->Play();
   return a.Wait ? WaitForEnd(key) : NoError;
-}
-
-int CmdStop(TDevice& d) {
-  d.Player->Pause();
-  d.Mode = TMode::Stopped;
-  d.To.reset();
-  SettleNotice(d, NotifyAborted);
-  return NoError;
 }
 
 // seek <alias> to <ms> | to start | to end

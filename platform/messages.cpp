@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/testmode.h"
 
 namespace messages {
@@ -37,6 +38,7 @@ struct TState {
   std::vector<std::function<void()>> IdleTasks;
   std::vector<std::function<void()>> PauseTasks;
   bool PollSoon = false;  // a task has work in progress that nothing wakes the program for
+  uint64_t BreakKeys = 0;  // Ctrl+Break presses posted; under gMutex
   TClock Clock;
 };
 
@@ -124,8 +126,14 @@ void Post(const Message& m) {
   {
     std::lock_guard lock(gMutex);
     gState.Queue.push_back(m);
+    if (m.msg == WM_KEYDOWN && m.wParam == keys::VK_CANCEL) ++gState.BreakKeys;
   }
   Wake();
+}
+
+uint64_t BreakKeysPosted() {
+  std::lock_guard lock(gMutex);
+  return gState.BreakKeys;
 }
 
 void SetHandler(std::function<void(const Message&)> handler) {

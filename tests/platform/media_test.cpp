@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "platform/mediafake.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
@@ -294,6 +296,30 @@ TEST_F(MediaTest, NoticesOfEndsSupersededAndAbortedPlays) {
   ASSERT_EQ(Send("stop s", nullptr, 0), NoError);
   messages::PumpAll();
   EXPECT_EQ(notices.size(), 4u);
+}
+
+// A play that waits ends at Ctrl+Break, which then reaches the window; nothing else ends it
+// here, the fake's files never moving on their own.
+TEST_F(MediaTest, CtrlBreakEndsAPlayThatWaits) {
+  bool breakDue = false;
+  messages::AddIdleTask([&] {
+    if (std::exchange(breakDue, false))
+      messages::Post(messages::WM_KEYDOWN, keys::VK_CANCEL, 0, messages::ModCtrl);
+  });
+  ASSERT_EQ(Send("open c:\\som.wav alias s"), NoError);
+  breakDue = true;
+  EXPECT_EQ(Send("play s wait notify"), NoError);
+  EXPECT_EQ(Reply("status s mode"), "stopped");
+  messages::PumpAll();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].first, NotifyAborted);
+  EXPECT_EQ(others, std::vector<uint32_t>{messages::WM_KEYDOWN});
+  // A device opened by the file's name closes, as at the play's end.
+  breakDue = true;
+  EXPECT_EQ(Send("play c:\\som.wav wait"), NoError);
+  EXPECT_EQ(Send("status c:\\som.wav mode"), ErrInvalidDeviceId);
+  EXPECT_EQ(NewLog(), (std::vector<std::string>{"open som.wav wave", "play", "pause",
+                                                "open som.wav wave", "play", "pause", "close"}));
 }
 
 TEST_F(MediaTest, NoticesOfADeviceClosedOrReopenedSinceAreDropped) {

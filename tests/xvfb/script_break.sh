@@ -222,6 +222,8 @@ with wave.open(sys.argv[1], "wb") as w:
   # The sound plays once the program holds its file open.
   playing() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -q 'longo\.wav$'; }
   started=playing stops_while_edited 'toca "c:\longo.wav"' "fala \"depois\""
+  scenario="the edited game's MCI play of that sound with wait, Ctrl+Break"
+  started=playing stops_while_edited 'mci R "play c:\longo.wav wait"' "fala \"depois\""
 fi
 
 # deaf_peer: a peer that accepts and never reads (its port in $port).
