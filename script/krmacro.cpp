@@ -123,8 +123,13 @@ void TypeChar(uint8_t Ch, uint16_t DelayMs) {
   Pause(DelayMs);
 }
 
+// A long text takes its delay a character: Ctrl+Break asking the running script to stop
+// leaves the rest untyped.
 void TypeText(std::string_view Text, uint16_t DelayMs) {
-  for (char c : Text) TypeChar(static_cast<uint8_t>(c), DelayMs);
+  for (char c : Text) {
+    if (KrCrt::BreakCutsShort()) return;
+    TypeChar(static_cast<uint8_t>(c), DelayMs);
+  }
 }
 
 void TypeCharFast(uint8_t Ch) {

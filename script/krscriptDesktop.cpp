@@ -155,6 +155,8 @@ bool CmdDigita(std::string_view Args) {
   if (!ReadSoleOperand(Args, value)) return false;
   if (!DesktopReady("DIGITA")) return false;
   krmacro::TypeText(value, kKeyDelayMs);
+  // A text cut short by Ctrl+Break is not entered, and the run stops here.
+  if (KrCrt::BreakRequested) return false;
   if (!noEnter) krmacro::PressKeyCombo(keys::VK_RETURN, false, false, false, kKeyDelayMs);
   return true;
 }

@@ -1,6 +1,8 @@
 // The commands that drive the desktop, against the fake desktop: the key and mouse events they
 // send, the windows they pick, what they capture and their failures.
 #include "platform/desktop.h"
+#include "platform/keys.h"
+#include "platform/messages.h"
 #include "script/script_fixture.h"
 
 namespace {
@@ -41,6 +43,26 @@ TEST_F(DesktopTest, DigitaTypesEachCharacterWithDeadKeysAndEnter) {
                     "down 66", "up 66", "up 16"}));
   Line("DIGITA", false);
   Line("DIGITA \"a\" \"b\"", false);
+}
+
+// While breaks are off (a game being edited), Ctrl+Break leaves the rest of a long text
+// untyped and unentered, and the run stops at DIGITA.
+TEST_F(DesktopTest, CtrlBreakStopsATextBeingTyped) {
+  KrCrt::BreakEnabled = false;
+  KrCrt::EnsureConsoleWindow();  // its window procedure takes the keys
+  desktop::ClearFakeDesktopEvents();
+  // Once two characters are typed; the task outlives the test, so it holds its own state.
+  messages::AddPauseTask([pressed = false]() mutable {
+    if (pressed || desktop::FakeDesktopEvents().size() < 4) return;
+    pressed = true;
+    messages::Post(messages::WM_KEYDOWN, keys::VK_CANCEL, 0, messages::ModCtrl);
+  });
+  detail::ScriptVariable('A') = std::string(1000, 'a');
+  int last;
+  EXPECT_EQ(Run({"DIGITA A", "SEJA B \"depois\""}, last), ScriptStopped);
+  EXPECT_EQ(last, 1);
+  EXPECT_EQ(desktop::FakeDesktopEvents(), (Events{"down 65", "up 65", "down 65", "up 65"}));
+  EXPECT_EQ(detail::ScriptVariable('B'), "");
 }
 
 TEST_F(DesktopTest, AcionaNamesKeysAndModifiersInTheirOrder) {
