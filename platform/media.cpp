@@ -253,12 +253,12 @@ int CmdStop(TDevice& d) {
 // by the file's name closing as at the play's end; the break itself goes to the window.
 int WaitForEnd(const std::string& key) {
   uint32_t id = gState.Devices.at(key).Id;
-  const uint64_t breaks = messages::BreakKeysPosted();
+  const uint64_t breaks = messages::BreakKeysHandled();
   for (;;) {
     auto it = gState.Devices.find(key);
     if (it == gState.Devices.end() || it->second.Id != id || it->second.Mode != TMode::Playing)
       return gState.LastFailedPlay == id ? ErrInvalidFile : NoError;
-    if (messages::BreakKeysPosted() != breaks) {
+    if (messages::BreakKeysHandled() != breaks) {
       CmdStop(it->second);
       if (it->second.AutoOpened) CloseDevice(it, false);
       return NoError;

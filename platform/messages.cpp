@@ -38,7 +38,7 @@ struct TState {
   std::vector<std::function<void()>> IdleTasks;
   std::vector<std::function<void()>> PauseTasks;
   bool PollSoon = false;  // a task has work in progress that nothing wakes the program for
-  uint64_t BreakKeys = 0;  // Ctrl+Break presses posted; under gMutex
+  uint64_t BreakKeys = 0;  // Ctrl+Break presses handed to the window procedure
   TClock Clock;
 };
 
@@ -126,15 +126,11 @@ void Post(const Message& m) {
   {
     std::lock_guard lock(gMutex);
     gState.Queue.push_back(m);
-    if (m.msg == WM_KEYDOWN && m.wParam == keys::VK_CANCEL) ++gState.BreakKeys;
   }
   Wake();
 }
 
-uint64_t BreakKeysPosted() {
-  std::lock_guard lock(gMutex);
-  return gState.BreakKeys;
-}
+uint64_t BreakKeysHandled() { return gState.BreakKeys; }
 
 void SetHandler(std::function<void(const Message&)> handler) {
   gState.Handler = std::move(handler);
@@ -164,8 +160,10 @@ void PumpAll() {
     count = gState.Queue.size();
   }
   Message m;
-  for (std::size_t i = 0; i < count && TakeOne(m); ++i)
+  for (std::size_t i = 0; i < count && TakeOne(m); ++i) {
+    if (m.msg == WM_KEYDOWN && m.wParam == keys::VK_CANCEL) ++gState.BreakKeys;
     if (gState.Handler) gState.Handler(m);
+  }
 }
 
 void WaitMessage() {

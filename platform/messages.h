@@ -49,9 +49,9 @@ inline void Post(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0, uint8_
   Post(Message{msg, wParam, lParam, mods});
 }
 
-// How many Ctrl+Break presses have been posted so far: a wait that hands every message to the
-// window procedure (a media play with "wait") ends once this moves, as the break key ends it.
-uint64_t BreakKeysPosted();
+// How many Ctrl+Break presses the pumps have handed to the window procedure: a wait that hands
+// it every message (a media play with "wait") ends once this moves, as the break key ends it.
+uint64_t BreakKeysHandled();
 
 // Wakes a waiting main thread without a message (thread-safe), so that the internal work
 // of the pumps runs at once.

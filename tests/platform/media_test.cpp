@@ -298,7 +298,7 @@ TEST_F(MediaTest, NoticesOfEndsSupersededAndAbortedPlays) {
   EXPECT_EQ(notices.size(), 4u);
 }
 
-// A play that waits ends at Ctrl+Break, which then reaches the window; nothing else ends it
+// A play that waits ends at Ctrl+Break, which reaches the window too; nothing else ends it
 // here, the fake's files never moving on their own.
 TEST_F(MediaTest, CtrlBreakEndsAPlayThatWaits) {
   bool breakDue = false;
@@ -314,8 +314,9 @@ TEST_F(MediaTest, CtrlBreakEndsAPlayThatWaits) {
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].first, NotifyAborted);
   EXPECT_EQ(others, std::vector<uint32_t>{messages::WM_KEYDOWN});
-  // A device opened by the file's name closes, as at the play's end.
-  breakDue = true;
+  // A break typed before the play, not handled yet, ends it too; a device opened by the
+  // file's name closes, as at the play's end.
+  messages::Post(messages::WM_KEYDOWN, keys::VK_CANCEL, 0, messages::ModCtrl);
   EXPECT_EQ(Send("play c:\\som.wav wait"), NoError);
   EXPECT_EQ(Send("status c:\\som.wav mode"), ErrInvalidDeviceId);
   EXPECT_EQ(NewLog(), (std::vector<std::string>{"open som.wav wave", "play", "pause",
