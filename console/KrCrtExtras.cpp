@@ -121,7 +121,9 @@ bool DecodeBmp(const std::string& f, const TBmpHeader& header, window::Image& im
     return false;
   }
 
-  auto paletteColor = [&](uint32_t index) -> uint32_t {
+  // The count is captured by a copy of its own: clang before 16 cannot capture a structured
+  // binding, and the fuzz build uses clang.
+  auto paletteColor = [&f, paletteCount = paletteCount](uint32_t index) -> uint32_t {
     if (index >= paletteCount) return 0;
     std::size_t at = kFileHeader + kInfoHeader + index * 4;
     return Rgb(f[at + 2], f[at + 1], f[at]);
