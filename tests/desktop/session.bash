@@ -32,7 +32,8 @@ session_start() {
   mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
 
   # The X server picks a free display and writes its number once it listens.
-  Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp 8>"$SESSION/display" \
+  # -noreset: a server that resets when its last client leaves refuses those connecting then.
+  Xvfb -displayfd 8 -noreset -screen 0 1024x768x24 -nolisten tcp 8>"$SESSION/display" \
     >"$SESSION/xvfb.log" 2>&1 &
   session_pids+=($!)
   local i
