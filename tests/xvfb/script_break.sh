@@ -5,8 +5,8 @@
 # edited, the close is refused aloud as at any other moment and Ctrl+Break stops the script
 # and goes back to the edit menu, where the author's unsaved edit is still there to be saved.
 # A connection never answered is given up after its bound, with its error.
-# A send to a peer that never reads, a pause, a key read and long writes to the console take
-# them too.
+# A send to a peer that never reads, a pause, a key read, a long medium played (TOCA, and MCI's
+# play with wait), long speech and long writes to the console take them too.
 # Each run is bounded: a program that takes neither is killed after a minute.
 # Arguments: the program, the source folder, the window-closing helper. It runs in parts side
 # by side (in_part): forms, passes, section, edited_program, edited_section, connection,
