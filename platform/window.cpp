@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/audio.h"
 #include "platform/messages.h"
@@ -156,6 +157,11 @@ const TVideoBackend TestVideo{PickTestDriver, [] { return true; }};
 void UseVideo(const TVideoBackend& video) { gVideo = &video; }
 
 bool HasRealDisplay() { return EnsureVideo() && gVideo->DriverShows(); }
+
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::string_view(driver) == "x11";
+}
 
 bool Create(std::string_view caption, int width, int height) {
   if (gState.Window) return true;

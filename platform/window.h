@@ -6,6 +6,7 @@
 // own, so its outer size is its client size.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -114,8 +115,10 @@ bool SaveBmp(const std::string& hostPath);
 
 // Plain text clipboard, Windows-1252 inside and UTF-8 outside.
 bool SetClipboardText(std::string_view cp1252);
-// Nothing when the clipboard holds no text.
-std::optional<std::string> ClipboardText();
+// Its first maxChars characters; nothing when the clipboard holds no text. A large text is
+// read only as far as needed; a transfer that fails gives nothing, with the reason on standard
+// error.
+std::optional<std::string> ClipboardText(std::size_t maxChars);
 
 // The character a key down makes when SDL sends no text for it: Enter, Tab, Esc and Backspace
 // their control characters (the console's keys::Enter, keys::Tab, keys::Esc,

@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -32,6 +34,7 @@ struct TState {
   Time KeyTime = 0;  // the X server's time of the last key event
   Window Watched = 0;
   std::string_view Gone;  // why the window is gone; empty while it is there
+  Window OwnClipboard = 0;  // SDL's window that took the clipboard last
 };
 
 TState gState;
@@ -90,6 +93,44 @@ bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
 bool Mapped(Display* display, Window xwindow) {
   XWindowAttributes attributes;
   return XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state != IsUnmapped;
+}
+
+using TClock = std::chrono::steady_clock;
+
+struct TConnection {
+  Display* D = XOpenDisplay(nullptr);
+  ~TConnection() {
+    if (D) XCloseDisplay(D);
+  }
+};
+
+Atom AtomOf(Display* d, const char* name) { return XInternAtom(d, name, False); }
+
+// What is awaited of another program: the answer to a request for the clipboard, or a new
+// value of a window's property.
+struct TAwaited {
+  int Type;
+  Window Requestor;
+  Atom Property;
+};
+
+Bool IsAwaited(Display*, XEvent* e, XPointer arg) {
+  const auto* a = reinterpret_cast<const TAwaited*>(arg);
+  if (e->type != a->Type) return False;
+  if (e->type == SelectionNotify) return e->xselection.requestor == a->Requestor;
+  return e->xproperty.window == a->Requestor && e->xproperty.atom == a->Property &&
+         e->xproperty.state == PropertyNewValue;
+}
+
+// The event awaited, by the deadline.
+bool Await(Display* d, TAwaited awaited, TClock::time_point deadline, XEvent& e) {
+  for (;;) {
+    if (XCheckIfEvent(d, &e, IsAwaited, reinterpret_cast<XPointer>(&awaited))) return true;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left));
+  }
 }
 
 }  // namespace
@@ -188,6 +229,111 @@ uint64_t KeyTime() {
   uint32_t age = static_cast<uint32_t>(mono.count()) - static_cast<uint32_t>(gState.KeyTime);
   if (age > kSameClockSlackMs) return now;
   return now - std::min<uint64_t>(age, now);
+}
+
+// ---- the clipboard ----
+
+namespace {
+
+// The holder of the clipboard has this long for each answer, and the whole text this long:
+// one that never answers, or sends a large text a byte at a time, holds the program no longer.
+constexpr auto kClipboardAnswerWait = std::chrono::seconds(1);
+constexpr auto kClipboardTransferLimit = std::chrono::seconds(2);
+
+// Takes what the property holds, up to want bytes, and deletes it when all of it was taken
+// (which asks the holder for the next piece of an incremental transfer).
+Atom TakeProperty(Display* d, Window w, Atom property, std::size_t want, std::string& into) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long longs = static_cast<long>((want + 3) / 4);
+  if (XGetWindowProperty(d, w, property, 0, longs, True, AnyPropertyType, &type, &format, &count,
+                         &after, &data) != Success)
+    return None;
+  if (data && format == 8) into.append(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return type;
+}
+
+// The pieces of an incremental transfer, until an empty one ends it or enough has come.
+void TakePieces(Display* d, TAwaited piece, std::size_t maxBytes, TClock::time_point limit,
+                TPasted& pasted) {
+  XEvent e;
+  while (pasted.Utf8.size() < maxBytes) {
+    auto deadline = std::min(limit, TClock::now() + kClipboardAnswerWait);
+    if (!Await(d, piece, deadline, e)) {
+      pasted.Result = TPaste::Failed;
+      pasted.Why = TClock::now() >= limit
+                       ? "the program holding the clipboard did not send its text within 2 s"
+                       : "the program holding the clipboard stopped sending its text for 1 s";
+      return;
+    }
+    std::size_t had = pasted.Utf8.size();
+    TakeProperty(d, piece.Requestor, piece.Property, maxBytes - had, pasted.Utf8);
+    if (pasted.Utf8.size() == had) break;
+  }
+  pasted.Result = TPaste::Text;
+}
+
+void Transfer(Display* d, Window w, std::size_t maxBytes, TPasted& pasted) {
+  Atom property = AtomOf(d, "BRELVIN_PASTE"), utf8 = AtomOf(d, "UTF8_STRING");
+  auto limit = TClock::now() + kClipboardTransferLimit;
+  XSelectInput(d, w, PropertyChangeMask);
+  XConvertSelection(d, AtomOf(d, "CLIPBOARD"), utf8, property, w, CurrentTime);
+  XFlush(d);
+  XEvent e;
+  if (!Await(d, TAwaited{SelectionNotify, w, None}, TClock::now() + kClipboardAnswerWait, e)) {
+    pasted.Result = TPaste::Failed;
+    pasted.Why = "the program holding the clipboard did not answer within 1 s";
+    return;
+  }
+  if (e.xselection.property == None) return;  // no text there
+  // The notices of the answer's own property came before the answer: the pieces come after.
+  TAwaited piece{PropertyNotify, w, property};
+  while (XCheckIfEvent(d, &e, IsAwaited, reinterpret_cast<XPointer>(&piece))) {
+  }
+  Atom type = TakeProperty(d, w, property, maxBytes, pasted.Utf8);
+  if (type == AtomOf(d, "INCR")) {
+    XFlush(d);  // the announcement taken: the first piece may come
+    TakePieces(d, piece, maxBytes, limit, pasted);
+  } else if (type == utf8) {
+    pasted.Result = TPaste::Text;
+  } else {
+    pasted.Utf8.clear();
+  }
+}
+
+}  // namespace
+
+TPasted ReadClipboard(std::size_t maxBytes) {
+  TPasted pasted;
+  TConnection connection;
+  Display* d = connection.D;
+  if (!d) {
+    pasted.Result = TPaste::Failed;
+    pasted.Why = "the X display " + std::string(XDisplayName(nullptr)) + " cannot be opened";
+    return pasted;
+  }
+  Window owner = XGetSelectionOwner(d, AtomOf(d, "CLIPBOARD"));
+  if (owner == None) return pasted;
+  if (owner == gState.OwnClipboard) {
+    pasted.Result = TPaste::Sdl;
+    return pasted;
+  }
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  Transfer(d, w, maxBytes, pasted);
+  // A transfer left unfinished ends with the window its holder was sending to.
+  XDestroyWindow(d, w);
+  if (pasted.Result != TPaste::Text) pasted.Utf8.clear();
+  if (pasted.Utf8.size() > maxBytes) pasted.Utf8.resize(maxBytes);
+  return pasted;
+}
+
+void NoteOwnClipboard() {
+  TConnection connection;
+  if (connection.D)
+    gState.OwnClipboard = XGetSelectionOwner(connection.D, AtomOf(connection.D, "CLIPBOARD"));
 }
 
 void ResetForTests() { gState = TState{}; }
