@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/messages.h"
 
@@ -35,6 +36,8 @@ struct TState {
   Window Watched = 0;
   std::string_view Gone;  // why the window is gone; empty while it is there
   Window OwnClipboard = 0;  // SDL's window that took the clipboard last
+  bool FrameAsked = false;
+  TFrame Frame;
 };
 
 TState gState;
@@ -133,6 +136,28 @@ bool Await(Display* d, TAwaited awaited, TClock::time_point deadline, XEvent& e)
   }
 }
 
+// The values of a window's property of 32-bit items (none when it has none of that type).
+std::vector<unsigned long> Longs(Display* d, Window w, const char* name, Atom type, long most) {
+  std::vector<unsigned long> values;
+  Atom property = XInternAtom(d, name, True), actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (property != None &&
+      XGetWindowProperty(d, w, property, 0, most, False, type, &actual, &format, &count, &after,
+                         &data) == Success &&
+      data && actual == type && format == 32) {
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    values.assign(items, items + count);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+bool HasManager(Display* d) {
+  return !Longs(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).empty();
+}
+
 }  // namespace
 
 bool RequestMap(SDL_Window* window) {
@@ -167,17 +192,7 @@ TMapProgress LookAtMap(SDL_Window* window, std::string& why) {
 void FocusWithoutManager(SDL_Window* window) {
   Display* display;
   Window xwindow;
-  if (!X11Of(window, display, xwindow)) return;
-  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, left = 0;
-  unsigned char* value = nullptr;
-  if (check != None)
-    XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                       &format, &count, &left, &value);
-  if (value) XFree(value);
-  if (count > 0) return;
+  if (!X11Of(window, display, xwindow) || HasManager(display)) return;
   XSetInputFocus(display, xwindow, RevertToNone, CurrentTime);
   XFlush(display);
 }
@@ -229,6 +244,59 @@ uint64_t KeyTime() {
   uint32_t age = static_cast<uint32_t>(mono.count()) - static_cast<uint32_t>(gState.KeyTime);
   if (age > kSameClockSlackMs) return now;
   return now - std::min<uint64_t>(age, now);
+}
+
+// ---- the frame ----
+
+namespace {
+
+// A manager that is busy starting may take this long to tell.
+constexpr auto kFrameAnswerWait = std::chrono::seconds(1);
+
+bool Supports(Display* d, const char* name) {
+  Atom wanted = XInternAtom(d, name, True);
+  auto supported = Longs(d, DefaultRootWindow(d), "_NET_SUPPORTED", XA_ATOM, 4096);
+  return wanted != None && std::find(supported.begin(), supported.end(), wanted) != supported.end();
+}
+
+// The manager is asked what it would put around a window of the program's like, not shown.
+TFrame AskFrame(std::string& why) {
+  TConnection connection;
+  Display* d = connection.D;
+  if (!d || !HasManager(d) || !Supports(d, "_NET_REQUEST_FRAME_EXTENTS")) return TFrame{};
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(d, w, PropertyChangeMask);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = w;
+  request.xclient.message_type = AtomOf(d, "_NET_REQUEST_FRAME_EXTENTS");
+  request.xclient.format = 32;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &request);
+  XFlush(d);
+  XEvent e;
+  std::vector<unsigned long> extents;
+  auto deadline = TClock::now() + kFrameAnswerWait;
+  while (extents.size() < 4 &&
+         Await(d, TAwaited{PropertyNotify, w, AtomOf(d, "_NET_FRAME_EXTENTS")}, deadline, e))
+    extents = Longs(d, w, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+  XDestroyWindow(d, w);
+  if (extents.size() < 4) {
+    why = "the window manager did not tell the size of its frame within 1 s";
+    return TFrame{};
+  }
+  auto side = [&](int i) { return static_cast<int>(std::min<unsigned long>(extents[i], 1000)); };
+  return TFrame{side(0), side(1), side(2), side(3)};
+}
+
+}  // namespace
+
+TFrame Frame(std::string& why) {
+  if (!gState.FrameAsked) {
+    gState.Frame = AskFrame(why);
+    gState.FrameAsked = true;
+  }
+  return gState.Frame;
 }
 
 // ---- the clipboard ----

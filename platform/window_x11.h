@@ -40,6 +40,13 @@ void Note(const SDL_SysWMmsg& message);
 // clock: the time of its X event; the time now when SDL passed on none (another driver).
 uint64_t KeyTime();
 
+// The frame the window manager puts around a window, asked of it once (none without a
+// manager, or with one that does not tell; why then says what went wrong, if anything did).
+struct TFrame {
+  int Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+TFrame Frame(std::string& why);
+
 // The clipboard's text as the program that holds it gives it, read on a connection of its
 // own: its first maxBytes bytes of UTF-8 only, however large it is (a large text comes in
 // pieces, X's incremental transfer, and the reading stops once enough has come), each answer
