@@ -2,7 +2,8 @@
 # TRANSFERE PARA takes the clipboard's text from another program holding it on the X server:
 # its first 254 characters, from a text of 1000 bytes, of 200 KB or of 100 MB (the last two
 # come in pieces, X's incremental transfer, and only the first piece is read); from a holder
-# that never answers, an empty text, with the cause said. Each run is bounded as the hostile
+# that never answers, an empty text, with the cause said; after TRANSFERE DE, the program's own
+# text. Each run is bounded as the hostile
 # runs are (hostile.bash), against a plain start-up on the same X server.
 # Arguments: the program, the source folder. The program runs in its test mode on SDL's X11
 # driver.
@@ -36,6 +37,15 @@ for case in "1000 bytes|1000" "200 KB|204800" "100 MB|104857600"; do
   ! grep -q '^diag clipboard' "$work/trace.txt" || fail "$scenario: $(grep '^diag clipboard' "$work/trace.txt")"
 done
 
+# The program's own text comes back from its own copy: its window, which would be asked for it
+# otherwise, answers nothing while the program waits.
+scenario="TRANSFERE PARA after TRANSFERE DE"
+program_game 'seja A "ação"' 'transfere de A' 'seja A ""' 'transfere para A' 'fala A'
+bounded "${play[@]}" "key:Esc"
+has "say ação"
+! grep -q '^diag clipboard' "$work/trace.txt" || fail "$scenario: $(grep '^diag clipboard' "$work/trace.txt")"
+
+program_game 'seja B "["' 'transfere para A' 'concatena B A' 'concatena B "]"' 'fala B'
 scenario="TRANSFERE PARA from a holder of the clipboard that never answers"
 hold 1000 silent
 started=$(date +%s%N)
