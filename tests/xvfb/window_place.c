@@ -3,12 +3,16 @@
    its client area in screen pixels, and, from what the screen shows, how many separate marks
    of lit pixels the scanline of its client area that has the most of them holds (a row of 80
    vertical bars, each in a cell of its own, shows 80 where every cell is on the screen).
-   One line each: "workarea X Y W H", "frame L R T B", "client X Y W H", "marks N". */
+   One line each: "workarea X Y W H", "frame L R T B", "client X Y W H", "marks N".
+   With "panels LEFT TOP" instead, it stands for a desktop's panels: a dock window that keeps
+   LEFT pixels of the screen's left edge and TOP of its top for itself, as a task bar does;
+   it prints "ready" once the window manager's work area leaves them out, and stays. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 static int Longs(Display* d, Window w, const char* name, Atom type, long* out, int most) {
   Atom actual;
@@ -27,12 +31,41 @@ static int Longs(Display* d, Window w, const char* name, Atom type, long* out, i
 static int Max(int a, int b) { return a > b ? a : b; }
 static int Min(int a, int b) { return a < b ? a : b; }
 
+static void Panels(Display* d, long left, long top) {
+  Window root = DefaultRootWindow(d);
+  Window dock = XCreateSimpleWindow(d, root, 0, 0, (unsigned)(left > 0 ? left : 1),
+                                    (unsigned)(top > 0 ? top : 1), 0, 0, 0);
+  Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  XChangeProperty(d, dock, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                  PropModeReplace, (unsigned char*)&type, 1);
+  long strut[4] = {left, 0, top, 0};
+  XChangeProperty(d, dock, XInternAtom(d, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                  PropModeReplace, (unsigned char*)strut, 4);
+  XSelectInput(d, root, PropertyChangeMask);
+  XMapWindow(d, dock);
+  for (int ready = 0;;) {
+    long area[4] = {0, 0, 0, 0};
+    if (!ready && Longs(d, root, "_NET_WORKAREA", XA_CARDINAL, area, 4) == 4 &&
+        area[0] >= left && area[1] >= top) {
+      printf("ready\n");
+      fflush(stdout);
+      ready = 1;
+    }
+    XEvent e;
+    XNextEvent(d, &e);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   Display* d = XOpenDisplay(NULL);
   if (!d) {
     fprintf(stderr, "window_place: cannot open the display %s\n", XDisplayName(NULL));
     return 1;
+  }
+  if (strcmp(argv[1], "panels") == 0 && argc > 3) {
+    Panels(d, strtol(argv[2], NULL, 10), strtol(argv[3], NULL, 10));
+    return 0;
   }
   Window root = DefaultRootWindow(d), w = (Window)strtoul(argv[1], NULL, 0), child;
   long area[4] = {0, 0, 0, 0}, frame[4] = {0, 0, 0, 0};

@@ -3,10 +3,19 @@
 # columns is seen: a game's program writes a row of 80 vertical bars on a cleared screen, and
 # the screen shows 80 of them. Run under openbox on a screen of the size BRELVIN_XVFB_SCREEN
 # gives (with_xvfb.sh), with the letter size the settings give by default, which follows the
-# work area. Arguments: the program, the source folder; BRELVIN_WINDOW_PLACE names the helper
-# that tells where the window stands.
+# work area; with BRELVIN_PANELS ("LEFT TOP"), panels keep that many pixels of the screen's left
+# and top edges out of the work area. Arguments: the program, the source folder;
+# BRELVIN_WINDOW_PLACE names the helper that tells where the window stands.
 source "$(dirname "$0")/desktop_program.bash"
 scenario="the window on a screen of ${BRELVIN_XVFB_SCREEN:-1024x768}"
+if [ -n "${BRELVIN_PANELS:-}" ]; then
+  scenario+=", panels of $BRELVIN_PANELS pixels on its left and top"
+  # shellcheck disable=SC2086  # the two numbers
+  "$BRELVIN_WINDOW_PLACE" panels $BRELVIN_PANELS > "$work/panels.txt" &
+  panels=$!
+  trap 'kill "$panels" 2>/dev/null || true; cleanup' EXIT
+  within 60 grep -qx ready "$work/panels.txt" || fail "the panels were not taken into the work area"
+fi
 
 games="$BRELVIN_ROOT/c/jogos"
 set_ini DIRJOGOS 'c:\jogos'
