@@ -2,9 +2,9 @@
 # TRANSFERE PARA takes the clipboard's text from another program holding it on the X server:
 # its first 254 characters, from a text of 1000 bytes, of 200 KB or of 100 MB (the last two
 # come in pieces, X's incremental transfer, and only the first piece is read); from a holder
-# that never answers, an empty text, with the cause said; after TRANSFERE DE, the program's own
-# text. Each run is bounded as the hostile
-# runs are (hostile.bash), against a plain start-up on the same X server.
+# that never answers, or never sends the pieces it announced, an empty text, with the cause
+# said; after TRANSFERE DE, the program's own text. Each run is bounded as the hostile runs are
+# (hostile.bash), against a plain start-up on the same X server.
 # Arguments: the program, the source folder. The program runs in its test mode on SDL's X11
 # driver.
 export SDL_VIDEODRIVER=x11
@@ -46,11 +46,15 @@ has "say ação"
 ! grep -q '^diag clipboard' "$work/trace.txt" || fail "$scenario: $(grep '^diag clipboard' "$work/trace.txt")"
 
 program_game 'seja B "["' 'transfere para A' 'concatena B A' 'concatena B "]"' 'fala B'
-scenario="TRANSFERE PARA from a holder of the clipboard that never answers"
-hold 1000 silent
-started=$(date +%s%N)
-bounded "${play[@]}" "key:Esc"
-echo "$scenario: $((($(date +%s%N) - started) / 1000000)) ms"
-has "say []"
-has "diag clipboard: the program holding the clipboard did not answer within 1 s"
+for case in "never answers|silent|did not answer within 1 s" \
+            "announces a text in pieces and sends none|stalls|stopped sending its text for 1 s"; do
+  IFS='|' read -r name mode cause <<< "$case"
+  scenario="TRANSFERE PARA from a holder of the clipboard that $name"
+  hold 1000 "$mode"
+  started=$(date +%s%N)
+  bounded "${play[@]}" "key:Esc"
+  echo "$scenario: $((($(date +%s%N) - started) / 1000000)) ms"
+  has "say []"
+  has "diag clipboard: the program holding the clipboard $cause"
+done
 echo "ok"

@@ -1,7 +1,8 @@
 /* Holds the X clipboard with a text of BYTES bytes (argument 1), as a program that copied it
    does: the text is "Olá, ação! " over and over (UTF-8), cut at BYTES; a text larger than one
    piece of 64 KiB goes in pieces, X's incremental transfer, as toolkits send a large text.
-   With "silent" (argument 2) it never answers. Prints "ready" once it holds the clipboard,
+   With "silent" (argument 2) it never answers; with "stalls", it announces a transfer in pieces
+   and never sends one. Prints "ready" once it holds the clipboard,
    and "abandoned" when a requestor left a transfer unfinished (its window went away); ends
    with the X server. */
 #include <X11/Xatom.h>
@@ -37,6 +38,7 @@ static void Fill(char* out, unsigned long long from, size_t count) {
 int main(int argc, char** argv) {
   const unsigned long long bytes = argc > 1 ? strtoull(argv[1], NULL, 10) : 0;
   const int silent = argc > 2 && strcmp(argv[2], "silent") == 0;
+  const int stalls = argc > 2 && strcmp(argv[2], "stalls") == 0;
   Display* display = XOpenDisplay(NULL);
   if (!display) {
     fprintf(stderr, "clipboard_owner: cannot open the display %s\n", XDisplayName(NULL));
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
         Atom offered[] = {targets, utf8};
         XChangeProperty(display, r->requestor, r->property, XA_ATOM, 32, PropModeReplace,
                         (unsigned char*)offered, 2);
-      } else if (r->target == utf8 && bytes <= kPiece) {
+      } else if (r->target == utf8 && bytes <= kPiece && !stalls) {
         Fill(piece, 0, bytes);
         XChangeProperty(display, r->requestor, r->property, utf8, 8, PropModeReplace,
                         (unsigned char*)piece, (int)bytes);
@@ -84,7 +86,7 @@ int main(int argc, char** argv) {
         answer.property = None;
       }
       XSendEvent(display, r->requestor, False, NoEventMask, (XEvent*)&answer);
-    } else if (e.type == PropertyNotify && e.xproperty.window == gRequestor &&
+    } else if (e.type == PropertyNotify && !stalls && e.xproperty.window == gRequestor &&
                e.xproperty.atom == gProperty && e.xproperty.state == PropertyDelete) {
       size_t count = bytes - gSent < kPiece ? (size_t)(bytes - gSent) : kPiece;
       Fill(piece, gSent, count);
