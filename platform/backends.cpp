@@ -6,6 +6,7 @@
 #include "platform/media.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
+#include "platform/session.h"
 #include "platform/testmode.h"
 #include "platform/window.h"
 
@@ -20,6 +21,7 @@ void Choose() {
   msgbox::UseBackend(test ? msgbox::TracedBox : msgbox::SdlBox);
   launcher::UseBackend(test ? launcher::TracedLaunches : launcher::Spawner);
   media::UseBackend(test ? media::TestPlayers() : media::RealPlayers());
+  session::UseBackend(test ? session::SignalsAsFound : session::CaughtSignals);
 }
 
 bool OpenOnce(TOpening& opening, std::string_view service, bool (*open)(std::string& why)) {

@@ -7,6 +7,7 @@
 
 #include "platform/audio.h"
 #include "platform/messages.h"
+#include "platform/session.h"
 #include "platform/testmode.h"
 #include "platform/text.h"
 #include "platform/window_state.h"
@@ -99,11 +100,16 @@ void ShowWhenMapped() {
   audio::HoldOutput(false);
 }
 
-// The console hears once that the window is gone.
+// The console hears once that the window is gone, or that the session it is shown in ended
+// (a logout, a shutdown, its terminal closed): either way nobody will use it any more, and the
+// program keeps what it can and ends as a close ends it.
 void ReportGone() {
-  if (gState.GoneReported || x11::Gone().empty()) return;
+  if (gState.GoneReported) return;
+  std::string_view gone = x11::Gone(), ended = session::Ended();
+  if (gone.empty() && ended.empty()) return;
   gState.GoneReported = true;
-  testmode::Diag("window", x11::Gone());
+  if (gone.empty()) testmode::Diag("session", ended);
+  else testmode::Diag("window", gone);
   messages::Post(messages::WM_DESTROY);
 }
 
