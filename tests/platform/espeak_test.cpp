@@ -184,7 +184,7 @@ TEST_F(EspeakTest, IdleWaitsForTheMixerToPlayEverything) {
 }
 
 TEST_F(EspeakTest, WaveFileHoldsEverySampleWithItsLength) {
-  auto file = std::make_shared<espeak::TWaveFile>();
+  auto file = std::make_shared<wavefile::TWaveFile>();
   ASSERT_TRUE(file->Open("c:\\fala.wav", espeak::SampleRate()));
   auto r = Text("ola!");
   r.file = file;
