@@ -53,4 +53,10 @@ bool OpenSystem(const char* soname, std::span<const TFunction> table, std::strin
   return true;
 }
 
+TLoaded LoadSystem(const char* soname, std::initializer_list<TFunction> table) {
+  TLoaded loaded;
+  loaded.Loaded = OpenSystem(soname, std::span(table.begin(), table.size()), loaded.Failure);
+  return loaded;
+}
+
 }  // namespace dynlib

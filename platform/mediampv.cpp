@@ -46,22 +46,14 @@ static_assert(MPV_CLIENT_API_VERSION >> 16 == 2, "the API of another libmpv sona
   X(mpv_wait_event) X(mpv_command_node_async) X(mpv_command_async)                         \
   X(mpv_get_property_async) X(mpv_set_property_async) X(mpv_render_context_create)         \
   X(mpv_render_context_free) X(mpv_render_context_update) X(mpv_render_context_render)
-#define MPV_POINTER(name) decltype(&::name) name = nullptr;
-MPV_FUNCTIONS(MPV_POINTER)
-#undef MPV_POINTER
+MPV_FUNCTIONS(DYNLIB_POINTER)
 
 // Loads libmpv on the first call, from whichever player's start comes first; false, with
 // the loader's reason in Why, when it cannot be loaded or lacks a function.
 bool LoadMpv(std::string& why) {
-  static std::string failure;
-  static const bool loaded = [] {
-#define MPV_ENTRY(name) dynlib::TFunction{#name, &name},
-    const dynlib::TFunction table[] = {MPV_FUNCTIONS(MPV_ENTRY)};
-#undef MPV_ENTRY
-    return dynlib::OpenSystem(kLibrary, table, failure);
-  }();
-  if (!loaded) why = "libmpv cannot be loaded: " + failure;
-  return loaded;
+  static const dynlib::TLoaded mpv = dynlib::LoadSystem(kLibrary, {MPV_FUNCTIONS(DYNLIB_ENTRY)});
+  if (!mpv.Loaded) why = "libmpv cannot be loaded: " + mpv.Failure;
+  return mpv.Loaded;
 }
 
 // Starts an mpv handle, which takes a while (the library's load, the first time): on a
