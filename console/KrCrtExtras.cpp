@@ -10,8 +10,8 @@
 #include "console/KrCrtInternal.h"
 #include "platform/audio.h"
 #include "platform/files.h"
-#include "platform/picture.h"
 #include "platform/messages.h"
+#include "platform/picture.h"
 #include "platform/testmode.h"
 #include "platform/window.h"
 
