@@ -51,17 +51,6 @@ extern "C" int open(const char* path, int flags, ...) {
   return fd;
 }
 
-extern "C" int open64(const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = ModeOf(flags, args);
-  va_end(args);
-  static const auto real = Next<int (*)(const char*, int, ...)>("open64");
-  const int fd = real(path, flags, mode);
-  SwapWhenOpened(fd);
-  return fd;
-}
-
 extern "C" FILE* fopen(const char* path, const char* mode) {
   static const auto real = Next<FILE* (*)(const char*, const char*)>("fopen");
   FILE* f = real(path, mode);
@@ -69,9 +58,3 @@ extern "C" FILE* fopen(const char* path, const char* mode) {
   return f;
 }
 
-extern "C" FILE* fopen64(const char* path, const char* mode) {
-  static const auto real = Next<FILE* (*)(const char*, const char*)>("fopen64");
-  FILE* f = real(path, mode);
-  if (f) SwapWhenOpened(::fileno(f));
-  return f;
-}
