@@ -9,10 +9,10 @@
 #include "console/KrCrt.h"
 #include "console/KrCrtInternal.h"
 #include "platform/audio.h"
+#include "platform/diag.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/picture.h"
-#include "platform/testmode.h"
 #include "platform/window.h"
 
 namespace KrCrt {
@@ -160,7 +160,7 @@ bool LoadPictureFile(std::string_view fileName) {
   window::Image img;
   std::string why;
   if (!picture::DecodeBmpFile(fileName, img, why)) {
-    testmode::Diag("picture " + std::string(fileName), why);
+    diag::Report("picture " + std::string(fileName), why);
     return false;
   }
   SetPicture(std::move(img));

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "platform/audio.h"
+#include "platform/diag.h"
 #include "platform/messages.h"
-#include "platform/testmode.h"
 #include "platform/text.h"
 
 namespace espeak {
@@ -44,7 +44,7 @@ class EspeakNg : public TSynth {
       espeak_ng_ClearErrorContext(&context);
       char message[256] = "";
       espeak_ng_GetStatusCodeMessage(status, message, sizeof message);
-      testmode::Diag("espeak-ng", "cannot start: " + std::string(message) +
+      diag::Report("espeak-ng", "cannot start: " + std::string(message) +
                                       "; is the espeak-ng-data package installed?");
       return false;
     }
@@ -61,7 +61,7 @@ class EspeakNg : public TSynth {
   }
   bool Speak(const TRequest& r, const SampleSink& sink) override {
     if (!Select(r.voiceId)) {
-      testmode::Diag("espeak-ng voice " + r.voiceId, "cannot be loaded");
+      diag::Report("espeak-ng voice " + r.voiceId, "cannot be loaded");
       return false;
     }
     espeak_SetParameter(espeakRATE, r.wordsPerMinute, 0);
@@ -225,7 +225,7 @@ void WorkerMain() {
   if (ok) {
     gState.Voices = PortugueseVoices(gState.Synth->AllVoices());
     gState.Rate = gState.Synth->SampleRate();
-    if (gState.Voices.empty()) testmode::Diag("espeak-ng", "no Portuguese voice installed");
+    if (gState.Voices.empty()) diag::Report("espeak-ng", "no Portuguese voice installed");
   }
   gState.Start = ok ? TStart::Ok : TStart::Failed;
   gChanged.notify_all();
@@ -309,7 +309,7 @@ std::string VoiceFault(const std::string& voiceId) {
   gWake.notify_all();
   gChanged.wait(lock, checked);
   std::string fault = gState.Faults[voiceId];
-  if (!fault.empty()) testmode::Diag("espeak-ng voice " + voiceId, fault);
+  if (!fault.empty()) diag::Report("espeak-ng voice " + voiceId, fault);
   return fault;
 }
 

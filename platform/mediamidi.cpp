@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/diag.h"
 #include "platform/dynlib.h"
 #include "platform/files.h"
 #include "platform/mediaplayers.h"
 #include "platform/messages.h"
-#include "platform/testmode.h"
 
 namespace media {
 
@@ -447,7 +447,7 @@ class TMidiPlayer : public TPlayer {
   void Fail(const std::string& why) {
     if (reading_.valid()) abandoned_.push_back(std::move(reading_));
     state_ = TLoadState::Failed;
-    testmode::Diag("media midi", name_ + ": " + why);
+    diag::Report("media midi", name_ + ": " + why);
   }
 
   bool NewPlayer() {

@@ -18,10 +18,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/diag.h"
 #include "platform/dynlib.h"
 #include "platform/mediaplayers.h"
 #include "platform/messages.h"
-#include "platform/testmode.h"
 
 namespace media {
 
@@ -216,7 +216,7 @@ class TMpvPlayer : public TPlayer {
       return false;
     mpv_ = starting_.get();
     startFailed_ = !mpv_;
-    if (startFailed_) testmode::Diag("media", startFailure_);
+    if (startFailed_) diag::Report("media", startFailure_);
     return mpv_ != nullptr;
   }
 
@@ -314,7 +314,7 @@ class TMpvPlayer : public TPlayer {
 
   void Fail(const std::string& why) {
     file_.Failed = true;
-    testmode::Diag("media", "libmpv cannot play the file: " + why);
+    diag::Report("media", "libmpv cannot play the file: " + why);
   }
 
   static int64_t EntryOf(const mpv_node& result) {
@@ -343,7 +343,7 @@ class TMpvPlayer : public TPlayer {
     if (reported || p->format != MPV_FORMAT_STRING) return;
     if (std::string_view(*static_cast<char**>(p->data)) != "null") return;
     reported = true;
-    testmode::Diag("media audio", "no sound device could be opened; media play silently");
+    diag::Report("media audio", "no sound device could be opened; media play silently");
   }
 
   void SetAsync(const char* name, const char* value) {
@@ -363,7 +363,7 @@ class TMpvPlayer : public TPlayer {
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (mpv_render_context_create(&render_, mpv_, params) < 0) {
       render_ = nullptr;
-      testmode::Diag("media video", "libmpv's software renderer cannot start");
+      diag::Report("media video", "libmpv's software renderer cannot start");
       return false;
     }
     return true;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "console/KrCrt.h"
+#include "platform/diag.h"
 #include "platform/picture.h"
-#include "platform/testmode.h"
 
 namespace krjpeg {
 
@@ -12,7 +12,7 @@ bool LoadJpegPicture(std::string_view JpegFile) {
   window::Image image;
   std::string why;
   if (!picture::DecodeJpegFile(JpegFile, image, why)) {
-    testmode::Diag(std::string("picture ") + std::string(JpegFile), why);
+    diag::Report(std::string("picture ") + std::string(JpegFile), why);
     return false;
   }
   KrCrt::SetPicture(std::move(image));
