@@ -15,8 +15,8 @@
 #include "game/qemsg.h"
 #include "game/qeprog.h"
 #include "game/qevars.h"
+#include "platform/diag.h"
 #include "platform/files.h"
-#include "platform/testmode.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "speech/krwin.h"
@@ -87,7 +87,7 @@ void KeepEditsWithoutWindow() {
   std::string what = result.Ok              ? "was saved in "
                      : result.ChangedOnDisk ? "was not saved: another copy changed "
                                             : "could not be saved in ";
-  testmode::Diag("editor", text::Cp1252ToUtf8("the game being edited " + what + file));
+  diag::Report("editor", text::Cp1252ToUtf8("the game being edited " + what + file));
 }
 
 // While the editor runs, the window cannot be closed and Ctrl+Break does not end the program.

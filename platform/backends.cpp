@@ -1,6 +1,7 @@
 #include "platform/backends.h"
 
 #include "platform/audio.h"
+#include "platform/diag.h"
 #include "platform/keysource.h"
 #include "platform/launcher.h"
 #include "platform/media.h"
@@ -29,7 +30,7 @@ bool OpenOnce(TOpening& opening, std::string_view service, bool (*open)(std::str
     opening.Tried = true;
     std::string why;
     opening.Open = open(why);
-    if (!opening.Open) testmode::Diag(service, why);
+    if (!opening.Open) diag::Report(service, why);
   }
   return opening.Open;
 }

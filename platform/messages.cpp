@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/diag.h"
 #include "platform/keys.h"
-#include "platform/testmode.h"
 
 namespace messages {
 
@@ -78,7 +78,7 @@ uint32_t WakeEvent() {
     // SDL would make a quit event of Ctrl+C and SIGTERM: Ctrl+C keeps its usual meaning for
     // a program started from a terminal, and the end of the session is the session module's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) testmode::Diag("events", SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) diag::Report("events", SDL_GetError());
     gWakeEvent = SDL_RegisterEvents(1);
   });
   return gWakeEvent;

@@ -13,8 +13,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/diag.h"
 #include "platform/messages.h"
-#include "platform/testmode.h"
 
 namespace session {
 
@@ -76,14 +76,14 @@ void WakeOnSignals(int readEnd) {
 void StartWaking() {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0 || fcntl(ends[1], F_SETFL, O_NONBLOCK) != 0) {
-    testmode::Diag("session", std::string("no wake-up pipe for the end of the session: ") +
+    diag::Report("session", std::string("no wake-up pipe for the end of the session: ") +
                                   std::strerror(errno));
     return;
   }
   try {
     std::thread(WakeOnSignals, ends[0]).detach();
   } catch (const std::system_error& e) {
-    testmode::Diag(
+    diag::Report(
         "session",
         std::string("no thread to wake the program at the end of the session: ") + e.what());
     close(ends[0]);
