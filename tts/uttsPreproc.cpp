@@ -1,5 +1,6 @@
 #include "tts/uttsPreproc.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -236,14 +237,32 @@ struct TWalk {
   }
 };
 
+// Where the text on each side of the sign at w.i is, past one blank: before is the index just
+// after the character before it (0 when there is none), after the index of the one after it.
+struct TSides {
+  std::size_t before, after;
+};
+TSides SidesOf(const TWalk& w) {
+  TSides sides{w.i, w.i + 1};
+  if (sides.before > 0 && w.s[sides.before - 1] == ' ') --sides.before;
+  if (w.At(sides.after, ' ')) ++sides.after;
+  return sides;
+}
+
 // A sign at w.i between two numbers, with or without blanks ("3 x 4", "8÷2", "10 - 4", "3 - 5 =
 // -2").
 bool BetweenNumbers(const TWalk& w) {
-  std::size_t before = w.i, after = w.i + 1;
-  if (before > 0 && w.s[before - 1] == ' ') --before;
-  if (w.At(after, ' ')) ++after;
+  auto [before, after] = SidesOf(w);
   if (w.At(after, '-')) ++after;
   return before > 0 && w.DigitAt(before - 1) && w.DigitAt(after);
+}
+
+// A sign at w.i between a closing bracket and a number, or a number and an opening bracket ("(1 +
+// 2) x 3", "2 x (3 + 4)").
+bool BesideBracket(const TWalk& w) {
+  auto [before, after] = SidesOf(w);
+  return before > 0 && ((w.At(before - 1, ')') && w.DigitAt(after)) ||
+                        (w.DigitAt(before - 1) && w.At(after, '(')));
 }
 
 // The operation a sign between two numbers names; empty for other signs.
@@ -378,15 +397,15 @@ std::string ReadWordToken(TWalk& w) {
 
 // The gender of what the number just read counts: the word in lower case after it and a blank,
 // past "mil" ("duas mil pessoas") and through an abbreviation written with its period ("2
-// págs."), or the times sign before another number ("2 x 3" is duas vezes três, as "2 vezes 3"
-// is). One counts a singular and any other number a plural, so that a word after it in the
-// other number ("a questão 2 trata de", "1 vezes 5") counts nothing, and so does a capital,
-// which starts a title or the next line of a slide ("Fase 1 Escolha"); but "das" after any
-// number counts some of many ("uma das alunas"). What is no feminine noun gives 'm'.
+// págs."), or the times sign before another number or a bracket ("2 x 3" is duas vezes três, as
+// "2 vezes 3" is). One counts a singular and any other number a plural, so that a word after it
+// in the other number ("a questão 2 trata de", "1 vezes 5") counts nothing, and so does a
+// capital, which starts a title or the next line of a slide ("Fase 1 Escolha"); but "das" after
+// any number counts some of many ("uma das alunas"). What is no feminine noun gives 'm'.
 char CountedGender(const TWalk& w, int64_t value) {
   const TWalk sign{w.s, w.At(w.i, ' ') ? w.i + 1 : w.i};
   if (sign.i < w.s.size() && OperationName(static_cast<unsigned char>(w.s[sign.i])) == "vezes" &&
-      BetweenNumbers(sign))
+      (BetweenNumbers(sign) || BesideBracket(sign)))
     return value == 1 ? 'm' : NounGender("vezes");
   bool plural = value != 1, pastThousand = false;
   for (std::size_t k = w.i; w.At(k, ' ') && w.LowerLetterAt(k + 1);) {
@@ -415,9 +434,19 @@ struct TMeasure {
 };
 constexpr TMeasure kMeasures[] = {
     {"km/h", "quilômetro por hora"_w, "quilômetros por hora"_w},
+    {"km²"_w, "quilômetro quadrado"_w, "quilômetros quadrados"_w},
+    {"km2", "quilômetro quadrado"_w, "quilômetros quadrados"_w},
     {"km", "quilômetro"_w, "quilômetros"_w},
+    {"cm²"_w, "centímetro quadrado"_w, "centímetros quadrados"_w},
+    {"cm2", "centímetro quadrado"_w, "centímetros quadrados"_w},
+    {"cm³"_w, "centímetro cúbico"_w, "centímetros cúbicos"_w},
+    {"cm3", "centímetro cúbico"_w, "centímetros cúbicos"_w},
     {"cm", "centímetro"_w, "centímetros"_w},
     {"mm", "milímetro"_w, "milímetros"_w},
+    {"m²"_w, "metro quadrado", "metros quadrados"},
+    {"m2", "metro quadrado", "metros quadrados"},
+    {"m³"_w, "metro cúbico"_w, "metros cúbicos"_w},
+    {"m3", "metro cúbico"_w, "metros cúbicos"_w},
     {"m", "metro", "metros"},
     {"kg", "quilograma", "quilogramas"},
     {"mg", "miligrama", "miligramas"},
@@ -432,21 +461,68 @@ constexpr TMeasure kMeasures[] = {
     {"°"_w, "grau", "graus"},
 };
 
+// The unit whose sign is written at k, not run on into a letter or a digit, and where the sign
+// ends; nothing when no unit stands there.
+const TMeasure* MeasureAt(const TWalk& w, std::size_t k, std::size_t& end) {
+  for (const TMeasure& m : kMeasures) {
+    std::string_view written = w.s.substr(std::min(k, w.s.size()), m.sign.size());
+    const bool same = m.sign.size() == 1 ? written == m.sign : text::EqualNoCase(written, m.sign);
+    end = k + m.sign.size();
+    if (same && !w.LetterAt(end) && !w.DigitAt(end)) return &m;
+  }
+  return nullptr;
+}
+
 // The unit of measure after the number just read, written next to it or after one blank ("5
 // km", "80km/h", "25 °C"); a period after it goes when the sentence goes on ("5 min. depois"),
 // and w moves past it. Nothing, w unchanged, when no unit stands there.
 const TMeasure* ReadMeasure(TWalk& w) {
-  const std::size_t k = w.At(w.i, ' ') ? w.i + 1 : w.i;
-  for (const TMeasure& m : kMeasures) {
-    std::string_view written = w.s.substr(std::min(k, w.s.size()), m.sign.size());
-    const bool same = m.sign.size() == 1 ? written == m.sign : text::EqualNoCase(written, m.sign);
-    std::size_t end = k + m.sign.size();
-    if (!same || w.LetterAt(end) || w.DigitAt(end)) continue;
-    if (w.At(end, '.') && w.At(end + 1, ' ') && w.LowerLetterAt(end + 2)) ++end;
-    w.i = end;
-    return &m;
+  std::size_t end = 0;
+  const TMeasure* m = MeasureAt(w, w.At(w.i, ' ') ? w.i + 1 : w.i, end);
+  if (!m) return nullptr;
+  if (w.At(end, '.') && w.At(end + 1, ' ') && w.LowerLetterAt(end + 2)) ++end;
+  w.i = end;
+  return m;
+}
+
+// The scale word between the number just read and a unit ("8 milhões de km²", "2 mil km"), as
+// written, with its "de"; w moves to the blank before the unit. Empty, w unchanged, when no unit
+// follows a scale word.
+std::string ReadScaleOfMeasure(TWalk& w) {
+  static constexpr std::string_view kScales[] = {"mil",      "milhão"_w,  "milhões"_w, "bilhão"_w,
+                                                 "bilhões"_w, "trilhão"_w, "trilhões"_w};
+  if (!w.At(w.i, ' ')) return "";
+  for (std::string_view scale : kScales) {
+    std::size_t k = w.i + 1 + scale.size(), end = 0;
+    if (!w.Follows(scale, w.i + 1) || w.LetterAt(k)) continue;
+    std::string words(scale);
+    if (scale != "mil" && w.Follows(" de ", k)) {
+      words += " de";
+      k += 3;
+    }
+    if (!w.At(k, ' ') || !MeasureAt(w, k + 1, end)) return "";
+    w.i = k;
+    return words;
   }
-  return nullptr;
+  return "";
+}
+
+// The times sign between the measure just read and another ("4 m x 6 m" is quatro metros por
+// seis metros); w moves past it. False, w unchanged, when no measure follows such a sign.
+bool ReadTimesBetweenMeasures(TWalk& w) {
+  const std::size_t sign = w.At(w.i, ' ') ? w.i + 1 : w.i;
+  if (sign >= w.s.size() || OperationName(static_cast<unsigned char>(w.s[sign])) != "vezes")
+    return false;
+  TWalk next{w.s, w.At(sign + 1, ' ') ? sign + 2 : sign + 1};
+  if (!next.DigitAt(next.i)) return false;
+  ReadValue(next);
+  if (next.At(next.i, ',') && next.DigitAt(next.i + 1)) {
+    ++next.i;
+    ReadValue(next);
+  }
+  if (!ReadMeasure(next)) return false;
+  w.i = sign + 1;
+  return true;
 }
 
 // The ordinal suffix after the number just read ("1º", "2ª", "1o.", "2as."), and a word joined
@@ -494,12 +570,42 @@ std::string ReadNumberToken(TWalk& w, bool whole) {
   if (w.i < w.s.size() && w.s[w.i] != ' ') {
     if (std::string ordinal = ReadOrdinal(w, value); !ordinal.empty()) return ordinal;
   }
+  const std::string scale = ReadScaleOfMeasure(w);
   if (const TMeasure* m = ReadMeasure(w)) {
-    if (!whole) return zeros + TtsNumberToWords(value) + " " + std::string(m->many);
-    char gender = NounGender(m->many.substr(0, m->many.find(' ')));
-    return zeros + CountWords(value, gender) + " " + std::string(value == 1 ? m->one : m->many);
+    std::string out = zeros;
+    if (!whole) out += TtsNumberToWords(value);
+    else out += CountWords(value, NounGender(m->many.substr(0, m->many.find(' '))));
+    if (!scale.empty()) out += " " + scale;
+    out += " " + std::string(value == 1 && whole && scale.empty() ? m->one : m->many);
+    return out + (ReadTimesBetweenMeasures(w) ? " por" : "");
   }
   return zeros + (whole ? CountWords(value, CountedGender(w, value)) : TtsNumberToWords(value));
+}
+
+// A unit between "o", "no", "do" or "ao" (the word before) and a number ("no km 12 da estrada" is
+// no quilômetro doze): its name in the singular; w moves past its sign. A sign of one letter is
+// no unit there. Empty, w unchanged, when none stands there.
+std::string ReadUnitBeforeNumber(TWalk& w, std::string_view previous) {
+  static constexpr std::string_view kArticles[] = {"o", "no", "do", "ao"};
+  if (std::find(std::begin(kArticles), std::end(kArticles), previous) == std::end(kArticles))
+    return "";
+  std::size_t end = 0;
+  const TMeasure* m = MeasureAt(w, w.i, end);
+  if (!m || m->sign.size() < 2 || !w.At(end, ' ') || !w.DigitAt(end + 1)) return "";
+  w.i = end;
+  return std::string(m->one);
+}
+
+// Reads the word at w.i, or the abbreviation written there with its period in its words. The
+// period goes and the blank stays, unless the period ends the sentence ("etc.", "5 km.", "(ver
+// fig.)"): an abbreviation is expanded before it too, and it stays to end the sentence.
+std::string ReadWordOrAbbreviation(TWalk& w) {
+  std::string word = ReadWordToken(w);
+  const bool finalPeriod = EndsSentence(w, w.i);
+  std::string expansion = finalPeriod || w.Follows(". ") ? LookupAbbreviation(word) : "";
+  if (expansion.empty()) return word;
+  if (!finalPeriod) ++w.i;
+  return expansion;
 }
 
 // Hands each entry of a data file to take, with its line number: the lines trimmed, less the
@@ -644,6 +750,8 @@ std::string PreprocessText(std::string_view input) {
   TWalk w{input};
   std::string out;
   const std::string_view s = input;
+  std::string previous;  // the last word read, in lower case, and where it ended
+  std::size_t previousEnd = std::string_view::npos;
   while (w.i < s.size()) {
     auto c = static_cast<unsigned char>(s[w.i]);
     std::string_view around = s.substr(w.i == 0 ? 0 : w.i - 1, 3);
@@ -654,7 +762,7 @@ std::string PreprocessText(std::string_view input) {
       out += "menos ";
       ++w.i;
     } else if (std::string_view operation = OperationName(c);
-               !operation.empty() && BetweenNumbers(w)) {
+               !operation.empty() && (BetweenNumbers(w) || BesideBracket(w))) {
       out += " " + std::string(operation) + " ";
       ++w.i;
     } else if (std::string money = ReadMoney(w); !money.empty()) {
@@ -674,18 +782,16 @@ std::string PreprocessText(std::string_view input) {
       out += "número "_w;
       w.i += 2;
     } else if (kLetterSet[c]) {
-      std::string word = ReadWordToken(w);
-      std::string expansion;
-      // Before a period that ends the sentence too ("etc.", "5 km.", "(ver fig.)"); that period
-      // stays, to end it.
-      const bool finalPeriod = EndsSentence(w, w.i);
-      if (finalPeriod || w.Follows(". ")) expansion = LookupAbbreviation(word);
-      if (!expansion.empty()) {
-        out += expansion;
-        if (!finalPeriod) ++w.i;  // the period goes, the blank stays
-      } else {
-        out += word;
-      }
+      // The word before, when only a blank stands between, tells a unit before its number ("no
+      // km 12").
+      const std::string_view before = w.i > 0 && previousEnd == w.i - 1 && s[w.i - 1] == ' '
+                                          ? std::string_view(previous)
+                                          : std::string_view();
+      std::string words = ReadUnitBeforeNumber(w, before);
+      if (words.empty()) words = ReadWordOrAbbreviation(w);
+      out += words;
+      previous = text::LowerCp1252(std::string_view(words).substr(words.rfind(' ') + 1));
+      previousEnd = w.i;
     } else if (w.Follows("...")) {
       out += "... ";
       w.i += 3;

@@ -1,6 +1,7 @@
 // Whole sentences of a classroom read by the built-in voice's normalisation with its real data:
 // numbers agree with the feminine nouns they count, arithmetic, units of measure, and the period
-// that ends a sentence before a bracket, a quote or a line break.
+// that ends a sentence before a bracket, a quote or a line break; areas and volumes, a unit
+// before its number and the times sign between measures.
 #include <gtest/gtest.h>
 
 #include "normalised.h"
@@ -82,12 +83,49 @@ const Sentence kSentences[] = {
      "Ana."},
 };
 
-TEST(ClassroomReading, SentencesReadAsATeacherReadsThem) {
+const Sentence kMoreSentences[] = {
+    // Areas and volumes after a number, singular after 1; ² and ³ elsewhere keep their names.
+    {"O terreno tem 300 m² e a sala 1 m².",
+     "O terreno tem trezentos metros quadrados e a sala um metro quadrado ."},
+    {"O cubo tem 27 cm³, a garrafa 1 cm3 de ar e o tanque 2,5 m3.",
+     "O cubo tem vinte e sete centímetros cúbicos , a garrafa um centímetro cúbico de ar e o "
+     "tanque dois vírgula cinco metros cúbicos ."},
+    {"A Amazônia tem 5 milhões de km², o parque 2 mil km2 e a praça 1 km².",
+     "A Amazônia tem cinco milhões de quilômetros quadrados , o parque dois mil quilômetros "
+     "quadrados e a praça um quilômetro quadrado ."},
+    {"O quadrado de 3 é 3² e o cubo é 3³.",
+     "O quadrado de três é três elevado ao quadrado e o cubo é três elevado ao cubo ."},
+    // A unit before its number.
+    {"O acidente foi no km 45 da rodovia, do km 3 ao km 10.",
+     "O acidente foi no quilômetro quarenta e cinco da rodovia, do quilômetro três ao quilômetro "
+     "dez ."},
+    // The times sign between measures, and beside a bracket.
+    {"A horta mede 3 m x 5 m e a foto 10 cm × 15 cm.",
+     "A horta mede três metros por cinco metros e a foto dez centímetros por quinze centímetros ."},
+    {"Resolva (4 + 2) x 5 e 3 x (2 + 1).",
+     "Resolva (quatro mais dois ) vezes cinco e três vezes (dois mais um )."},
+    // Telephone numbers, ranges with "-", dates and the names of signs stay as they are read.
+    {"Ligue 3333-4444, leia as págs. 10-12 e traga \"lápis\" & borracha em 25/12/2026.",
+     "Ligue três três três três traço quatro quatro quatro quatro , leia as páginas um zero traço "
+     "um dois e traga aspas lápis aspas é comercial borracha em vinte e cinco barra doze barra "
+     "dois mil e vinte e seis ."},
+};
+
+void ExpectRead(const Sentence* first, const Sentence* last) {
   testsupport::ResetTts();
   ASSERT_TRUE(uttsPreproc::LoadAbbreviations(voicedata::File("portug.abr")));
   ASSERT_TRUE(uttsPreproc::LoadNounGenders(voicedata::File("portug.gen")));
-  for (const Sentence& s : kSentences) EXPECT_EQ(normalised::Of(s.text), s.words) << s.text;
+  for (const Sentence* s = first; s != last; ++s)
+    EXPECT_EQ(normalised::Of(s->text), s->words) << s->text;
   testsupport::ResetTts();
+}
+
+TEST(ClassroomReading, SentencesReadAsATeacherReadsThem) {
+  ExpectRead(std::begin(kSentences), std::end(kSentences));
+}
+
+TEST(ClassroomReading, MeasuresReadAsATeacherReadsThem) {
+  ExpectRead(std::begin(kMoreSentences), std::end(kMoreSentences));
 }
 
 }  // namespace
