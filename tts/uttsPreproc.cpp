@@ -582,6 +582,36 @@ std::string ReadNumberToken(TWalk& w, bool whole) {
   return zeros + (whole ? CountWords(value, CountedGender(w, value)) : TtsNumberToWords(value));
 }
 
+// A fraction at w.i (a digit): a number under 1000 over 2 to 10, 100 or 1000 ("3/4" três quartos,
+// "1/3" um terço, "7/10" sete décimos), or over a greater number of two digits ("5/12" cinco doze
+// avos); "1/2" before a feminine noun is meia ("1/2 xícara"). A number right after a "/" or
+// before a second one belongs to a date ("25/12/2026"), which reads as its signs. Empty, w
+// unchanged, when no fraction stands there.
+std::string ReadFraction(TWalk& w) {
+  if (w.i > 0 && (w.s[w.i - 1] == '/' || w.LetterAt(w.i - 1))) return "";
+  std::size_t k = w.i;
+  auto number = [&w, &k](int64_t& value) {  // at most four digits
+    const std::size_t from = k;
+    for (value = 0; w.DigitAt(k) && k - from < 4; ++k) value = value * 10 + (w.s[k] - '0');
+    return k > from && !w.DigitAt(k);
+  };
+  int64_t over = 0, under = 0;
+  if (!number(over) || !w.At(k, '/')) return "";
+  ++k;
+  if (!number(under) || w.At(k, '/') || w.LetterAt(k)) return "";
+  const bool named = (under >= 2 && under <= 10) || under == 100 || under == 1000;
+  const bool avos = under > 10 && under < 100 && over < under;
+  if (over >= 1000 || !(named || avos)) return "";
+  w.i = k;
+  std::string out(text::Trim(TtsNumberToWords(over)));
+  if (avos) return out + " " + std::string(text::Trim(TtsNumberToWords(under))) + " avos";
+  if (over == 1 && under == 2 && CountedGender(w, 1) == 'f' && !w.Follows(" das")) return "meia";
+  const std::string part = under == 2   ? std::string("meio")
+                           : under == 3 ? std::string("terço"_w)
+                                        : OrdinalToWords('m', under);
+  return out + " " + part + (over == 1 ? "" : "s");
+}
+
 // A unit between "o", "no", "do" or "ao" (the word before) and a number ("no km 12 da estrada" is
 // no quilômetro doze): its name in the singular; w moves past its sign. A sign of one letter is
 // no unit there. Empty, w unchanged, when none stands there.
@@ -769,6 +799,8 @@ std::string PreprocessText(std::string_view input) {
       out += money + " ";
     } else if (std::string time = IsDigit(c) ? ReadTime(w) : ""; !time.empty()) {
       out += time + " ";
+    } else if (std::string fraction = IsDigit(c) ? ReadFraction(w) : ""; !fraction.empty()) {
+      out += fraction + " ";
     } else if (IsDigit(c)) {
       // A number written onto a word is a name ("F1"), which counts nothing.
       out += ReadNumberToken(w, w.i == 0 || !w.LetterAt(w.i - 1)) + " ";

@@ -1,7 +1,7 @@
 // Whole sentences of a classroom read by the built-in voice's normalisation with its real data:
 // numbers agree with the feminine nouns they count, arithmetic, units of measure, and the period
 // that ends a sentence before a bracket, a quote or a line break; areas and volumes, a unit
-// before its number and the times sign between measures.
+// before its number, the times sign between measures, and fractions.
 #include <gtest/gtest.h>
 
 #include "normalised.h"
@@ -104,6 +104,16 @@ const Sentence kMoreSentences[] = {
      "A horta mede três metros por cinco metros e a foto dez centímetros por quinze centímetros ."},
     {"Resolva (4 + 2) x 5 e 3 x (2 + 1).",
      "Resolva (quatro mais dois ) vezes cinco e três vezes (dois mais um )."},
+    // Fractions; a date keeps its bars, and so does a number over a year.
+    {"Use 1/2 xícara de leite e 3/4 de um litro; 2/3 da turma e 1/5 dos alunos.",
+     "Use meia xícara de leite e três quartos de um litro; dois terços da turma e um quinto dos "
+     "alunos."},
+    {"Faltam 7/10, 9/100 e 3/1000; 4/12 é 1/3 e 1/2 de 8 é 4.",
+     "Faltam sete décimos , nove centésimos e três milésimos ; quatro doze avos é um terço e um "
+     "meio de oito é quatro ."},
+    {"A prova é em 10/11/2026 e a lei é a 9394/96.",
+     "A prova é em dez barra onze barra dois mil e vinte e seis e a lei é a nove mil e trezentos e "
+     "noventa e quatro barra noventa e seis ."},
     // Telephone numbers, ranges with "-", dates and the names of signs stay as they are read.
     {"Ligue 3333-4444, leia as págs. 10-12 e traga \"lápis\" & borracha em 25/12/2026.",
      "Ligue três três três três traço quatro quatro quatro quatro , leia as páginas um zero traço "
@@ -124,7 +134,7 @@ TEST(ClassroomReading, SentencesReadAsATeacherReadsThem) {
   ExpectRead(std::begin(kSentences), std::end(kSentences));
 }
 
-TEST(ClassroomReading, MeasuresReadAsATeacherReadsThem) {
+TEST(ClassroomReading, MeasuresAndFractionsReadAsATeacherReadsThem) {
   ExpectRead(std::begin(kMoreSentences), std::end(kMoreSentences));
 }
 
