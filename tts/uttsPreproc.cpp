@@ -626,6 +626,93 @@ std::string ReadUnitBeforeNumber(TWalk& w, std::string_view previous) {
   return std::string(m->one);
 }
 
+// The value of a roman numeral from I to MMM written in capitals in its usual form (XIV, not
+// XIIII); 0 for any other word.
+int RomanValue(std::string_view word) {
+  static constexpr std::pair<int, std::string_view> kDigits[] = {
+      {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+      {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+  int value = 0;
+  std::string_view rest = word;
+  for (const auto& [digitValue, digits] : kDigits)
+    for (; rest.starts_with(digits); rest.remove_prefix(digits.size())) value += digitValue;
+  if (!rest.empty() || value == 0 || value > 3000) return 0;
+  std::string usual;
+  for (int left = value; const auto& [digitValue, digits] : kDigits)
+    for (; left >= digitValue; left -= digitValue) usual += digits;
+  return usual == word ? value : 0;
+}
+
+// The words after which a roman numeral is a number ("século XIX", "capítulo V").
+constexpr std::string_view kNumberedWords[] = {"século"_w, "capítulo"_w, "parte", "volume", "tomo",
+                                               "livro",    "lição"_w,    "ato",   "cena"};
+
+// Names of kings, queens and popes, which a roman numeral follows ("João VI", "Elizabete II"),
+// with their gender; "D." before them is Dom or Dona.
+struct TRulerName {
+  std::string_view name;  // lower case
+  char gender;
+};
+constexpr TRulerName kRulerNames[] = {
+    {"adriano", 'm'},   {"afonso", 'm'},     {"alexandre", 'm'},   {"ana", 'f'},
+    {"bento", 'm'},     {"bonifácio"_w, 'm'}, {"carlos", 'm'},     {"catarina", 'f'},
+    {"clemente", 'm'},  {"duarte", 'm'},     {"eduardo", 'm'},     {"elizabete", 'f'},
+    {"elizabeth", 'f'}, {"estêvão"_w, 'm'},  {"felipe", 'm'},      {"fernando", 'm'},
+    {"filipe", 'm'},    {"francisco", 'm'},  {"gregório"_w, 'm'},  {"guilherme", 'm'},
+    {"henrique", 'm'},  {"inocêncio"_w, 'm'}, {"isabel", 'f'},     {"jaime", 'm'},
+    {"jorge", 'm'},     {"josé"_w, 'm'},     {"joão"_w, 'm'},      {"júlio"_w, 'm'},
+    {"leonor", 'f'},    {"leão"_w, 'm'},     {"luís"_w, 'm'},      {"luiz", 'm'},
+    {"manuel", 'm'},    {"maria", 'f'},      {"napoleão"_w, 'm'},  {"nicolau", 'm'},
+    {"paulo", 'm'},     {"pedro", 'm'},      {"pio", 'm'},         {"ricardo", 'm'},
+    {"sancho", 'm'},    {"sebastião"_w, 'm'}, {"sisto", 'm'},      {"urbano", 'm'},
+    {"vitória"_w, 'f'},
+};
+
+const TRulerName* RulerName(std::string_view lower) {
+  for (const TRulerName& r : kRulerNames)
+    if (r.name == lower) return &r;
+  return nullptr;
+}
+
+// A roman numeral at w.i after the word that takes it (previous, in lower case), read as a
+// number: an ordinal up to ten, in that word's gender ("século terceiro", "lição quinta", "João
+// sexto", "Elizabete segunda"), a cardinal from eleven ("século dezenove", "Luís quatorze"). Of
+// one letter only I, V and X are numerals ("parte C" is a letter); after a name, none is past
+// XXXIX, and one letter before a period and a capital is an initial ("João V. Santos"). Empty, w
+// unchanged, when none stands there.
+std::string ReadRomanNumeral(TWalk& w, std::string_view previous) {
+  const std::size_t end = WordEnd(w, w.i);
+  const std::string_view word = w.s.substr(w.i, end - w.i);
+  const int value = RomanValue(word);
+  if (value == 0 || (word.size() == 1 && value > 10)) return "";
+  char gender = 0;
+  if (std::find(std::begin(kNumberedWords), std::end(kNumberedWords), previous) !=
+      std::end(kNumberedWords)) {
+    gender = NounGender(previous);
+  } else if (const TRulerName* ruler = RulerName(previous)) {
+    const bool initial = word.size() == 1 && w.Follows(". ", end) && w.LetterAt(end + 2) &&
+                         !w.LowerLetterAt(end + 2);
+    if (value > 39 || initial) return "";
+    gender = ruler->gender;
+  } else {
+    return "";
+  }
+  w.i = end;
+  if (value <= 10) return OrdinalToWords(gender, value);
+  return std::string(text::Trim(TtsNumberToWords(value)));
+}
+
+// "D." before the name of a king or a queen ("D. João VI", "D. Maria I") is Dom or Dona; w moves
+// past the period. Empty, w unchanged, before any other word.
+std::string ReadDom(TWalk& w) {
+  if (!w.At(w.i, 'D') || !w.Follows(". ", w.i + 1) || !w.LetterAt(w.i + 3)) return "";
+  const std::size_t end = WordEnd(w, w.i + 3);
+  const TRulerName* ruler = RulerName(text::LowerCp1252(w.s.substr(w.i + 3, end - w.i - 3)));
+  if (!ruler) return "";
+  w.i += 2;
+  return ruler->gender == 'f' ? "Dona" : "Dom";
+}
+
 // Reads the word at w.i, or the abbreviation written there with its period in its words. The
 // period goes and the blank stays, unless the period ends the sentence ("etc.", "5 km.", "(ver
 // fig.)"): an abbreviation is expanded before it too, and it stays to end the sentence.
@@ -815,11 +902,13 @@ std::string PreprocessText(std::string_view input) {
       w.i += 2;
     } else if (kLetterSet[c]) {
       // The word before, when only a blank stands between, tells a unit before its number ("no
-      // km 12").
+      // km 12") and a roman numeral that is a number ("século XIX").
       const std::string_view before = w.i > 0 && previousEnd == w.i - 1 && s[w.i - 1] == ' '
                                           ? std::string_view(previous)
                                           : std::string_view();
       std::string words = ReadUnitBeforeNumber(w, before);
+      if (words.empty()) words = ReadDom(w);
+      if (words.empty() && !before.empty()) words = ReadRomanNumeral(w, before);
       if (words.empty()) words = ReadWordOrAbbreviation(w);
       out += words;
       previous = text::LowerCp1252(std::string_view(words).substr(words.rfind(' ') + 1));

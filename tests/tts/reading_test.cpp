@@ -1,7 +1,7 @@
 // Whole sentences of a classroom read by the built-in voice's normalisation with its real data:
 // numbers agree with the feminine nouns they count, arithmetic, units of measure, and the period
 // that ends a sentence before a bracket, a quote or a line break; areas and volumes, a unit
-// before its number, the times sign between measures, and fractions.
+// before its number, the times sign between measures, fractions and roman numerals.
 #include <gtest/gtest.h>
 
 #include "normalised.h"
@@ -77,10 +77,10 @@ const Sentence kSentences[] = {
     {"Leia o texto.\nDepois responda.", "Leia o texto.Depois responda."},
     {"Ele disse \"Bom dia.\" e saiu.", "Ele disse aspas Bom dia. aspas e saiu."},
     {"Acesse site.com agora.", "Acesse site ponto com agora."},
-    // Dates, roman numerals and the names of signs stay as they are read.
+    // Dates and the names of signs stay as they are read; a century is a number.
     {"Hoje é 25/12/2026, século XXI, Tom & Ana.",
-     "Hoje é vinte e cinco barra doze barra dois mil e vinte e seis , século XXI, Tom é comercial "
-     "Ana."},
+     "Hoje é vinte e cinco barra doze barra dois mil e vinte e seis , século vinte e um, Tom é "
+     "comercial Ana."},
 };
 
 const Sentence kMoreSentences[] = {
@@ -114,6 +114,18 @@ const Sentence kMoreSentences[] = {
     {"A prova é em 10/11/2026 e a lei é a 9394/96.",
      "A prova é em dez barra onze barra dois mil e vinte e seis e a lei é a nove mil e trezentos e "
      "noventa e quatro barra noventa e seis ."},
+    // Roman numerals after the words that take them and after a ruler's name: ordinals to ten,
+    // in the word's gender, cardinals from eleven; "D." before a ruler's name.
+    {"O século V e o século XXI, o capítulo III e a lição IX; leia a parte II do livro IV, volume "
+     "XII.",
+     "O século quinto e o século vinte e um, o capítulo terceiro e a lição nona; leia a parte "
+     "segunda do livro quarto, volume doze."},
+    {"No ato II, cena III, do tomo I.", "No ato segundo, cena terceira, do tomo primeiro."},
+    {"D. Pedro I e D. Pedro II; D. Maria I; Henrique VIII, Luís XV, Pio XII e o papa João Paulo "
+     "II.",
+     "Dom Pedro primeiro e Dom Pedro segundo; Dona Maria primeira; Henrique oitavo, Luís quinze, "
+     "Pio doze e o papa João Paulo segundo."},
+    {"Marque a parte C e o item IV.", "Marque a parte sê e o item IV."},
     // Telephone numbers, ranges with "-", dates and the names of signs stay as they are read.
     {"Ligue 3333-4444, leia as págs. 10-12 e traga \"lápis\" & borracha em 25/12/2026.",
      "Ligue três três três três traço quatro quatro quatro quatro , leia as páginas um zero traço "
@@ -134,7 +146,7 @@ TEST(ClassroomReading, SentencesReadAsATeacherReadsThem) {
   ExpectRead(std::begin(kSentences), std::end(kSentences));
 }
 
-TEST(ClassroomReading, MeasuresAndFractionsReadAsATeacherReadsThem) {
+TEST(ClassroomReading, MeasuresFractionsAndNumeralsReadAsATeacherReadsThem) {
   ExpectRead(std::begin(kMoreSentences), std::end(kMoreSentences));
 }
 
