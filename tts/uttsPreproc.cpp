@@ -15,6 +15,9 @@ namespace {
 struct TAbbreviation {
   std::string abbreviation;  // upper case
   std::string expansion;
+  // Written in lower case in the file: one that ends sentences ("etc.", "a.C."), whose period
+  // before a capital stays. One written with a capital may stand before a name ("Sr. Silva").
+  bool endsSentences;
 };
 
 struct TNounGender {
@@ -25,6 +28,7 @@ struct TNounGender {
 
 struct TState {
   std::vector<TAbbreviation> abbreviations;
+  std::vector<std::size_t> partedAbbreviations;  // those of several parts ("A.C", "P. EX")
   std::vector<TNounGender> genders;
 };
 TState S;
@@ -713,16 +717,64 @@ std::string ReadDom(TWalk& w) {
   return ruler->gender == 'f' ? "Dona" : "Dom";
 }
 
-// Reads the word at w.i, or the abbreviation written there with its period in its words. The
-// period goes and the blank stays, unless the period ends the sentence ("etc.", "5 km.", "(ver
-// fig.)"): an abbreviation is expanded before it too, and it stays to end the sentence.
+const TAbbreviation* FindAbbreviation(std::string_view word) {
+  const std::string upper = text::UpperCp1252(word);
+  for (const auto& entry : S.abbreviations)
+    if (entry.abbreviation == upper) return &entry;
+  return nullptr;
+}
+
+// What becomes of the period that closes an abbreviation.
+enum class TPeriod { kNone, kGoes, kStays };
+
+// The period at k after abbreviation a: none closes it there (a letter or a digit follows,
+// "a.b"); it goes, as the sentence goes on ("Sr. Silva", "Obs.: ligue", "etc., e"); or it stays
+// to end the sentence: at the text's end, before a closing bracket, a quote or a line break, and
+// before a capital after one that ends sentences ("753 a.C. Depois").
+TPeriod PeriodAfter(const TWalk& w, const TAbbreviation& a, std::size_t k) {
+  if (!w.At(k, '.')) return TPeriod::kNone;
+  if (EndsSentence(w, k)) return TPeriod::kStays;
+  if (w.At(k + 1, ':') || w.At(k + 1, ',') || w.At(k + 1, ';')) return TPeriod::kGoes;
+  if (!w.At(k + 1, ' ')) return TPeriod::kNone;
+  if (a.endsSentences && w.LetterAt(k + 2) && !w.LowerLetterAt(k + 2)) return TPeriod::kStays;
+  return TPeriod::kGoes;
+}
+
+// The abbreviation of several parts that starts at w.i ("a.C.", "p. ex."), and where it ends
+// before its period; nothing when none starts there.
+const TAbbreviation* PartedAbbreviationAt(const TWalk& w, std::size_t& end) {
+  for (std::size_t index : S.partedAbbreviations) {
+    const TAbbreviation& a = S.abbreviations[index];
+    end = w.i + a.abbreviation.size();
+    if (w.At(end, '.') &&
+        text::UpperCp1252(w.s.substr(w.i, a.abbreviation.size())) == a.abbreviation)
+      return &a;
+  }
+  return nullptr;
+}
+
+// Reads the word at w.i, or the abbreviation that starts there in its words: one written with its
+// period, of a word or of several ("Sr.", "a.C.", "p. ex."), or with "ª" for its feminine ("Profª"
+// and "Prof.ª" as "Profa."), whose period goes or stays as PeriodAfter says.
 std::string ReadWordOrAbbreviation(TWalk& w) {
-  std::string word = ReadWordToken(w);
-  const bool finalPeriod = EndsSentence(w, w.i);
-  std::string expansion = finalPeriod || w.Follows(". ") ? LookupAbbreviation(word) : "";
-  if (expansion.empty()) return word;
-  if (!finalPeriod) ++w.i;
-  return expansion;
+  std::size_t end = 0;
+  bool periodNeeded = true;
+  const TAbbreviation* a = PartedAbbreviationAt(w, end);
+  if (!a) {
+    end = WordEnd(w, w.i);
+    const std::string word(w.s.substr(w.i, end - w.i));
+    const std::size_t sign = w.At(end, '.') ? end + 1 : end;
+    if (w.At(sign, kFeminineOrdinalSign) && (a = FindAbbreviation(word + "a"))) {
+      end = sign + 1;
+      periodNeeded = false;
+    } else if (w.At(end, '.')) {
+      a = FindAbbreviation(word);
+    }
+  }
+  const TPeriod period = a ? PeriodAfter(w, *a, end) : TPeriod::kNone;
+  if (!a || (periodNeeded && period == TPeriod::kNone)) return ReadWordToken(w);
+  w.i = end + (period == TPeriod::kGoes ? 1 : 0);
+  return a->expansion;
 }
 
 // Hands each entry of a data file to take, with its line number: the lines trimmed, less the
@@ -749,6 +801,7 @@ bool LoadAbbreviations(std::string_view fileName) {
 
 bool LoadAbbreviationsText(std::string_view content, std::string_view fileName) {
   S.abbreviations.clear();
+  S.partedAbbreviations.clear();
   ForEachEntry(content, [&](int number, std::string_view line) {
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
@@ -760,8 +813,14 @@ bool LoadAbbreviationsText(std::string_view content, std::string_view fileName) 
       return false;
     }
     std::string_view expansion = text::Trim(line.substr(eq + 1).substr(0, kMaxExpansion));
-    S.abbreviations.push_back(
-        {text::UpperCp1252(text::Trim(line.substr(0, eq))), std::string(expansion)});
+    std::string_view written = text::Trim(line.substr(0, eq));
+    std::string abbreviation = text::UpperCp1252(written);
+    if (abbreviation.find_first_of(". ") != std::string::npos)
+      S.partedAbbreviations.push_back(S.abbreviations.size());
+    const bool endsSentences =
+        !written.empty() && text::UpperCp1252Char(static_cast<unsigned char>(written[0])) !=
+                                static_cast<unsigned char>(written[0]);
+    S.abbreviations.push_back({std::move(abbreviation), std::string(expansion), endsSentences});
     return true;
   });
   return true;
@@ -770,10 +829,8 @@ bool LoadAbbreviationsText(std::string_view content, std::string_view fileName) 
 int AbbreviationCount() { return int(S.abbreviations.size()); }
 
 std::string LookupAbbreviation(std::string_view word) {
-  std::string upper = text::UpperCp1252(word);
-  for (const auto& entry : S.abbreviations)
-    if (entry.abbreviation == upper) return entry.expansion;
-  return "";
+  const TAbbreviation* entry = FindAbbreviation(word);
+  return entry ? entry->expansion : "";
 }
 
 bool LoadNounGenders(std::string_view fileName) {

@@ -1,7 +1,7 @@
 // Whole sentences of a classroom read by the built-in voice's normalisation with its real data:
 // numbers agree with the feminine nouns they count, arithmetic, units of measure, and the period
 // that ends a sentence before a bracket, a quote or a line break; areas and volumes, a unit
-// before its number, the times sign between measures, fractions and roman numerals.
+// before its number, fractions, roman numerals and the school's abbreviations.
 #include <gtest/gtest.h>
 
 #include "normalised.h"
@@ -126,6 +126,20 @@ const Sentence kMoreSentences[] = {
      "Dom Pedro primeiro e Dom Pedro segundo; Dona Maria primeira; Henrique oitavo, Luís quinze, "
      "Pio doze e o papa João Paulo segundo."},
     {"Marque a parte C e o item IV.", "Marque a parte sê e o item IV."},
+    // The school's abbreviations; one that ends a sentence still ends it.
+    {"Veja, p. ex., a pág. 12 e as págs. 20 e 21 do cap. 3.",
+     "Veja, por exemplo, a página doze e as páginas vinte e vinte e um do capítulo três ."},
+    {"A Profª Ana, a Prof.ª Bia e o Prof. Caio falaram com a Sra. Lima e a Srta. Rosa.",
+     "A professora Ana, a professora Bia e o professor Caio falaram com a senhora Lima e a "
+     "senhorita Rosa."},
+    {"Obs.: no séc. XVI, ligue para o tel. 3333-4444.",
+     "observação: no século dezesseis, ligue para o telefone três três três três traço quatro "
+     "quatro quatro quatro ."},
+    {"Atenas viveu no séc. V a.C. e Roma caiu em 476 d.C. Depois veio a Idade Média.",
+     "Atenas viveu no século quinto antes de Cristo e Roma caiu em quatrocentos e setenta e seis "
+     "depois de Cristo. Depois veio a Idade Média."},
+    {"Leve lápis, papel etc. Depois entre. Nasceu em 100 a.C.",
+     "Leve lápis, papel etcétera. Depois entre. Nasceu em cem antes de Cristo."},
     // Telephone numbers, ranges with "-", dates and the names of signs stay as they are read.
     {"Ligue 3333-4444, leia as págs. 10-12 e traga \"lápis\" & borracha em 25/12/2026.",
      "Ligue três três três três traço quatro quatro quatro quatro , leia as páginas um zero traço "
@@ -146,7 +160,7 @@ TEST(ClassroomReading, SentencesReadAsATeacherReadsThem) {
   ExpectRead(std::begin(kSentences), std::end(kSentences));
 }
 
-TEST(ClassroomReading, MeasuresFractionsAndNumeralsReadAsATeacherReadsThem) {
+TEST(ClassroomReading, MeasuresFractionsNumeralsAndAbbreviationsReadAsATeacherReadsThem) {
   ExpectRead(std::begin(kMoreSentences), std::end(kMoreSentences));
 }
 
