@@ -647,9 +647,10 @@ int RomanValue(std::string_view word) {
   return usual == word ? value : 0;
 }
 
-// The words after which a roman numeral is a number ("século XIX", "capítulo V").
-constexpr std::string_view kNumberedWords[] = {"século"_w, "capítulo"_w, "parte", "volume", "tomo",
-                                               "livro",    "lição"_w,    "ato",   "cena"};
+// The words after which a roman numeral is a number ("século XIX", "capítulos V e VI").
+constexpr std::string_view kNumberedWords[] = {
+    "século"_w,  "capítulo"_w,  "parte",  "volume",  "tomo",  "livro",  "lição"_w,  "ato",  "cena",
+    "séculos"_w, "capítulos"_w, "partes", "volumes", "tomos", "livros", "lições"_w, "atos", "cenas"};
 
 // Names of kings, queens and popes, which a roman numeral follows ("João VI", "Elizabete II"),
 // with their gender; "D." before them is Dom or Dona.
@@ -678,32 +679,57 @@ const TRulerName* RulerName(std::string_view lower) {
   return nullptr;
 }
 
-// A roman numeral at w.i after the word that takes it (previous, in lower case), read as a
-// number: an ordinal up to ten, in that word's gender ("século terceiro", "lição quinta", "João
-// sexto", "Elizabete segunda"), a cardinal from eleven ("século dezenove", "Luís quatorze"). Of
-// one letter only I, V and X are numerals ("parte C" is a letter); after a name, none is past
-// XXXIX, and one letter before a period and a capital is an initial ("João V. Santos"). Empty, w
-// unchanged, when none stands there.
-std::string ReadRomanNumeral(TWalk& w, std::string_view previous) {
-  const std::size_t end = WordEnd(w, w.i);
-  const std::string_view word = w.s.substr(w.i, end - w.i);
+// The value of the roman numeral written at k and where it ends; 0 when none stands there. Of one
+// letter only I, V and X are numerals ("parte C" is a letter).
+int RomanNumeralAt(const TWalk& w, std::size_t k, std::size_t& end) {
+  end = WordEnd(w, k);
+  const std::string_view word = w.s.substr(k, end - k);
   const int value = RomanValue(word);
-  if (value == 0 || (word.size() == 1 && value > 10)) return "";
-  char gender = 0;
-  if (std::find(std::begin(kNumberedWords), std::end(kNumberedWords), previous) !=
-      std::end(kNumberedWords)) {
-    gender = NounGender(previous);
-  } else if (const TRulerName* ruler = RulerName(previous)) {
-    const bool initial = word.size() == 1 && w.Follows(". ", end) && w.LetterAt(end + 2) &&
-                         !w.LowerLetterAt(end + 2);
-    if (value > 39 || initial) return "";
-    gender = ruler->gender;
-  } else {
-    return "";
-  }
-  w.i = end;
+  return word.size() == 1 && value > 10 ? 0 : value;
+}
+
+// A numeral's value as said: an ordinal up to ten, in the gender given, a cardinal from eleven.
+std::string NumeralWords(int value, char gender) {
   if (value <= 10) return OrdinalToWords(gender, value);
   return std::string(text::Trim(TtsNumberToWords(value)));
+}
+
+// A roman numeral at w.i after the word that takes it (previous, in lower case), read as a number
+// (NumeralWords) in that word's gender ("século terceiro", "lição quinta", "João sexto",
+// "Elizabete segunda", "século dezenove", "Luís quatorze"), with the numerals of the same word
+// after "e", "a", "ao", "ou" or a comma ("séculos XV e XVI"). After a name none is past XXXIX,
+// and one letter before a period and a capital is an initial ("João V. Santos"). Empty, w
+// unchanged, when none stands there.
+std::string ReadRomanNumeral(TWalk& w, std::string_view previous) {
+  std::size_t end = 0;
+  const int value = RomanNumeralAt(w, w.i, end);
+  if (value == 0) return "";
+  const bool numbered = std::find(std::begin(kNumberedWords), std::end(kNumberedWords),
+                                  previous) != std::end(kNumberedWords);
+  const TRulerName* ruler = numbered ? nullptr : RulerName(previous);
+  if (ruler) {
+    const bool initial = end - w.i == 1 && w.Follows(". ", end) && w.LetterAt(end + 2) &&
+                         !w.LowerLetterAt(end + 2);
+    if (value > 39 || initial) return "";
+  } else if (!numbered) {
+    return "";
+  }
+  const char gender = ruler ? ruler->gender : NounGender(previous);
+  std::string out = NumeralWords(value, gender);
+  w.i = end;
+  static constexpr std::string_view kJoins[] = {" e ", " a ", " ao ", " ou ", ", "};
+  for (bool more = numbered; more;) {
+    more = false;
+    for (std::string_view join : kJoins) {
+      const int next = w.Follows(join) ? RomanNumeralAt(w, w.i + join.size(), end) : 0;
+      if (next == 0) continue;
+      out += std::string(join) + NumeralWords(next, gender);
+      w.i = end;
+      more = true;
+      break;
+    }
+  }
+  return out;
 }
 
 // "D." before the name of a king or a queen ("D. João VI", "D. Maria I") is Dom or Dona; w moves

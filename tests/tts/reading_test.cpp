@@ -121,6 +121,9 @@ const Sentence kMoreSentences[] = {
      "O século quinto e o século vinte e um, o capítulo terceiro e a lição nona; leia a parte "
      "segunda do livro quarto, volume doze."},
     {"No ato II, cena III, do tomo I.", "No ato segundo, cena terceira, do tomo primeiro."},
+    {"Nos séculos XV e XVI, leia os capítulos III a V e as partes I, II ou IV.",
+     "Nos séculos quinze e dezesseis, leia os capítulos terceiro a quinto e as partes primeira, "
+     "segunda ou quarta."},
     {"D. Pedro I e D. Pedro II; D. Maria I; Henrique VIII, Luís XV, Pio XII e o papa João Paulo "
      "II.",
      "Dom Pedro primeiro e Dom Pedro segundo; Dona Maria primeira; Henrique oitavo, Luís quinze, "
