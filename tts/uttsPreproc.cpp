@@ -588,9 +588,10 @@ std::string ReadNumberToken(TWalk& w, bool whole) {
 
 // A fraction at w.i (a digit): a number under 1000 over 2 to 10, 100 or 1000 ("3/4" três quartos,
 // "1/3" um terço, "7/10" sete décimos), or over a greater number of two digits ("5/12" cinco doze
-// avos); "1/2" before a feminine noun is meia ("1/2 xícara"). A number right after a "/" or
-// before a second one belongs to a date ("25/12/2026"), which reads as its signs. Empty, w
-// unchanged, when no fraction stands there.
+// avos); "1/2" before a feminine noun is meia ("1/2 xícara"), and a unit after a fraction is a
+// part of one ("1/2 kg" meio quilograma, "3/4 h" três quartos de hora). A number right after a
+// "/" or before a second one belongs to a date ("25/12/2026"), which reads as its signs. Empty,
+// w unchanged, when no fraction stands there.
 std::string ReadFraction(TWalk& w) {
   if (w.i > 0 && (w.s[w.i - 1] == '/' || w.LetterAt(w.i - 1))) return "";
   std::size_t k = w.i;
@@ -607,13 +608,22 @@ std::string ReadFraction(TWalk& w) {
   const bool avos = under > 10 && under < 100 && over < under;
   if (over >= 1000 || !(named || avos)) return "";
   w.i = k;
+  const TMeasure* unit = ReadMeasure(w);
+  const std::string_view noun = unit ? unit->one.substr(0, unit->one.find(' ')) : "";
+  if (over == 1 && under == 2) {
+    if (unit) return (NounGender(noun) == 'f' ? "meia " : "meio ") + std::string(unit->one);
+    if (CountedGender(w, 1) == 'f' && !w.Follows(" das")) return "meia";
+  }
   std::string out(text::Trim(TtsNumberToWords(over)));
-  if (avos) return out + " " + std::string(text::Trim(TtsNumberToWords(under))) + " avos";
-  if (over == 1 && under == 2 && CountedGender(w, 1) == 'f' && !w.Follows(" das")) return "meia";
-  const std::string part = under == 2   ? std::string("meio")
-                           : under == 3 ? std::string("terço"_w)
-                                        : OrdinalToWords('m', under);
-  return out + " " + part + (over == 1 ? "" : "s");
+  if (avos) {
+    out += " " + std::string(text::Trim(TtsNumberToWords(under))) + " avos";
+  } else {
+    out += " " + (under == 2   ? std::string("meio")
+                  : under == 3 ? std::string("terço"_w)
+                               : OrdinalToWords('m', under));
+    if (over != 1) out += "s";
+  }
+  return unit ? out + " de " + std::string(unit->one) : out;
 }
 
 // A unit between "o", "no", "do" or "ao" (the word before) and a number ("no km 12 da estrada" is

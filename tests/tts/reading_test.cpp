@@ -111,6 +111,9 @@ const Sentence kMoreSentences[] = {
     {"Faltam 7/10, 9/100 e 3/1000; 4/12 é 1/3 e 1/2 de 8 é 4.",
      "Faltam sete décimos , nove centésimos e três milésimos ; quatro doze avos é um terço e um "
      "meio de oito é quatro ."},
+    {"Junte 1/2 kg de farinha, 3/4 l de leite e espere 1/2 h ou 1/4 de hora.",
+     "Junte meio quilograma de farinha, três quartos de litro de leite e espere meia hora ou um "
+     "quarto de hora."},
     {"A prova é em 10/11/2026 e a lei é a 9394/96.",
      "A prova é em dez barra onze barra dois mil e vinte e seis e a lei é a nove mil e trezentos e "
      "noventa e quatro barra noventa e seis ."},
