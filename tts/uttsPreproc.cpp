@@ -626,16 +626,23 @@ std::string ReadFraction(TWalk& w) {
   return unit ? out + " de " + std::string(unit->one) : out;
 }
 
-// A unit between "o", "no", "do" or "ao" (the word before) and a number ("no km 12 da estrada" is
-// no quilômetro doze): its name in the singular; w moves past its sign. A sign of one letter is
-// no unit there. Empty, w unchanged, when none stands there.
-std::string ReadUnitBeforeNumber(TWalk& w, std::string_view previous) {
+// A unit after "o", "no", "do" or "ao" (the word before) and before a number ("no km 12 da
+// estrada" is no quilômetro doze), an area or a volume after them without a number ("o preço do
+// m²"), and any unit after "por" ("R$ 3 por kg"): its name in the singular; w moves past its
+// sign. A sign of one letter is no unit there. Empty, w unchanged, when none stands there.
+std::string ReadUnitAfterArticle(TWalk& w, std::string_view previous) {
   static constexpr std::string_view kArticles[] = {"o", "no", "do", "ao"};
-  if (std::find(std::begin(kArticles), std::end(kArticles), previous) == std::end(kArticles))
+  const bool per = previous == "por";
+  if (!per &&
+      std::find(std::begin(kArticles), std::end(kArticles), previous) == std::end(kArticles))
     return "";
   std::size_t end = 0;
   const TMeasure* m = MeasureAt(w, w.i, end);
-  if (!m || m->sign.size() < 2 || !w.At(end, ' ') || !w.DigitAt(end + 1)) return "";
+  if (!m || m->sign.size() < 2) return "";
+  const bool number = w.At(end, ' ') && w.DigitAt(end + 1);
+  constexpr std::string_view kPowers = "23\xB2\xB3";  // m2, m3, m², m³
+  const bool areaOrVolume = kPowers.find(m->sign.back()) != std::string_view::npos;
+  if (!number && !areaOrVolume && !per) return "";
   w.i = end;
   return std::string(m->one);
 }
@@ -994,12 +1001,12 @@ std::string PreprocessText(std::string_view input) {
       out += "número "_w;
       w.i += 2;
     } else if (kLetterSet[c]) {
-      // The word before, when only a blank stands between, tells a unit before its number ("no
+      // The word before, when only a blank stands between, tells a unit after an article ("no
       // km 12") and a roman numeral that is a number ("século XIX").
       const std::string_view before = w.i > 0 && previousEnd == w.i - 1 && s[w.i - 1] == ' '
                                           ? std::string_view(previous)
                                           : std::string_view();
-      std::string words = ReadUnitBeforeNumber(w, before);
+      std::string words = ReadUnitAfterArticle(w, before);
       if (words.empty()) words = ReadDom(w);
       if (words.empty() && !before.empty()) words = ReadRomanNumeral(w, before);
       if (words.empty()) words = ReadWordOrAbbreviation(w);

@@ -95,10 +95,13 @@ const Sentence kMoreSentences[] = {
      "quadrados e a praça um quilômetro quadrado ."},
     {"O quadrado de 3 é 3² e o cubo é 3³.",
      "O quadrado de três é três elevado ao quadrado e o cubo é três elevado ao cubo ."},
-    // A unit before its number.
+    // A unit before its number, an area after an article and any unit after "por".
     {"O acidente foi no km 45 da rodovia, do km 3 ao km 10.",
      "O acidente foi no quilômetro quarenta e cinco da rodovia, do quilômetro três ao quilômetro "
      "dez ."},
+    {"O preço do m² subiu: R$ 50 o m² e R$ 3 por kg; o km ficou.",
+     "O preço do metro quadrado subiu: cinqüenta reais o metro quadrado e três reais por "
+     "quilograma; o cáême ficou."},
     // The times sign between measures, and beside a bracket.
     {"A horta mede 3 m x 5 m e a foto 10 cm × 15 cm.",
      "A horta mede três metros por cinco metros e a foto dez centímetros por quinze centímetros ."},
