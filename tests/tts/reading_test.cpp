@@ -149,6 +149,8 @@ const Sentence kMoreSentences[] = {
      "depois de Cristo. Depois veio a Idade Média."},
     {"Leve lápis, papel etc. Depois entre. Nasceu em 100 a.C.",
      "Leve lápis, papel etcétera. Depois entre. Nasceu em cem antes de Cristo."},
+    {"A escola fica a alguns km. Depois dela, a praça.",
+     "A escola fica a alguns quilômetros. Depois dela, a praça."},
     // Telephone numbers, ranges with "-", dates and the names of signs stay as they are read.
     {"Ligue 3333-4444, leia as págs. 10-12 e traga \"lápis\" & borracha em 25/12/2026.",
      "Ligue três três três três traço quatro quatro quatro quatro , leia as páginas um zero traço "
