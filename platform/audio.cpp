@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/diag.h"
 #include "platform/messages.h"
-#include "platform/testmode.h"
 
 namespace audio {
 
@@ -196,7 +196,7 @@ bool OpenDeviceLocked() {
   want.callback = Callback;
   gDevice.Id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (gDevice.Id == 0) {
-    testmode::Diag("audio device", std::string(SDL_GetError()) + "; no sound will be heard");
+    diag::Report("audio device", std::string(SDL_GetError()) + "; no sound will be heard");
     return false;
   }
   SDL_PauseAudioDevice(gDevice.Id, 0);
@@ -265,7 +265,7 @@ void EnsureDevice() {
 
 bool StartSdlAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
-  testmode::Diag("audio", std::string(SDL_GetError()) + "; no sound will be heard");
+  diag::Report("audio", std::string(SDL_GetError()) + "; no sound will be heard");
   return false;
 }
 

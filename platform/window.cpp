@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "platform/audio.h"
+#include "platform/diag.h"
 #include "platform/messages.h"
-#include "platform/testmode.h"
+#include "platform/session.h"
 #include "platform/text.h"
 #include "platform/window_state.h"
 #include "platform/window_x11.h"
@@ -42,7 +43,7 @@ bool EnsureVideo() {
   if (!HasGpu()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-  testmode::Diag("video", SDL_GetError());
+  diag::Report("video", SDL_GetError());
   return false;
 }
 
@@ -89,7 +90,7 @@ void ShowWhenMapped() {
   switch (x11::LookAtMap(gState.Window, why)) {
     case x11::TMapProgress::Waiting: return;
     case x11::TMapProgress::Failed:
-      testmode::Diag("window", why);
+      diag::Report("window", why);
       std::exit(kNeverShownStatus);
     case x11::TMapProgress::Mapped: break;
   }
@@ -101,11 +102,16 @@ void ShowWhenMapped() {
   audio::HoldOutput(false);
 }
 
-// The console hears once that the window is gone.
+// The console hears once that the window is gone, or that the session it is shown in ended
+// (a logout, a shutdown, its terminal closed): either way nobody will use it any more, and the
+// program keeps what it can and ends as a close ends it.
 void ReportGone() {
-  if (gState.GoneReported || x11::Gone().empty()) return;
+  if (gState.GoneReported) return;
+  std::string_view gone = x11::Gone(), ended = session::Ended();
+  if (gone.empty() && ended.empty()) return;
   gState.GoneReported = true;
-  testmode::Diag("window", x11::Gone());
+  if (gone.empty()) diag::Report("session", ended);
+  else diag::Report("window", gone);
   messages::Post(messages::WM_DESTROY);
 }
 
@@ -142,7 +148,7 @@ bool SdlDriverShows() {
                     : display && *display
                         ? "the X display " + std::string(display) + " cannot be opened"
                         : std::string("there is none (DISPLAY is not set)");
-  testmode::Diag("display", why);
+  diag::Report("display", why);
   return false;
 }
 
@@ -171,7 +177,7 @@ x11::TFrame ManagerFrame() {
   if (!OnX11()) return x11::TFrame{};
   std::string why;
   x11::TFrame frame = x11::Frame(why);
-  if (!why.empty()) testmode::Diag("window manager", why);
+  if (!why.empty()) diag::Report("window manager", why);
   return frame;
 }
 
@@ -196,7 +202,7 @@ bool Create(std::string_view caption, int width, int height) {
   gState.Window = SDL_CreateWindow(text::Cp1252ToUtf8(caption).c_str(), x, y, width, height,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!gState.Window) {
-    testmode::Diag("window", SDL_GetError());
+    diag::Report("window", SDL_GetError());
     return false;
   }
   // The window maps while the program goes on drawing into it and queueing its first words,
@@ -291,7 +297,7 @@ void ShowAndRaise() {
   // SDL would wait for ever for a window manager that does not map the window.
   std::string why;
   if (!x11::MapAndAwait(gState.Window, why)) {
-    testmode::Diag("window", why);
+    diag::Report("window", why);
     return;
   }
   SDL_ShowWindow(gState.Window);

@@ -1,7 +1,7 @@
 // The window's clipboard: plain text, Windows-1252 inside and UTF-8 outside.
 #include <SDL.h>
 
-#include "platform/testmode.h"
+#include "platform/diag.h"
 #include "platform/text.h"
 #include "platform/window_state.h"
 #include "platform/window_x11.h"
@@ -45,7 +45,7 @@ std::optional<std::string> ClipboardText(std::size_t maxChars) {
       case x11::TPaste::Sdl: text = SdlClipboardText(); break;
       case x11::TPaste::Text: text = text::Utf8ToCp1252(pasted.Utf8); break;
       case x11::TPaste::NoText: break;
-      case x11::TPaste::Failed: testmode::Diag("clipboard", pasted.Why); break;
+      case x11::TPaste::Failed: diag::Report("clipboard", pasted.Why); break;
     }
   }
   if (text && text->size() > maxChars) text->resize(maxChars);
