@@ -350,9 +350,21 @@ void RunExitProcedure() {
   messages::SetHandler(nullptr);
 }
 
+// The letters are made smaller where the size asked for would put cells beyond the room the
+// window has on the screen, so that every one of the 80 x 25 cells is seen whole.
+void LoadFontToFit(FontRequest font, window::Rect room) {
+  int tallest = std::max(1, room.h / ScreenHeight), widest = std::max(1, room.w / ScreenWidth);
+  if (std::abs(font.height) > tallest) font.height = font.height < 0 ? -tallest : tallest;
+  if (font.width > widest) font.width = widest;
+  window::LoadFont(font.face, font.height, font.width, font.weight);
+  // A font's own width, taken when none is asked for, may still be too wide.
+  if (window::Metrics().cellWidth > widest)
+    window::LoadFont(font.face, font.height, widest, font.weight);
+}
+
 void CreateConsole() {
   ConsoleSettings s = ReadSettings();
-  window::LoadFont(s.font.face, s.font.height, s.font.width, s.font.weight);
+  LoadFontToFit(s.font, window::ClientRoom());
   gState.Cell = window::Metrics();
   gState.WindowSize = window::Rect{0, 0, ScreenWidth * gState.Cell.cellWidth + gState.Cell.overhang,
                              ScreenHeight * gState.Cell.cellHeight};

@@ -147,7 +147,7 @@ void CopyTextToClipboard(const char* textBytes) { window::SetClipboardText(textB
 
 void PasteTextFromClipboard(char* buf, int size) {
   if (size <= 0) return;
-  std::string clip = window::ClipboardText().value_or("");
+  std::string clip = window::ClipboardText(static_cast<std::size_t>(size) - 1).value_or("");
   std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(size), clip.size() + 1);
   std::memcpy(buf, clip.data(), n - 1);
   buf[n - 1] = '\0';

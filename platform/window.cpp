@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/audio.h"
 #include "platform/diag.h"
@@ -163,11 +165,41 @@ void UseVideo(const TVideoBackend& video) { gVideo = &video; }
 
 bool HasRealDisplay() { return EnsureVideo() && gVideo->DriverShows(); }
 
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::string_view(driver) == "x11";
+}
+
+namespace {
+
+// What the window manager puts around the window; nothing under another driver.
+x11::TFrame ManagerFrame() {
+  if (!OnX11()) return x11::TFrame{};
+  std::string why;
+  x11::TFrame frame = x11::Frame(why);
+  if (!why.empty()) diag::Report("window manager", why);
+  return frame;
+}
+
+}  // namespace
+
+Rect ClientRoom() {
+  Rect area = UsableArea();
+  x11::TFrame f = ManagerFrame();
+  return Rect{area.x + f.Left, area.y + f.Top, std::max(1, area.w - f.Left - f.Right),
+              std::max(1, area.h - f.Top - f.Bottom)};
+}
+
 bool Create(std::string_view caption, int width, int height) {
   if (gState.Window) return true;
   if (!EnsureVideo()) return false;
-  gState.Window = SDL_CreateWindow(text::Cp1252ToUtf8(caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                   SDL_WINDOWPOS_UNDEFINED, width, height,
+  // Centred in the room it has, its frame on the screen; the position asked for is the frame's
+  // (the manager's gravity is north-west).
+  Rect room = ClientRoom();
+  x11::TFrame f = ManagerFrame();
+  int x = room.x + std::max(0, (room.w - width) / 2) - f.Left;
+  int y = room.y + std::max(0, (room.h - height) / 2) - f.Top;
+  gState.Window = SDL_CreateWindow(text::Cp1252ToUtf8(caption).c_str(), x, y, width, height,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!gState.Window) {
     diag::Report("window", SDL_GetError());

@@ -6,6 +6,7 @@
 // own, so its outer size is its client size.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,12 +52,12 @@ void UseVideo(const TVideoBackend& video);
 // Whether the window can be shown on a real display: false, with the reason on standard
 // error (no DISPLAY, one that cannot be opened, or the driver asked for).
 bool HasRealDisplay();
-// Creates the window, asks for it to be shown, and installs the native pump. The framebuffer
-// covers at least width x height, and can be drawn into at once. The window is shown while
-// the program goes on; until it is, the sound is held (the pumps look at the window). False,
-// with the reason on standard error, when the window cannot be made; when the window manager
-// does not show it within a bounded wait (asked again meanwhile), the program ends with
-// status 1 and the reason on standard error.
+// Creates the window, centred in ClientRoom(), asks for it to be shown, and installs the native
+// pump. The framebuffer covers at least width x height, and can be drawn into at once. The
+// window is shown while the program goes on; until it is, the sound is held (the pumps look at
+// the window). False, with the reason on standard error, when the window cannot be made; when
+// the window manager does not show it within a bounded wait (asked again meanwhile), the
+// program ends with status 1 and the reason on standard error.
 bool Create(std::string_view captionCp1252, int width, int height);
 void Maximize();
 void Destroy();
@@ -81,6 +82,9 @@ bool CloseEnabled();
 
 Rect ScreenBounds();  // the display the window is on (the first one before creation)
 Rect UsableArea();    // the same without the task bar
+// The room the window's client area has on the screen: the usable area less the frame the
+// window manager puts around a window. The window is made centred in it.
+Rect ClientRoom();
 Rect WindowRect();    // the window's position and size on the display
 
 // The cell font: face resolved with fontconfig ("Lucida Console", unknown and empty faces give
@@ -114,8 +118,10 @@ bool SaveBmp(const std::string& hostPath);
 
 // Plain text clipboard, Windows-1252 inside and UTF-8 outside.
 bool SetClipboardText(std::string_view cp1252);
-// Nothing when the clipboard holds no text.
-std::optional<std::string> ClipboardText();
+// Its first maxChars characters; nothing when the clipboard holds no text. A large text is
+// read only as far as needed; a transfer that fails gives nothing, with the reason on standard
+// error.
+std::optional<std::string> ClipboardText(std::size_t maxChars);
 
 // The character a key down makes when SDL sends no text for it: Enter, Tab, Esc and Backspace
 // their control characters (the console's keys::Enter, keys::Tab, keys::Esc,

@@ -31,6 +31,7 @@ struct TState {
 extern TState gState;
 
 bool EnsureVideo();                  // window.cpp
+bool OnX11();                        // SDL's video is X11's
 void GrowFrame(int w, int h);        // window_drawing.cpp
 void PostKey(const SDL_KeyboardEvent& e);  // window_keys.cpp
 void PostText(const char* utf8);

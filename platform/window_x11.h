@@ -1,9 +1,11 @@
-// What the window needs of X11 itself, under SDL's X11 driver. Only window.cpp includes this.
+// What the window needs of X11 itself, under SDL's X11 driver. Only platform/window*.cpp
+// include this.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include <string>
@@ -37,6 +39,29 @@ void Note(const SDL_SysWMmsg& message);
 // When the key of the SDL key or text event now handled was typed, on the messages::NowMs
 // clock: the time of its X event; the time now when SDL passed on none (another driver).
 uint64_t KeyTime();
+
+// The frame the window manager puts around a window, asked of it once (none without a
+// manager, or with one that does not tell; why then says what went wrong, if anything did).
+struct TFrame {
+  int Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+TFrame Frame(std::string& why);
+
+// The clipboard's text as the program that holds it gives it, read on a connection of its
+// own: its first maxBytes bytes of UTF-8 only, however large it is (a large text comes in
+// pieces, X's incremental transfer, and the reading stops once enough has come), each answer
+// of the holder awaited for a bounded time, the whole transfer too. Sdl when the clipboard is
+// the program's own (SDL answers from its copy: its window here would never be asked);
+// Failed with the reason in Why.
+enum class TPaste { Sdl, Text, NoText, Failed };
+struct TPasted {
+  TPaste Result = TPaste::NoText;
+  std::string Utf8;
+  std::string Why;
+};
+TPasted ReadClipboard(std::size_t maxBytes);
+// SDL has just put a text on the clipboard: the window of its that holds it now is noted.
+void NoteOwnClipboard();
 
 void ResetForTests();
 

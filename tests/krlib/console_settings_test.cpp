@@ -70,7 +70,9 @@ struct FontCase {
 
 class FontSizeTest : public ConsoleTest, public ::testing::WithParamInterface<FontCase> {};
 
-// The dummy display is 1024 x 768: 13 x 29 pixels when the size is not given.
+// The dummy display is 1024 x 768: when the size is not given, the 13 x 29 pixels it gives
+// would make 80 columns 1040 pixels wide, and the letters are narrowed to fit; so is a font's
+// own width. The window holds the 80 x 25 cells whole.
 TEST_P(FontSizeTest, CellSize) {
   const FontCase& c = GetParam();
   Settings(c.ini);
@@ -79,29 +81,32 @@ TEST_P(FontSizeTest, CellSize) {
   EXPECT_EQ(m.cellWidth, c.width);
   EXPECT_NEAR(m.cellHeight, c.height, 1);
   window::Rect r = window::WindowRect();
-  EXPECT_EQ(r.w, std::min(80 * m.cellWidth, 1024));
-  EXPECT_EQ(r.h, std::min(25 * m.cellHeight, 768));
+  EXPECT_EQ(r.w, 80 * m.cellWidth);
+  EXPECT_EQ(r.h, 25 * m.cellHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Console, FontSizeTest,
     ::testing::Values(FontCase{"Given", "[VIDEO]\nLARGURALETRA=10\nALTURALETRA=20\n", 10, 20},
-                      FontCase{"Missing", "[VIDEO]\n", 13, 29},
-                      FontCase{"Empty", "[VIDEO]\nLARGURALETRA=\nALTURALETRA=\n", 13, 29},
+                      FontCase{"Missing", "[VIDEO]\n", 12, 29},
+                      FontCase{"Empty", "[VIDEO]\nLARGURALETRA=\nALTURALETRA=\n", 12, 29},
+                      FontCase{"OwnWidthTooWide", "[VIDEO]\nLARGURALETRA=0\nALTURALETRA=30\n", 12,
+                               30},
                       FontCase{"UnknownFaceAndNormalWeight",
                                "[VIDEO]\nFONTE=No Such Face\nPESOLETRA=400\nLARGURALETRA=9\n"
                                "ALTURALETRA=18\n",
                                9, 18}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Sizes beyond any display are the largest that fit one; a negative height counts as its size.
-TEST_F(ConsoleTest, FontSizesBeyondAnyDisplayAreClamped) {
+// Sizes beyond the display are the largest that fit it; a negative height counts as its size.
+TEST_F(ConsoleTest, FontSizesBeyondTheDisplayShrinkToFitIt) {
   for (const char* ini : {"[VIDEO]\nLARGURALETRA=99999999\nALTURALETRA=46341\n",
                           "[VIDEO]\nLARGURALETRA=96\nALTURALETRA=-2147483648\n"}) {
     Settings(ini);
     EnsureConsoleWindow();
-    EXPECT_EQ(window::Metrics().cellWidth, 96) << ini;
-    EXPECT_NEAR(window::Metrics().cellHeight, 172, 1) << ini;
+    EXPECT_EQ(window::Metrics().cellWidth, 1024 / 80) << ini;
+    EXPECT_NEAR(window::Metrics().cellHeight, 768 / 25, 1) << ini;
+    EXPECT_LE(window::Metrics().cellHeight, 768 / 25) << ini;
     KrCrt::ResetForTests();
   }
 }

@@ -197,7 +197,7 @@ TEST_F(EditorTest, CopyTakesTheSelectionWithoutALineEnd) {
         "key:Enter"});
   std::string s = "abcdef";
   krwin::EditField(s, 1, 1, 10, 10, true);
-  EXPECT_EQ(window::ClipboardText().value_or(""), "bcd");
+  EXPECT_EQ(window::ClipboardText(4096).value_or(""), "bcd");
 }
 
 TEST_F(EditorTest, CopyWithoutASelectionTakesTheWholeTextAndALineEnd) {
@@ -205,7 +205,7 @@ TEST_F(EditorTest, CopyWithoutASelectionTakesTheWholeTextAndALineEnd) {
     Keys({"key:Right", key, "key:Enter"});
     std::string s = "abcdef";  // a full field: the very last character is copied too
     krwin::EditField(s, 1, 1, 6, 6, true);
-    EXPECT_EQ(window::ClipboardText().value_or(""), "abcdef\r\n") << key;
+    EXPECT_EQ(window::ClipboardText(4096).value_or(""), "abcdef\r\n") << key;
   }
 }
 

@@ -145,7 +145,7 @@ TEST_F(EditorTest, ReviewCopiesTheWholeScreen) {
   std::string expected;
   for (int row = 1; row < 25; ++row) expected += std::string(80, ' ') + "\r\n";
   expected += "fim" + std::string(77, ' ') + "\r\n";
-  EXPECT_EQ(window::ClipboardText().value_or(""), expected);
+  EXPECT_EQ(window::ClipboardText(4096).value_or(""), expected);
 }
 
 TEST_F(EditorTest, SearchTextIsKeptForTheNextReview) {

@@ -4,7 +4,7 @@
 # there and are removed with it. Xvfb picks a free display number itself (-displayfd), so that
 # servers started at the same moment, by one run or by two, never race for one as xvfb-run's
 # own choice of a number does. When the command fails, the server's own output follows its
-# output.
+# output. The screen is 1024 x 768 unless BRELVIN_XVFB_SCREEN gives another size (WxH).
 set -euo pipefail
 scratch="$(mktemp -d)"
 export HOME="$scratch/home" TMPDIR="$scratch/tmp"
@@ -15,7 +15,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # -noreset: by default the server resets when its last client leaves, and a client connecting
 # meanwhile is refused; in a test, helpers come and go, and one without a window manager runs
 # the program again and again.
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
+Xvfb -displayfd 3 -noreset -screen 0 "${BRELVIN_XVFB_SCREEN:-1024x768}x24" -nolisten tcp 3>"$scratch/display" \
   >"$scratch/xvfb.log" 2>&1 &
 server=$!
 finish() {
