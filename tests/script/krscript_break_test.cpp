@@ -225,8 +225,9 @@ TEST_F(BreakTest, CtrlBreakGivesUpAConnectionAClientOrALineBeingWaitedFor) {
 TEST_F(BreakTest, CtrlBreakCutsShortAPauseAKeyReadOrASendThatTakesLong) {
   KrCrt::BreakEnabled = false;
   // A peer that never reads: the kernel takes the connection and what its small buffer holds,
-  // nobody accepts it. Once the connection is made, the test fills its buffers; once the break
-  // came, it lets the send's wait go on for a while, then closes the peer.
+  // nobody accepts it. Until the break, the test fills the connection's buffers at every look
+  // at the messages, so that the mebibyte sent finds no room; once the break came, it lets the
+  // send's wait go on for a while, then closes the peer.
   struct Peer {
     int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     bool filled = false;
@@ -243,19 +244,21 @@ TEST_F(BreakTest, CtrlBreakCutsShortAPauseAKeyReadOrASendThatTakesLong) {
   ASSERT_EQ(::listen(peer->listener, 1), 0);
   const std::string send = "INTERNET INICIA\r\nCONECTA #3 \"127.0.0.1\" " +
                            std::to_string(PortOf(peer->listener)) +
-                           "\r\nESPERA 1\r\nESCREVE #3 A &";
-  constexpr int kSendLine = 5;  // ESCREVE, after the line before the wait
+                           "\r\nSEJA A \"x\"\r\nREPETE B 20\r\nCONCATENA A A\r\nFIM REPETE\r\n"
+                           "ESPERA 1\r\nESCREVE #3 A &";
+  constexpr int kSendLine = 9;  // ESCREVE, after the line before the wait
   constexpr int kGoneLooks = 100;  // the break needs one
   messages::AddIdleTask([peer] {
     const detail::TScriptChannel& channel = detail::ScriptChannel('3');
     if (!channel.Open || peer->gone) return;
-    if (!peer->filled) {
+    if (!KrCrt::BreakRequested) {
       const std::string bytes(1 << 16, 'f');
       while (::send(channel.Socket, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) {
       }
       peer->filled = true;
+      return;
     }
-    if (!KrCrt::BreakRequested || detail::CurrentScriptLine != kSendLine) return;
+    if (detail::CurrentScriptLine != kSendLine) return;
     messages::PollSoon();
     if (++peer->looksAfterBreak < kGoneLooks) return;
     peer->gone = true;
