@@ -4,7 +4,7 @@
 # <PREFIX>.<suite>.<case>: a death test forks, and a fork of a process whose earlier cases left
 # threads running (sound, speech) can hang on a lock one of them held.
 cmake_minimum_required(VERSION 3.25)
-# Variables: EXE, PREFIX, OUT, WORKDIR, RESULTS, SOURCES.
+# Variables: EXE, PREFIX, OUT, WORKDIR, RESULTS, SOURCES, TIMEOUT (each test's, in seconds).
 execute_process(COMMAND "${EXE}" --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
 if(NOT result EQUAL 0)
@@ -32,7 +32,7 @@ function(add name filter)
     "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==]"
     " [==[--gtest_output=xml:${RESULTS}/${file}.xml]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
-    " LABELS [==[${PREFIX}]==])\n")
+    " LABELS [==[${PREFIX}]==] TIMEOUT ${TIMEOUT})\n")
   set(script "${script}" PARENT_SCOPE)
 endfunction()
 

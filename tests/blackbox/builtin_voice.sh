@@ -27,7 +27,7 @@ has "exit 0"
 
 scenario="the speak tool speaks with the configured built-in voice"
 rm -f "$work"/loader.*
-out=$(cd "$work" && BRELVIN_TEST_TRACE="$work/trace.txt" "${launcher[@]}" timeout 60 \
+out=$(cd "$work" && BRELVIN_TEST_TRACE="$work/trace.txt" "${launcher[@]}" timeout "$run_timeout" \
   "$build/tools/speak/speak" "Olá, tudo bem?") || fail "$scenario: status $?"
 [ "$out" = "speaking with the engine" ] || fail "$scenario: $out"
 loaded || fail "$scenario: the synthesizer library was not loaded"

@@ -24,6 +24,10 @@ sed -i 's/^SAPI=.*/SAPI=N\r/' "$BRELVIN_ROOT/c/windows/HALVUM.INI"
 
 # Commands the program runs under (faketime, setpriv...); none by default.
 launcher=()
+# A run that hangs is killed after a minute; the sanitizers' build does the same work some four
+# times slower, and gets four.
+run_timeout=60
+[ -z "${BRELVIN_SANITIZED:-}" ] || run_timeout=240
 # run_in FOLDER KEYS...: runs the program from FOLDER with one key event per argument; sets
 # $status.
 run_in() {
@@ -33,7 +37,7 @@ run_in() {
   rm -f "$work/trace.txt"
   status=0
   (cd "$folder" && BRELVIN_TEST_INPUT="$work/keys.txt" BRELVIN_TEST_TRACE="$work/trace.txt" \
-     "${launcher[@]}" timeout 60 "$program") || status=$?
+     "${launcher[@]}" timeout "$run_timeout" "$program") || status=$?
 }
 run() { run_in "$work" "$@"; }
 has() { grep -qxF -- "$1" "$work/trace.txt" || fail "$scenario: no line '$1'"; }

@@ -18,9 +18,18 @@ open(out, "w").write("%.2f %d\n" % (used.ru_utime + used.ru_stime, used.ru_maxrs
 sys.exit(status if status >= 0 else 128 - status)
 '
 usage() { read -r cpu peak < "$work/usage"; }
+# bound SECONDS: the runs from here on may take that much CPU time ($limit), and four times
+# that of real time, as on a loaded machine of two processors, before they are killed (never
+# less than the harness's own time-out).
+plain_timeout=$run_timeout
+bound() {
+  limit=$1
+  launcher=(python3 -c "$bounds" "$limit" "$work/usage")
+  run_timeout=$((4 * limit > plain_timeout ? 4 * limit : plain_timeout))
+}
 
 # A plain start-up and end gives the figures every other run is held to.
-launcher=(python3 -c "$bounds" 60 "$work/usage")
+bound 60
 scenario="a plain start-up"
 run_ok "key:Esc"
 usage
@@ -29,8 +38,7 @@ start_cpu=$cpu start_peak=$peak
 # the same work about four times slower.
 work_cpu=2
 [ -z "${BRELVIN_SANITIZED:-}" ] || work_cpu=8
-limit=$((${start_cpu%.*} + 1 + work_cpu))
-launcher=(python3 -c "$bounds" "$limit" "$work/usage")
+bound $((${start_cpu%.*} + 1 + work_cpu))
 echo "start-up: $start_cpu s of CPU, peak $start_peak KB; each run below: at most $limit s"
 
 # bounded KEYS...: one run that must end well within the bounds.

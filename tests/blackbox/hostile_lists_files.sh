@@ -39,14 +39,12 @@ python3 -c "$bounds" 60 "$work/usage" cp "$BRELVIN_ROOT/c/grande.dat" "$work/cp.
 usage
 rm -f "$work/cp.dat"
 plain_limit=$limit
-limit=$((limit + ${cpu%.*} + 1))
-launcher=(python3 -c "$bounds" "$limit" "$work/usage")
+bound $((limit + ${cpu%.*} + 1))
 program_game 'REPLICA "c:\grande.dat" "c:\copia.dat"' 'FALA "copiado"'
 bounded "${play[@]}" "key:Esc"
 has "say copiado"
 [ "$(stat -c %s "$BRELVIN_ROOT/c/copia.dat")" -eq $((240 << 20)) ] || fail "$scenario: not copied"
-limit=$plain_limit
-launcher=(python3 -c "$bounds" "$limit" "$work/usage")
+bound "$plain_limit"
 rm -rf "$BRELVIN_ROOT/c/grande.dat" "$BRELVIN_ROOT/c/copia.dat" "$games/aaa"
 
 echo "ok"

@@ -2,6 +2,9 @@
 #include "console_fixture.h"
 #include "platform/keys.h"
 
+#include <sstream>
+#include <utility>
+
 namespace consoletest {
 namespace {
 
@@ -75,27 +78,47 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlBreakWithoutBreak", keys::VK_CANCEL, ModCtrl, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConsoleTest, FullQueueDropsWholeCodesOnly) {
+// A key typed into a queue that holds `held` bytes (of 64) goes in whole or is dropped whole,
+// with a beep and a diag line naming it; the keys after it still take the room it left.
+struct FullQueueCase {
+  const char* name;
+  int held;
+  std::vector<std::pair<uint32_t, uint8_t>> typed;  // key, character
+  std::vector<int> queued;                          // after the bytes held
+  std::vector<int> dropped;                         // the codes said dropped
+};
+
+class FullQueueTest : public ConsoleTest, public ::testing::WithParamInterface<FullQueueCase> {};
+
+TEST_P(FullQueueTest, DropsWholeKeysAloud) {
+  const FullQueueCase& c = GetParam();
   SmallFont();
   EnsureConsoleWindow();
-  for (int i = 0; i < 63; ++i) PushKey('x');
-  window::SimulateKey(keys::VK_UP, 0, 0);
-  window::SimulateKey('B', 0, 'b');
-  window::SimulateKey('C', 0, 'c');
-  std::vector<int> expected(63, 'x');
-  expected.push_back('b');
+  for (int i = 0; i < c.held; ++i) PushKey('x');
+  ::testing::internal::CaptureStderr();
+  for (const auto& [vk, ch] : c.typed) window::SimulateKey(vk, 0, ch);
+  std::vector<int> expected(static_cast<std::size_t>(c.held), 'x');
+  expected.insert(expected.end(), c.queued.begin(), c.queued.end());
   EXPECT_EQ(Drain(), expected);
+  std::istringstream said(::testing::internal::GetCapturedStderr());
+  std::vector<std::string> drops, expectedDrops;
+  for (std::string line; std::getline(said, line);)
+    if (line.find("key queue") != std::string::npos) drops.push_back(line);
+  for (int code : c.dropped)
+    expectedDrops.push_back("brelvin: keyboard: the key queue is full (64 bytes): a typed key (" +
+                            std::to_string(code) + ") was dropped");
+  EXPECT_EQ(drops, expectedDrops);
 }
 
-TEST_F(ConsoleTest, TwoByteCodeNeedsTwoFreeBytes) {
-  SmallFont();
-  EnsureConsoleWindow();
-  for (int i = 0; i < 62; ++i) PushKey('x');
-  window::SimulateKey(keys::VK_DOWN, 0, 0);
-  std::vector<int> expected(62, 'x');
-  expected.insert(expected.end(), {0, 80});
-  EXPECT_EQ(Drain(), expected);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Console, FullQueueTest,
+    ::testing::Values(
+        FullQueueCase{"AnArrowNeedsTwoFreeBytes", 62, {{keys::VK_DOWN, 0}}, {0, 80}, {}},
+        FullQueueCase{"AnArrowIntoTheLastByte", 63, {{keys::VK_UP, 0}, {'B', 'b'}, {'C', 'c'}},
+                      {'b'}, {72, 99}},
+        FullQueueCase{"AFunctionKeyIntoTheLastByte", 63, {{F(5), 0}}, {}, {63}},
+        FullQueueCase{"ALetterIntoAFullQueue", 64, {{'C', 'c'}}, {}, {99}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Nothing typed is lost unnoticed: a key that finds the queue full is dropped with a beep and
 // a diag line; a key put back after the keys typed since filled the queue keeps its place in

@@ -219,24 +219,51 @@ TEST_F(BreakTest, CtrlBreakGivesUpAConnectionAClientOrALineBeingWaitedFor) {
 
 // A pause, every key read of LE and a send to a peer that takes nothing end for the break as
 // the network waits do: the run stops at the command, nothing more is said, and the key read
-// leaves its variable as it was.
+// leaves its variable as it was. The send waits for room from the start: the pause before it
+// lets the test fill the connection's buffers. Should the break not end that wait, the peer
+// goes away after a while, and the send fails on its own.
 TEST_F(BreakTest, CtrlBreakCutsShortAPauseAKeyReadOrASendThatTakesLong) {
   KrCrt::BreakEnabled = false;
   // A peer that never reads: the kernel takes the connection and what its small buffer holds,
-  // nobody accepts it.
-  const int deaf = ::socket(AF_INET, SOCK_STREAM, 0);
+  // nobody accepts it. Until the break, the test fills the connection's buffers at every look
+  // at the messages, so that the mebibyte sent finds no room; once the break came, it lets the
+  // send's wait go on for a while, then closes the peer.
+  struct Peer {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    bool filled = false;
+    int looksAfterBreak = 0;
+    bool gone = false;
+  };
+  auto peer = std::make_shared<Peer>();
   const int small = 4096;
-  ::setsockopt(deaf, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  ::setsockopt(peer->listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
   sockaddr_in at{};
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = sockets::LoopbackAddress();
-  ASSERT_EQ(::bind(deaf, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-  ASSERT_EQ(::listen(deaf, 1), 0);
+  ASSERT_EQ(::bind(peer->listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(peer->listener, 1), 0);
   const std::string send = "INTERNET INICIA\r\nCONECTA #3 \"127.0.0.1\" " +
-                           std::to_string(PortOf(deaf)) +
+                           std::to_string(PortOf(peer->listener)) +
                            "\r\nSEJA A \"x\"\r\nREPETE B 20\r\nCONCATENA A A\r\nFIM REPETE\r\n"
-                           "ENQUANTO 1 = 1\r\nESCREVE #3 A &\r\nFIM ENQUANTO";
-  const int kSendLine = 9;  // ESCREVE, after the line before the wait
+                           "ESPERA 1\r\nESCREVE #3 A &";
+  constexpr int kSendLine = 9;  // ESCREVE, after the line before the wait
+  constexpr int kGoneLooks = 100;  // the break needs one
+  messages::AddIdleTask([peer] {
+    const detail::TScriptChannel& channel = detail::ScriptChannel('3');
+    if (!channel.Open || peer->gone) return;
+    if (!KrCrt::BreakRequested) {
+      const std::string bytes(1 << 16, 'f');
+      while (::send(channel.Socket, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) {
+      }
+      peer->filled = true;
+      return;
+    }
+    if (detail::CurrentScriptLine != kSendLine) return;
+    messages::PollSoon();
+    if (++peer->looksAfterBreak < kGoneLooks) return;
+    peer->gone = true;
+    ::close(peer->listener);
+  });
   for (const std::string& wait : {std::string("ESPERA 100"), std::string("LE"),
                                    std::string("LE &"), std::string("LE A"), std::string("LE A &"),
                                    std::string("LE MUDO A"), std::string("LE SENHA A"),
@@ -255,9 +282,12 @@ TEST_F(BreakTest, CtrlBreakCutsShortAPauseAKeyReadOrASendThatTakesLong) {
     if (wait != send) {
       EXPECT_EQ(last, 2) << wait;
       EXPECT_EQ(detail::ScriptVariable('A'), "antes") << wait;
+    } else {
+      EXPECT_TRUE(peer->filled) << "the connection's buffers were not filled";
+      EXPECT_FALSE(peer->gone) << "the break did not end the send's wait for room";
     }
   }
-  ::close(deaf);
+  if (!peer->gone) ::close(peer->listener);
 }
 
 // Speech being waited for stops at the break as at a key, and the run stops at the command:

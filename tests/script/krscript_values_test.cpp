@@ -60,6 +60,10 @@ TEST_F(ValueTest, Seja) {
       {"SEJA B = PALAVRA 4 X", true, "B", ""},
       {"SEJA B = PALAVRA 1 X", true, "B", "um"},
       {"SEJA B = PALAVRA 0 X", false, "B", ""},
+      // The words after the text's last are all empty, and looking for them stops there: two
+      // thousand passes, each of which would otherwise step two thousand million times over
+      // the empty rest, an hour in all.
+      {"SEJA B = 1\nREPETE I 2000\nSEJA B = PALAVRA 2147483647 X\nFIM REPETE", true, "B", ""},
       {"SEJA B = PALAVRA \"x\" X", false, "B", ""},
       {"SEJA B = RAND 1", true, "B", "0"},
       {"SEJA B = RAND 0", true, "B", "0"},

@@ -5,8 +5,9 @@
 # edited, the close is refused aloud as at any other moment and Ctrl+Break stops the script
 # and goes back to the edit menu, where the author's unsaved edit is still there to be saved.
 # A connection never answered is given up after its bound, with its error.
-# A send to a peer that never reads, a pause, a key read, a long medium played (TOCA, and MCI's
-# play with wait), long speech and long writes to the console take them too.
+# A send to a peer that never reads (waiting for room while the game is edited), a pause, a key
+# read, a long medium played (TOCA, and MCI's play with wait), long speech and long writes to
+# the console take them too.
 # Each run is bounded: a program that takes neither is killed after a minute.
 # Arguments: the program, the source folder, the window-closing helper. It runs in parts side
 # by side (in_part): forms, passes, section, edited_program, edited_section, connection,
@@ -237,8 +238,18 @@ deaf_peer() {
 # A text of 1 MiB: "x" doubled twenty times.
 mebibyte=('seja A "x"' 'repete B 20' 'concatena A A' 'fim repete')
 
+# waits_for_room PORT: the program's connection to PORT holds bytes its peer has not taken, and
+# the program sleeps between its looks at the window: its send waits for room.
+waits_for_room() {
+  awk -v port=":$(printf '%04X' "$1")" '$3 ~ port "$" && $4 == "01" { split($5, q, ":"); if (q[1] != "00000000") found = 1 }
+    END { exit !found }' /proc/net/tcp && ! busy
+}
+
 if in_part send; then
   deaf_peer
+  scenario="the edited game's ESCREVE to a peer that never reads, Ctrl+Break"
+  started="waits_for_room $port" stops_while_edited "internet inicia" \
+    "conecta #1 \"127.0.0.1\" $port" "${mebibyte[@]}" '@a' 'escreve #1 A &' 'desvia @a'
   for end in break close; do
     scenario="ESCREVE to a peer that never reads, played from the main prompt, $end"
     game "internet inicia" "conecta #1 \"127.0.0.1\" $port" "${mebibyte[@]}" '@a' \
