@@ -98,15 +98,29 @@ TState gState;
 
 // The device opens on first use. While nothing sounds for a few seconds it closes, since
 // an open device plays silence all the time and so costs processor time at every prompt;
-// the next sound opens it again. A device that cannot be opened leaves the layer in
+// the next sound opens it again. A device that cannot be opened at first leaves the layer in
 // immediate mode. A reset keeps the device, and the one chosen.
 constexpr uint64_t kCloseAfterSilenceMs = 3000;
+// A device that worked and then stops by itself, its sound server gone, is opened again: a
+// try at most this often while none opens.
+constexpr uint64_t kReopenEveryMs = 1000;
 
 // The device's state, guarded by gOpenLock unless said otherwise.
 struct TDevice {
   bool Tried = false;
-  bool Works = false;  // a device was opened and nothing failed since
+  // A device was opened at first: until then, and for good when it could not be, every
+  // block completes at once. Read under gLock, set under both locks.
+  bool Works = false;
   SDL_AudioDeviceID Id = 0;  // 0 while closed
+  // The device open stopped by itself (its sound server went away). SDL goes on calling the
+  // mixer at its pace, into nothing, so that what is queued keeps its time until a new
+  // device opens in its place.
+  bool Lost = false;
+  // No device opens again: sound completes at once until one does. Read under gLock, set
+  // under both locks.
+  bool Unavailable = false;
+  uint64_t ReopenAt = 0;  // the next try to open one again, while none opens
+  bool ReopenFailureSaid = false;  // said once until a device opens again
   std::atomic<bool> Sounded{false};  // the audio thread mixed something since the last look
   uint64_t ActiveAt = 0;  // when the device last had something to play; under gLock
   bool CloserInstalled = false;
@@ -187,80 +201,135 @@ void Callback(void*, Uint8* stream, int len) {
 // and closing the device wait for its thread, whose callback takes it.
 std::mutex gOpenLock;
 
-bool OpenDeviceLocked() {
+// A device of our format, paused; 0 when none opens (SDL_GetError says why).
+SDL_AudioDeviceID OpenSdlDevice() {
   SDL_AudioSpec want{}, have{};
   want.freq = kDeviceRate;
   want.format = AUDIO_S16SYS;
   want.channels = kDeviceChannels;
   want.samples = kDeviceFrames;
   want.callback = Callback;
-  gDevice.Id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (gDevice.Id == 0) {
-    testmode::Diag("audio device", std::string(SDL_GetError()) + "; no sound will be heard");
-    return false;
-  }
-  SDL_PauseAudioDevice(gDevice.Id, 0);
-  return true;
+  return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
 }
 
-// Run by the message pumps: a device silent for long enough closes.
-void CloseWhenSilent() {
-  std::lock_guard open(gOpenLock);
-  if (gDevice.Id == 0) return;
-  uint64_t now = messages::NowMs();
+// The device opened becomes the one that plays; a lost one it replaces closes first, so that
+// the two never mix at once.
+void PlayOnLocked(SDL_AudioDeviceID id) {
+  if (gDevice.Id != 0) SDL_CloseAudioDevice(gDevice.Id);
+  gDevice.Id = id;
+  gDevice.Lost = false;
+  gDevice.ReopenAt = 0;
+  gDevice.ReopenFailureSaid = false;
   {
     std::lock_guard lock(gLock);
-    if (gDevice.Sounded.exchange(false) || SoundingLocked()) gDevice.ActiveAt = now;
-    if (now - gDevice.ActiveAt < kCloseAfterSilenceMs) return;
+    gDevice.Unavailable = false;
+    gDevice.ActiveAt = messages::NowMs();
   }
+  SDL_PauseAudioDevice(id, 0);
+}
+
+void CloseLocked() {
   SDL_CloseAudioDevice(gDevice.Id);
   gDevice.Id = 0;
+  gDevice.Lost = false;
+}
+
+// SDL stops a device whose sound server went away; it never starts again by itself.
+void NoticeLossLocked() {
+  if (gDevice.Id == 0 || gDevice.Lost || SDL_GetAudioDeviceStatus(gDevice.Id) != SDL_AUDIO_STOPPED)
+    return;
+  gDevice.Lost = true;
+  testmode::Diag("audio device", "lost (its sound server went away); it is opened again for "
+                                 "what is still to be heard");
+}
+
+// Opens the device again, after it closed for silence or in place of one lost. While none
+// opens, a lost device paces what is queued; with none open, sound completes at once.
+void ReopenLocked() {
+  uint64_t now = messages::NowMs();
+  if (now < gDevice.ReopenAt) return;
+  if (SDL_AudioDeviceID id = OpenSdlDevice()) {
+    PlayOnLocked(id);
+    return;
+  }
+  gDevice.ReopenAt = now + kReopenEveryMs;
+  if (!std::exchange(gDevice.ReopenFailureSaid, true))
+    testmode::Diag("audio device", std::string(SDL_GetError()) +
+                                       "; it is tried again while there is sound to be heard");
+  if (gDevice.Id != 0) return;
+  std::lock_guard lock(gLock);
+  gDevice.Unavailable = true;
+}
+
+// Run by the message pumps: a device silent for long enough closes; one lost is opened again
+// while it has something to play, and closes at once when it has nothing.
+void LookAfterDevice() {
+  std::lock_guard open(gOpenLock);
+  if (gDevice.Id == 0) return;
+  NoticeLossLocked();
+  uint64_t now = messages::NowMs();
+  bool sounding = false;
+  uint64_t silentFor = 0;
+  {
+    std::lock_guard lock(gLock);
+    sounding = gDevice.Sounded.exchange(false) || SoundingLocked();
+    if (sounding) gDevice.ActiveAt = now;
+    silentFor = now - gDevice.ActiveAt;
+  }
+  if (gDevice.Lost && sounding) ReopenLocked();
+  else if (gDevice.Lost || silentFor >= kCloseAfterSilenceMs) CloseLocked();
 }
 
 void InstallCloser() {
   if (gDevice.CloserInstalled || !gDevice.Works) return;
   gDevice.CloserInstalled = true;
-  messages::AddIdleTask(CloseWhenSilent);
+  messages::AddIdleTask(LookAfterDevice);
 }
 
 }  // namespace
 
 void CloseForExit() {
   std::lock_guard open(gOpenLock);
-  if (gDevice.Id != 0) SDL_CloseAudioDevice(gDevice.Id);
-  gDevice.Id = 0;
+  if (gDevice.Id != 0) CloseLocked();
   std::lock_guard lock(gLock);
   gDevice.ClosedForExit = true;
 }
 
 namespace {
 
-// Opens the device on first use and again after it closed for silence; a failure leaves
-// the layer in immediate mode. Every sound passes here before it is queued, and counts as
-// activity, so that the device cannot close between this and the queueing.
+// Opens the device on first use and again after it closed for silence or was lost; a
+// failure at first leaves the layer in immediate mode. Every sound passes here before it is
+// queued, and counts as activity, so that the device cannot close between this and the
+// queueing.
 void EnsureDevice() {
   std::lock_guard open(gOpenLock);
   if (gDevice.ClosedForExit) return;
   InstallCloser();
-  if (gDevice.Tried && (!gDevice.Works || gDevice.Id != 0)) {
-    if (gDevice.Id != 0) {
-      std::lock_guard lock(gLock);
-      gDevice.ActiveAt = messages::NowMs();
+  if (!std::exchange(gDevice.Tried, true)) {
+    if (!gDevice.Backend->Start()) return;
+    SDL_AudioDeviceID id = OpenSdlDevice();
+    if (id == 0) {
+      testmode::Diag("audio device", std::string(SDL_GetError()) + "; no sound will be heard");
+      return;
     }
+    {
+      std::lock_guard lock(gLock);
+      gDevice.Works = true;
+    }
+    PlayOnLocked(id);
+    // The audio thread must stop before the mixer's state is destroyed at exit.
+    if (!std::exchange(gDevice.ExitCloserRegistered, true)) std::atexit(CloseForExit);
+    InstallCloser();
     return;
   }
-  bool first = !gDevice.Tried;
-  gDevice.Tried = true;
-  if (first && !gDevice.Backend->Start()) return;
-  gDevice.Works = OpenDeviceLocked();
   if (!gDevice.Works) return;
-  {
-    std::lock_guard lock(gLock);
-    gDevice.ActiveAt = messages::NowMs();
+  NoticeLossLocked();
+  if (gDevice.Id == 0 || gDevice.Lost) {
+    ReopenLocked();
+    return;
   }
-  // The audio thread must stop before the mixer's state is destroyed at exit.
-  if (!std::exchange(gDevice.ExitCloserRegistered, true)) std::atexit(CloseForExit);
-  InstallCloser();
+  std::lock_guard lock(gLock);
+  gDevice.ActiveAt = messages::NowMs();
 }
 
 bool StartSdlAudio() {
@@ -269,7 +338,7 @@ bool StartSdlAudio() {
   return false;
 }
 
-bool ImmediateLocked() { return gDevice.ClosedForExit || !gDevice.Works; }
+bool ImmediateLocked() { return gDevice.ClosedForExit || !gDevice.Works || gDevice.Unavailable; }
 
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -492,10 +561,11 @@ const std::vector<RecordedBlock>& RecordedWritesForTests() { return gState.Recor
 void SetImmediateForTests(bool immediate) {
   UseDevice(immediate ? NoDevice : SdlDevice);
   std::lock_guard open(gOpenLock);
-  if (gDevice.Id != 0) SDL_CloseAudioDevice(gDevice.Id);
-  gDevice.Id = 0;
+  if (gDevice.Id != 0) CloseLocked();
+  gDevice.ReopenAt = 0;
+  gDevice.ReopenFailureSaid = false;
   std::lock_guard lock(gLock);
-  gDevice.Tried = gDevice.Works = false;
+  gDevice.Tried = gDevice.Works = gDevice.Unavailable = false;
 }
 
 void HoldOutput(bool hold) {
