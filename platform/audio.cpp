@@ -25,15 +25,18 @@ constexpr int kDeviceChannels = 2;
 constexpr int kDeviceFrames = 512;
 
 // Converts PCM of any supported format to the device's stereo 16-bit frames, resampling
-// linearly. The position between input frames carries over from block to block, so that a
-// sound cut into blocks plays as one.
+// linearly. The position between input frames carries over from call to call, so that a
+// sound cut into blocks, or a block converted a piece at a time, plays as one.
 struct Resampler {
   PcmFormat format;
-  double position = 0;  // in input frames, relative to the next block's first frame
-  int16_t last[2] = {0, 0};
+  double position = 0;  // in input frames, relative to the first frame of the next call
+  int16_t last[2] = {0, 0};  // frame -1: the last frame used up before
 
-  void Convert(const uint8_t* data, std::size_t bytes, std::vector<int16_t>& out) {
-    if (format.samplesPerSec == 0 || format.channels == 0) return;
+  // Converts the frames of data into out, at most `most` device frames of them; gives the
+  // bytes used up (all of them once the data is converted), after which the next call goes on.
+  std::size_t Convert(const uint8_t* data, std::size_t bytes, std::vector<int16_t>& out,
+                      std::size_t most = SIZE_MAX) {
+    if (format.samplesPerSec == 0 || format.channels == 0) return bytes;
     std::size_t width = format.bitsPerSample == 16 ? 2 : 1;
     std::size_t frameBytes = width * format.channels;
     std::size_t frames = bytes / frameBytes;
@@ -43,11 +46,16 @@ struct Resampler {
       return static_cast<int16_t>((p[0] - 128) << 8);
     };
     double step = static_cast<double>(format.samplesPerSec) / kDeviceRate;
-    // Frame -1 is the last frame of the previous block.
-    while (frames > 0) {
+    std::size_t used = frames;
+    for (std::size_t made = 0; frames > 0; ++made) {
       double floor = std::floor(position);
       auto base = static_cast<long>(floor);
       if (base + 1 >= static_cast<long>(frames)) break;
+      if (made == most) {
+        // The frames before the one the next output starts from are used up.
+        used = static_cast<std::size_t>(std::max(base, 0L));
+        break;
+      }
       double frac = position - floor;
       for (int c = 0; c < 2; ++c) {
         double a = base < 0 ? last[c] : sample(static_cast<std::size_t>(base), c);
@@ -56,17 +64,24 @@ struct Resampler {
       }
       position += step;
     }
-    if (frames > 0) {
-      for (int c = 0; c < 2; ++c) last[c] = sample(frames - 1, c);
-      position -= static_cast<double>(frames);
+    if (used > 0) {
+      for (int c = 0; c < 2; ++c) last[c] = sample(used - 1, c);
+      position -= static_cast<double>(used);
     }
+    return used == frames ? bytes : used * frameBytes;
   }
 };
 
+// A block is converted a piece of this many device frames at a time as it plays: a block of
+// a low rate makes hundreds of device frames of each of its own (a block of 64 KB at 100 Hz,
+// some 115 MB), and the whole of it was made at once.
+constexpr std::size_t kPieceFrames = 4096;
+
 struct PendingBlock {
   WaveHeader* header;
-  std::vector<int16_t> samples;
-  std::size_t played = 0;
+  std::size_t converted = 0;     // bytes of the block's data converted so far
+  std::vector<int16_t> samples;  // the piece converted last
+  std::size_t played = 0;        // of the piece's samples
 };
 
 // The mixer's state, guarded by gLock.
@@ -154,15 +169,24 @@ void MixWave(int32_t* mix, std::size_t count) {
   std::size_t i = 0;
   while (i < count && !gState.WaveBlocks.empty()) {
     PendingBlock& b = gState.WaveBlocks.front();
+    if (b.played == b.samples.size()) {
+      if (b.converted < b.header->length) {
+        b.samples.clear();
+        b.played = 0;
+        b.converted += gState.WaveResampler.Convert(b.header->data + b.converted,
+                                                    b.header->length - b.converted, b.samples,
+                                                    kPieceFrames);
+      } else {
+        PostDone(b.header);
+        gState.WaveBlocks.pop_front();
+      }
+      continue;
+    }
     std::size_t n = std::min(count - i, b.samples.size() - b.played);
     for (std::size_t k = 0; k < n; ++k) mix[i + k] += b.samples[b.played + k];
     i += n;
     b.played += n;
     gState.WaveFramesPlayed += n / kDeviceChannels;
-    if (b.played >= b.samples.size()) {
-      PostDone(b.header);
-      gState.WaveBlocks.pop_front();
-    }
   }
 }
 
@@ -430,9 +454,7 @@ int WaveOutWrite(WaveHeader& header) {
     PostDone(&header);
     return MMSYSERR_NOERROR;
   }
-  PendingBlock b{&header, {}, 0};
-  gState.WaveResampler.Convert(header.data, header.length, b.samples);
-  gState.WaveBlocks.push_back(std::move(b));
+  gState.WaveBlocks.push_back(PendingBlock{&header, 0, {}, 0});
   return MMSYSERR_NOERROR;
 }
 
@@ -449,6 +471,7 @@ int WaveOutReset() {
   if (!gState.WaveOpen) return MMSYSERR_INVALHANDLE;
   for (auto& b : gState.WaveBlocks) PostDone(b.header);
   gState.WaveBlocks.clear();
+  gState.WaveResampler = Resampler{gState.WaveFormat};  // what comes next starts anew
   return MMSYSERR_NOERROR;
 }
 
