@@ -72,9 +72,9 @@ struct Resampler {
   }
 };
 
-// A block is converted a piece of this many device frames at a time as it plays: a block of
-// a low rate makes hundreds of device frames of each of its own (a block of 64 KB at 100 Hz,
-// some 115 MB), and the whole of it was made at once.
+// A block is converted a piece of this many device frames at a time as it plays, never
+// whole: a block of a low rate makes hundreds of device frames of each of its own (64 KB at
+// 100 Hz make some 115 MB).
 constexpr std::size_t kPieceFrames = 4096;
 
 struct PendingBlock {
