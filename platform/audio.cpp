@@ -271,22 +271,24 @@ void NoticeLossLocked() {
 // opens, a lost device paces what is queued; with none open, sound completes at once.
 void ReopenLocked() {
   uint64_t now = messages::NowMs();
-  if (now < gDevice.ReopenAt) return;
-  if (SDL_AudioDeviceID id = OpenSdlDevice()) {
-    PlayOnLocked(id);
-    return;
+  if (now >= gDevice.ReopenAt) {
+    if (SDL_AudioDeviceID id = OpenSdlDevice()) {
+      PlayOnLocked(id);
+      return;
+    }
+    gDevice.ReopenAt = now + kReopenEveryMs;
+    if (!std::exchange(gDevice.ReopenFailureSaid, true))
+      testmode::Diag("audio device", std::string(SDL_GetError()) +
+                                         "; it is tried again while there is sound to be heard");
   }
-  gDevice.ReopenAt = now + kReopenEveryMs;
-  if (!std::exchange(gDevice.ReopenFailureSaid, true))
-    testmode::Diag("audio device", std::string(SDL_GetError()) +
-                                       "; it is tried again while there is sound to be heard");
   if (gDevice.Id != 0) return;
   std::lock_guard lock(gLock);
   gDevice.Unavailable = true;
 }
 
-// Run by the message pumps: a device silent for long enough closes; one lost is opened again
-// while it has something to play, and closes at once when it has nothing.
+// Run by the message pumps: a device silent for long enough closes, a lost one too; one lost
+// is opened again while it has something to play (a gap between two sounds keeps it, as the
+// pace of what comes next).
 void LookAfterDevice() {
   std::lock_guard open(gOpenLock);
   if (gDevice.Id == 0) return;
@@ -301,7 +303,7 @@ void LookAfterDevice() {
     silentFor = now - gDevice.ActiveAt;
   }
   if (gDevice.Lost && sounding) ReopenLocked();
-  else if (gDevice.Lost || silentFor >= kCloseAfterSilenceMs) CloseLocked();
+  else if (silentFor >= kCloseAfterSilenceMs) CloseLocked();
 }
 
 void InstallCloser() {

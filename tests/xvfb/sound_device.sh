@@ -161,7 +161,9 @@ for voice in espeak-ng recorded built-in; do
 
   scenario="$voice voice, the sound server restarted during place 2's text, Enter 10 s after"
   outage
+  mark_sound
   sleep 10
+  heard || fail "the rest of place 2's text was not heard once the server was back"
   next_heard "place 3"
 
   scenario="$voice voice, the sound server gone when place 4 is entered after silence"
