@@ -5,10 +5,10 @@
 # converted to the device's rate whole as it was queued: 5 s of CPU and some 460 MB); part
 # low_rate.
 # On a sound server of its own (PulseAudio, a null sink), ended by its process id and started
-# again on the same socket 3 s later, 2 s into a place's text: the next place,
-# entered 1 s or 10 s after the server is back, is heard (the device lost with the server was
-# still taken for open, and everything played into it was lost until it closed after a silence),
-# and standard error says that the device was lost. A server gone when the program next speaks
+# again on the same socket 3 s later, 2 s into a place's text: the rest of the text is heard
+# once the server is back, and so is the next place, entered 1 s or 10 s after (the device
+# lost with the server was still taken for open, and everything played into it was lost until
+# it closed after a silence); standard error says that the device was lost. A server gone when the program next speaks
 # after a silence, the device closed, is used again once it is back (the failed open left the
 # program without sound for the rest of the run). A part for each voice: espeak_ng, recorded,
 # built_in.
