@@ -2,16 +2,16 @@
 # The sound device. A letters-folder sound of 1 MB at 100 Hz (8-bit mono, a rate the wave
 # player takes), played by the recorded voice for the main prompt's comma, costs no more than
 # 2 s of CPU and 200 MB beyond a plain start-up's, measured in the same run (each block was
-# converted to the device's rate whole as it was queued: 5 s of CPU and some 460 MB); part
-# low_rate.
+# converted to the device's rate whole as it was queued: seconds of CPU and some 460 MB);
+# part low_rate.
 # On a sound server of its own (PulseAudio, a null sink), ended by its process id and started
 # again on the same socket 3 s later, 2 s into a place's text: the rest of the text is heard
 # once the server is back, and so is the next place, entered 1 s or 10 s after (the device
-# lost with the server was still taken for open, and everything played into it was lost until
-# it closed after a silence); standard error says that the device was lost. A server gone when the program next speaks
-# after a silence, the device closed, is used again once it is back (the failed open left the
-# program without sound for the rest of the run). A part for each voice: espeak_ng, recorded,
-# built_in.
+# lost with the server was still taken for open, and everything played into it was lost
+# until it closed after a silence); standard error says that the device was lost. A server
+# gone when the program next speaks after a silence, the device closed, is used again once it
+# is back (the failed open left the program without sound for the rest of the run). A part
+# for each voice: espeak_ng, recorded, built_in.
 # Arguments: the program, the source folder.
 source "$(dirname "$0")/desktop_program.bash"
 source "$source/tests/desktop/session.bash"  # sound_server_start
