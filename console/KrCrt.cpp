@@ -272,9 +272,9 @@ void CloseRequested() {
   else CloseConsoleAndHalt();
 }
 
-// The window is gone (the window layer said why): what can be kept is kept, and the program
-// ends as a close ends it, since nobody can reach it any more; a close hook that returns has
-// its ending under way already.
+// The window is gone, or its session ended (the window layer said why): what can be kept is
+// kept, and the program ends as a close ends it, since nobody can reach it any more; a close
+// hook that returns has its ending under way already.
 void WindowLost() {
   if (WindowLostHook) WindowLostHook();
   if (!CloseHook) CloseConsoleAndHalt(kNoWindowStatus);

@@ -70,9 +70,10 @@ extern TMessageHook& MciNotifyHook; // MM_MCINOTIFY (953)
 // whichever pump met the request.
 extern void (*&CloseHook)();
 extern void (*&CloseRefusedHook)();
-// The window gone (destroyed by another program, or its X connection broken): WindowLostHook,
-// when set, keeps what can be kept (it must not wait for keys: nobody can type any more);
-// then CloseHook runs as for a close, or without one the program ends with status 1.
+// The window gone (destroyed by another program, or its X connection broken), or the session
+// it is shown in ended (a logout, a shutdown, its terminal closed): WindowLostHook, when set,
+// keeps what can be kept (it must not wait for keys: nobody can type any more); then
+// CloseHook runs as for a close, or without one the program ends with status 1.
 extern void (*&WindowLostHook)();
 
 inline constexpr uint8_t KeyFocusGained = 222;

@@ -9,10 +9,10 @@
 #include "console/KrCrt.h"
 #include "console/KrCrtInternal.h"
 #include "platform/audio.h"
+#include "platform/diag.h"
 #include "platform/files.h"
-#include "platform/jpeg.h"
 #include "platform/messages.h"
-#include "platform/testmode.h"
+#include "platform/picture.h"
 #include "platform/window.h"
 
 namespace KrCrt {
@@ -58,100 +58,6 @@ void MagnifierDraw(intptr_t lParam) {
   window::Rect src{std::max(0, x - x / f), std::max(0, y - y / f), size.w / f, size.h / f};
   window::StretchImage(gState.Captured, src, window::Rect{0, 0, size.w, size.h});
   window::Present();
-}
-
-// ---- picture ----
-
-uint32_t U32(const std::string& b, std::size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-  return v;
-}
-
-uint16_t U16(const std::string& b, std::size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
-                               (static_cast<unsigned char>(b[at + 1]) << 8));
-}
-
-uint32_t Rgb(unsigned char r, unsigned char g, unsigned char b) {
-  return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
-}
-
-constexpr std::size_t kFileHeader = 14, kInfoHeader = 40;
-
-// What the headers of a bitmap this console shows say of it.
-struct TBmpHeader {
-  int Width = 0, Height = 0;
-  uint16_t Bpp = 0;
-  uint32_t PixelOffset = 0;
-  uint64_t PaletteCount = 0, RowSize = 0;
-};
-
-// Windows bitmap files with the 40-byte header, uncompressed, bottom-up, with no more pixels
-// than a JPEG picture may have: the file's first 54 bytes tell. False, with Why, for any other.
-bool ReadBmpHeader(const std::string& f, TBmpHeader& header, std::string& why) {
-  why = "not a Windows bitmap of the 40-byte header, uncompressed, bottom-up";
-  if (f.size() < kFileHeader + kInfoHeader || U32(f, 14) != kInfoHeader) return false;
-  auto width = static_cast<int32_t>(U32(f, 18)), height = static_cast<int32_t>(U32(f, 22));
-  uint16_t bpp = U16(f, 28);
-  uint32_t compression = U32(f, 30), colorsUsed = U32(f, 46);
-  if (width <= 0 || height <= 0 || compression != 0) return false;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
-  if (colorsUsed > 256 || (bpp <= 8 && colorsUsed > (1u << bpp))) return false;
-  int w = width & 0xFFFF, h = height & 0xFFFF;
-  if (w == 0 || h == 0) return false;
-  if (int64_t{w} * h > jpeg::MaxPixels) {
-    why = "picture of " + std::to_string(w) + "x" + std::to_string(h) +
-          " pixels is larger than " + std::to_string(jpeg::MaxPixels) + " pixels in all";
-    return false;
-  }
-  header = TBmpHeader{w, h, bpp, U32(f, 10), bpp <= 8 ? (colorsUsed ? colorsUsed : (1u << bpp)) : 0,
-                      (uint64_t{static_cast<uint32_t>(w)} * bpp + 31) / 32 * 4};
-  return true;
-}
-
-// A whole bitmap file of the headers read from its start; everything is checked against the
-// file's real length before it is used.
-bool DecodeBmp(const std::string& f, const TBmpHeader& header, window::Image& img,
-               std::string& why) {
-  const auto [w, h, bpp, pixelOffset, paletteCount, rowSize] = header;
-  uint64_t paletteEnd = kFileHeader + kInfoHeader + paletteCount * 4;
-  if (paletteEnd > f.size() || uint64_t{pixelOffset} + rowSize * h > f.size()) {
-    why = "the picture's data ends early";
-    return false;
-  }
-
-  // The count is captured by a copy of its own: clang before 16 cannot capture a structured
-  // binding, and the fuzz build uses clang.
-  auto paletteColor = [&f, paletteCount = paletteCount](uint32_t index) -> uint32_t {
-    if (index >= paletteCount) return 0;
-    std::size_t at = kFileHeader + kInfoHeader + index * 4;
-    return Rgb(f[at + 2], f[at + 1], f[at]);
-  };
-  img.width = w;
-  img.height = h;
-  img.pixels.resize(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const auto* row =
-        reinterpret_cast<const unsigned char*>(f.data()) + pixelOffset + (h - 1 - y) * rowSize;
-    uint32_t* out = &img.pixels[static_cast<std::size_t>(y) * w];
-    for (int x = 0; x < w; ++x) {
-      switch (bpp) {
-        case 1: out[x] = paletteColor((row[x / 8] >> (7 - x % 8)) & 1); break;
-        case 4: out[x] = paletteColor((row[x / 2] >> (x % 2 ? 0 : 4)) & 15); break;
-        case 8: out[x] = paletteColor(row[x]); break;
-        case 16: {
-          unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
-          auto five = [](unsigned c) { return static_cast<unsigned char>(c * 255 / 31); };
-          out[x] = Rgb(five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31));
-          break;
-        }
-        case 24: out[x] = Rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
-        default: out[x] = Rgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]); break;
-      }
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -251,17 +157,10 @@ void PasteTextFromClipboard(char* buf, int size) {
 
 bool LoadPictureFile(std::string_view fileName) {
   if (!files::FileExists(fileName)) return false;  // no picture asked for: nothing to say
-  // The headers are looked at first: a picture of too many pixels is refused unread.
-  std::string head, content, why = "cannot be read";
-  const bool started = files::ReadFilePieces(fileName, [&](std::string_view piece) {
-    head = piece.substr(0, kFileHeader + kInfoHeader);
-    return false;
-  });
-  TBmpHeader header;
   window::Image img;
-  if (!started || !ReadBmpHeader(head, header, why) ||
-      !jpeg::ReadPictureFile(fileName, content, why) || !DecodeBmp(content, header, img, why)) {
-    testmode::Diag("picture " + std::string(fileName), why);
+  std::string why;
+  if (!picture::DecodeBmpFile(fileName, img, why)) {
+    diag::Report("picture " + std::string(fileName), why);
     return false;
   }
   SetPicture(std::move(img));

@@ -9,6 +9,7 @@
 #include "console/KrCrtInternal.h"
 #include "console/KrCrtKeyCodes.h"
 #include "platform/audio.h"
+#include "platform/diag.h"
 #include "platform/keys.h"
 #include "platform/keysource.h"
 #include "platform/messages.h"
@@ -149,7 +150,7 @@ bool IsDigitKey(uint32_t vk) { return vk >= keys::VK_0 && vk < keys::VK_0 + 10; 
 // cause is told.
 void DropKey(uint8_t ch) {
   audio::SystemBeep();
-  testmode::Diag("keyboard", "the key queue is full (" + std::to_string(kQueueSize) +
+  diag::Report("keyboard", "the key queue is full (" + std::to_string(kQueueSize) +
                                  " bytes): a typed key (" + std::to_string(ch) + ") was dropped");
 }
 

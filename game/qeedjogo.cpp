@@ -15,8 +15,8 @@
 #include "game/qemsg.h"
 #include "game/qeprog.h"
 #include "game/qevars.h"
+#include "platform/diag.h"
 #include "platform/files.h"
-#include "platform/testmode.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "speech/krwin.h"
@@ -78,16 +78,16 @@ void SayWhyNotClosed() {
   SayMessage("QEAJP_ES", -1);
 }
 
-// The window destroyed by another program while the game is edited: nobody can answer the
-// question of Esc any more, so the edits are saved as its yes saves them; a game file that
-// another copy changed meanwhile is left as it is. Standard error tells which.
+// The window taken away from outside, or the session ended, while the game is edited: nobody
+// can answer the question of Esc any more, so the edits are saved as its yes saves them; a
+// game file that another copy changed meanwhile is left as it is. Standard error tells which.
 void KeepEditsWithoutWindow() {
   qearq::TSaveResult result = qearq::SaveGameFile();
   std::string file = qevars::GameFileName + " (" + files::HostPath(qevars::GameFileName) + ")";
   std::string what = result.Ok              ? "was saved in "
                      : result.ChangedOnDisk ? "was not saved: another copy changed "
                                             : "could not be saved in ";
-  testmode::Diag("window", text::Cp1252ToUtf8("the game being edited " + what + file));
+  diag::Report("editor", text::Cp1252ToUtf8("the game being edited " + what + file));
 }
 
 // While the editor runs, the window cannot be closed and Ctrl+Break does not end the program.

@@ -14,7 +14,7 @@
 #include "game/qeefeito.h"
 #include "platform/files.h"
 #include "platform/imaging.h"
-#include "platform/jpeg.h"
+#include "platform/picture.h"
 #include "platform/testmode.h"
 #include "platform/text.h"
 #include "script/krscript.h"
@@ -77,10 +77,11 @@ bool IsNameEnd(char C) { return C == ' ' || C == ',' || C == '.'; }
 
 // A picture file named relative to the current folder; nothing when it does not exist or
 // cannot be decoded (then the reason is reported).
-bool LoadPicture(const std::string& FileName, window::Image& Picture, jpeg::TFitArea Fit = {}) {
+bool LoadPicture(const std::string& FileName, window::Image& Picture,
+                 picture::TFitArea Fit = {}) {
   if (!files::FileExists(FileName)) return false;
   std::string why;
-  if (jpeg::DecodeFile(FileName, Picture, why, Fit)) return true;
+  if (picture::DecodeJpegFile(FileName, Picture, why, Fit)) return true;
   ReportFailure("picture " + FileName, why);
   return false;
 }
@@ -119,7 +120,7 @@ void DrawBackground(const qevars::TLugar& Place, window::Image& Picture) {
     return;
   }
   window::Image background;
-  if (LoadPicture(name, background, jpeg::TFitArea{Picture.width, Picture.height}))
+  if (LoadPicture(name, background, picture::TFitArea{Picture.width, Picture.height}))
     imaging::Stretch(background, Picture, window::Rect{0, 0, Picture.width, Picture.height});
   if (kept.Keep) kept = TKeptBackground{true, true, name, Place.BackgroundColor, Picture};
 }

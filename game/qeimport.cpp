@@ -14,8 +14,8 @@
 #include "game/qeedlugs.h"
 #include "game/qemsg.h"
 #include "game/qeslides.h"
+#include "platform/diag.h"
 #include "platform/files.h"
-#include "platform/testmode.h"
 #include "platform/text.h"
 #include "speech/krwin.h"
 #include "widgets/krarq.h"
@@ -235,11 +235,11 @@ bool ReadScript(const std::string& FileName, std::vector<std::string>& Lines) {
       SayMessage("QENAOEXI", 2);
       return false;
     case TScriptRead::Unreadable:
-      testmode::Diag("game script " + FileName, why);
+      diag::Report("game script " + FileName, why);
       SayMessage("QEARNACE", 1);
       return false;
     case TScriptRead::TooLarge:
-      testmode::Diag("game script " + FileName, why);
+      diag::Report("game script " + FileName, why);
       SayMessage("QEROTMAX", 1);
       return false;
   }

@@ -13,10 +13,10 @@
 #include "game/qemsg.h"
 #include "game/qeprog.h"
 #include "game/qevars.h"
+#include "platform/diag.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
-#include "platform/testmode.h"
 #include "platform/text.h"
 #include "script/krscript.h"
 #include "speech/krwin.h"
@@ -165,7 +165,7 @@ std::vector<std::string> EditedLines(TProgramText& Text, std::string_view Edited
 
 void ReportEditFailure(const std::string& What, const std::string& FileName,
                        const std::string& Why) {
-  testmode::Diag(What + " " + FileName, Why);
+  diag::Report(What + " " + FileName, Why);
   SayMessage("QEERREDI", 2);
 }
 
@@ -223,7 +223,7 @@ TState State;
 // A later save that cannot be put in is said wherever the author is, and nothing of it is
 // lost: the temporary file stays where the editor saves it, and its name is said.
 void ReportLaterSave(const TOpenEdit& Edit, const std::string& Why) {
-  testmode::Diag("later save of " + Edit.Temp + " not put into " + Edit.ProgramFile, Why);
+  diag::Report("later save of " + Edit.Temp + " not put into " + Edit.ProgramFile, Why);
   SayMessage("QESECNAO", -1);
   krwin::SpeakText(qemsg::GetMessageText("QESECFIC") + Edit.Temp);
   krwin::WaitWhileSpeaking();
@@ -423,7 +423,7 @@ void ResetForTests() { State = TState{}; }
 std::string MakeTempFileName() {
   const std::string host = files::MakeTempFile(kTempPrefix);
   if (host.empty()) {
-    testmode::Diag("temporary file", std::strerror(errno));
+    diag::Report("temporary file", std::strerror(errno));
     return "";
   }
   return files::WindowsPath(host);

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/diag.h"
 #include "platform/messages.h"
-#include "platform/testmode.h"
 
 namespace audio {
 
@@ -263,8 +263,8 @@ void NoticeLossLocked() {
   if (gDevice.Id == 0 || gDevice.Lost || SDL_GetAudioDeviceStatus(gDevice.Id) != SDL_AUDIO_STOPPED)
     return;
   gDevice.Lost = true;
-  testmode::Diag("audio device", "lost (its sound server went away); it is opened again for "
-                                 "what is still to be heard");
+  diag::Report("audio device", "lost (its sound server went away); it is opened again for "
+                               "what is still to be heard");
 }
 
 // Opens the device again, after it closed for silence or in place of one lost. While none
@@ -278,8 +278,8 @@ void ReopenLocked() {
     }
     gDevice.ReopenAt = now + kReopenEveryMs;
     if (!std::exchange(gDevice.ReopenFailureSaid, true))
-      testmode::Diag("audio device", std::string(SDL_GetError()) +
-                                         "; it is tried again while there is sound to be heard");
+      diag::Report("audio device", std::string(SDL_GetError()) +
+                                       "; it is tried again while there is sound to be heard");
   }
   if (gDevice.Id != 0) return;
   std::lock_guard lock(gLock);
@@ -335,7 +335,7 @@ void EnsureDevice() {
     if (!gDevice.Backend->Start()) return;
     SDL_AudioDeviceID id = OpenSdlDevice();
     if (id == 0) {
-      testmode::Diag("audio device", std::string(SDL_GetError()) + "; no sound will be heard");
+      diag::Report("audio device", std::string(SDL_GetError()) + "; no sound will be heard");
       return;
     }
     {
@@ -360,7 +360,7 @@ void EnsureDevice() {
 
 bool StartSdlAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
-  testmode::Diag("audio", std::string(SDL_GetError()) + "; no sound will be heard");
+  diag::Report("audio", std::string(SDL_GetError()) + "; no sound will be heard");
   return false;
 }
 

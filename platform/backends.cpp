@@ -1,11 +1,13 @@
 #include "platform/backends.h"
 
 #include "platform/audio.h"
+#include "platform/diag.h"
 #include "platform/keysource.h"
 #include "platform/launcher.h"
 #include "platform/media.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
+#include "platform/session.h"
 #include "platform/testmode.h"
 #include "platform/window.h"
 
@@ -20,6 +22,7 @@ void Choose() {
   msgbox::UseBackend(test ? msgbox::TracedBox : msgbox::SdlBox);
   launcher::UseBackend(test ? launcher::TracedLaunches : launcher::Spawner);
   media::UseBackend(test ? media::TestPlayers() : media::RealPlayers());
+  session::UseBackend(test ? session::SignalsAsFound : session::CaughtSignals);
 }
 
 bool OpenOnce(TOpening& opening, std::string_view service, bool (*open)(std::string& why)) {
@@ -27,7 +30,7 @@ bool OpenOnce(TOpening& opening, std::string_view service, bool (*open)(std::str
     opening.Tried = true;
     std::string why;
     opening.Open = open(why);
-    if (!opening.Open) testmode::Diag(service, why);
+    if (!opening.Open) diag::Report(service, why);
   }
   return opening.Open;
 }

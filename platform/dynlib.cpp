@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/testmode.h"
+#include "platform/diag.h"
 
 namespace dynlib {
 
@@ -18,11 +18,11 @@ std::string ProgramFolder() {
 
 void* Open(const std::string& absolutePath) {
   if (absolutePath.empty() || absolutePath.front() != '/') {
-    testmode::Diag("library " + absolutePath, "not an absolute path");
+    diag::Report("library " + absolutePath, "not an absolute path");
     return nullptr;
   }
   void* library = ::dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) testmode::Diag("library " + absolutePath, ::dlerror());
+  if (!library) diag::Report("library " + absolutePath, ::dlerror());
   return library;
 }
 
@@ -51,6 +51,12 @@ bool OpenSystem(const char* soname, std::span<const TFunction> table, std::strin
     std::memcpy(f.Pointer, &address, sizeof address);
   }
   return true;
+}
+
+TLoaded LoadSystem(const char* soname, std::initializer_list<TFunction> table) {
+  TLoaded loaded;
+  loaded.Loaded = OpenSystem(soname, std::span(table.begin(), table.size()), loaded.Failure);
+  return loaded;
 }
 
 }  // namespace dynlib

@@ -9,13 +9,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/wavefile.h"
 
 namespace espeak {
 
@@ -28,28 +28,12 @@ struct TVoiceInfo {
   std::string language;  // "pt-br", "pt", ...
 };
 
-// A 16-bit mono WAV file that the worker writes; its header is made right by Close.
-class TWaveFile {
- public:
-  ~TWaveFile();
-  bool Open(std::string_view windowsPath, uint32_t samplesPerSec);
-  void Append(const int16_t* samples, std::size_t count);
-  void Flush();  // the header tells the length so far; the file stays open
-  void Close();
-
- private:
-  std::mutex lock_;
-  std::FILE* file_ = nullptr;
-  uint32_t rate_ = 0;
-  uint32_t dataBytes_ = 0;
-};
-
 struct TRequest {
   std::string text;  // Windows-1252, plain text
   std::string voiceId;
   int wordsPerMinute = 175;
   int pitch = 50;                    // 0..100, 50 is the voice's own
-  std::shared_ptr<TWaveFile> file;   // none: the mixer
+  std::shared_ptr<wavefile::TWaveFile> file;  // none: the mixer
   bool notify = false;               // keep notices about this text
 };
 

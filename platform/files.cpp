@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/diag.h"
 #include "platform/files_internal.h"
-#include "platform/testmode.h"
 #include "platform/text.h"
 
 namespace files {
@@ -107,7 +107,7 @@ bool LockAsLive(TSafeReplace& replace) {
 }
 
 void DiagWrite(const TSafeReplace& replace, int cause) {
-  testmode::Diag("write " + text::Utf8ToCp1252(replace.Target), std::strerror(cause));
+  diag::Report("write " + text::Utf8ToCp1252(replace.Target), std::strerror(cause));
 }
 
 // Lets go of the lock once the temporary file has its new name or is gone.
@@ -129,7 +129,7 @@ bool BeginSafeReplace(std::string_view windowsPath, TSafeReplace& replace) {
   // to /dev/null, say) is never replaced by a file.
   struct stat st;
   if (::lstat(replace.Target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    testmode::Diag("write " + std::string(windowsPath), "not a regular file");
+    diag::Report("write " + std::string(windowsPath), "not a regular file");
     return false;
   }
   std::size_t slash = replace.Target.find_last_of('/');
@@ -139,7 +139,7 @@ bool BeginSafeReplace(std::string_view windowsPath, TSafeReplace& replace) {
     replace.Temp = dir + "/" + std::string(kTempPrefix) + "XXXXXX";
     replace.Fd = ::mkostemp(replace.Temp.data(), O_CLOEXEC);
     if (replace.Fd < 0) {
-      testmode::Diag("temporary file in " + text::Utf8ToCp1252(dir), std::strerror(errno));
+      diag::Report("temporary file in " + text::Utf8ToCp1252(dir), std::strerror(errno));
       return false;
     }
     if (!LockAsLive(replace)) {

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "platform/testmode.h"
+#include "platform/diag.h"
 #include "platform/text.h"
 
 namespace fontfiles {
 
 std::string MatchFontFile(const std::string& family, bool bold, bool exactFamily) {
   if (!FcInit()) {
-    testmode::Diag("fontconfig", "cannot load its configuration");
+    diag::Report("fontconfig", "cannot load its configuration");
     return {};
   }
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/diag.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/testmode.h"
@@ -101,7 +102,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& args,
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) {
-    testmode::Diag("launch " + program, std::strerror(err));
+    diag::Report("launch " + program, std::strerror(err));
     return err == EACCES ? kAccessDenied : kNotFound;
   }
   if (!gState.ReaperInstalled) {

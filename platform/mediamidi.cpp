@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/diag.h"
 #include "platform/dynlib.h"
 #include "platform/files.h"
 #include "platform/mediaplayers.h"
 #include "platform/messages.h"
-#include "platform/testmode.h"
 
 namespace media {
 
@@ -252,25 +252,20 @@ static_assert(FLUIDSYNTH_VERSION_MAJOR == 2 && FLUIDSYNTH_VERSION_MINOR >= 2,
   X(fluid_synth_write_s16) X(fluid_synth_all_notes_off) X(new_fluid_player)                   \
   X(delete_fluid_player) X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop)    \
   X(fluid_player_seek) X(fluid_player_get_status) X(fluid_player_get_current_tick)
-#define FLUID_POINTER(name) decltype(&::name) name = nullptr;
-FLUID_FUNCTIONS(FLUID_POINTER)
-#undef FLUID_POINTER
+FLUID_FUNCTIONS(DYNLIB_POINTER)
 
 // Loads libfluidsynth on the first call, quiet (its messages are not the program's); false,
 // with the loader's reason in Why, when it cannot be loaded or lacks a function.
 bool LoadFluidsynth(std::string& why) {
-  static std::string failure;
-  static const bool loaded = [] {
-#define FLUID_ENTRY(name) dynlib::TFunction{#name, &name},
-    const dynlib::TFunction table[] = {FLUID_FUNCTIONS(FLUID_ENTRY)};
-#undef FLUID_ENTRY
-    if (!dynlib::OpenSystem(kLibrary, table, failure)) return false;
-    for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG})
-      fluid_set_log_function(level, nullptr, nullptr);
-    return true;
+  static const dynlib::TLoaded fluid = [] {
+    dynlib::TLoaded loaded = dynlib::LoadSystem(kLibrary, {FLUID_FUNCTIONS(DYNLIB_ENTRY)});
+    if (loaded.Loaded)
+      for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, nullptr, nullptr);
+    return loaded;
   }();
-  if (!loaded) why = "the synthesiser's library cannot be loaded: " + failure;
-  return loaded;
+  if (!fluid.Loaded) why = "the synthesiser's library cannot be loaded: " + fluid.Failure;
+  return fluid.Loaded;
 }
 
 // The synthesiser with its soundfont, or why it cannot start.
@@ -452,7 +447,7 @@ class TMidiPlayer : public TPlayer {
   void Fail(const std::string& why) {
     if (reading_.valid()) abandoned_.push_back(std::move(reading_));
     state_ = TLoadState::Failed;
-    testmode::Diag("media midi", name_ + ": " + why);
+    diag::Report("media midi", name_ + ": " + why);
   }
 
   bool NewPlayer() {

@@ -18,10 +18,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/diag.h"
 #include "platform/dynlib.h"
 #include "platform/mediaplayers.h"
 #include "platform/messages.h"
-#include "platform/testmode.h"
 
 namespace media {
 
@@ -46,22 +46,14 @@ static_assert(MPV_CLIENT_API_VERSION >> 16 == 2, "the API of another libmpv sona
   X(mpv_wait_event) X(mpv_command_node_async) X(mpv_command_async)                         \
   X(mpv_get_property_async) X(mpv_set_property_async) X(mpv_render_context_create)         \
   X(mpv_render_context_free) X(mpv_render_context_update) X(mpv_render_context_render)
-#define MPV_POINTER(name) decltype(&::name) name = nullptr;
-MPV_FUNCTIONS(MPV_POINTER)
-#undef MPV_POINTER
+MPV_FUNCTIONS(DYNLIB_POINTER)
 
 // Loads libmpv on the first call, from whichever player's start comes first; false, with
 // the loader's reason in Why, when it cannot be loaded or lacks a function.
 bool LoadMpv(std::string& why) {
-  static std::string failure;
-  static const bool loaded = [] {
-#define MPV_ENTRY(name) dynlib::TFunction{#name, &name},
-    const dynlib::TFunction table[] = {MPV_FUNCTIONS(MPV_ENTRY)};
-#undef MPV_ENTRY
-    return dynlib::OpenSystem(kLibrary, table, failure);
-  }();
-  if (!loaded) why = "libmpv cannot be loaded: " + failure;
-  return loaded;
+  static const dynlib::TLoaded mpv = dynlib::LoadSystem(kLibrary, {MPV_FUNCTIONS(DYNLIB_ENTRY)});
+  if (!mpv.Loaded) why = "libmpv cannot be loaded: " + mpv.Failure;
+  return mpv.Loaded;
 }
 
 // Starts an mpv handle, which takes a while (the library's load, the first time): on a
@@ -224,7 +216,7 @@ class TMpvPlayer : public TPlayer {
       return false;
     mpv_ = starting_.get();
     startFailed_ = !mpv_;
-    if (startFailed_) testmode::Diag("media", startFailure_);
+    if (startFailed_) diag::Report("media", startFailure_);
     return mpv_ != nullptr;
   }
 
@@ -322,7 +314,7 @@ class TMpvPlayer : public TPlayer {
 
   void Fail(const std::string& why) {
     file_.Failed = true;
-    testmode::Diag("media", "libmpv cannot play the file: " + why);
+    diag::Report("media", "libmpv cannot play the file: " + why);
   }
 
   static int64_t EntryOf(const mpv_node& result) {
@@ -351,7 +343,7 @@ class TMpvPlayer : public TPlayer {
     if (reported || p->format != MPV_FORMAT_STRING) return;
     if (std::string_view(*static_cast<char**>(p->data)) != "null") return;
     reported = true;
-    testmode::Diag("media audio", "no sound device could be opened; media play silently");
+    diag::Report("media audio", "no sound device could be opened; media play silently");
   }
 
   void SetAsync(const char* name, const char* value) {
@@ -371,7 +363,7 @@ class TMpvPlayer : public TPlayer {
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (mpv_render_context_create(&render_, mpv_, params) < 0) {
       render_ = nullptr;
-      testmode::Diag("media video", "libmpv's software renderer cannot start");
+      diag::Report("media video", "libmpv's software renderer cannot start");
       return false;
     }
     return true;

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/diag.h"
 #include "platform/keys.h"
-#include "platform/testmode.h"
 
 namespace messages {
 
@@ -75,9 +75,10 @@ void StartClock() {
 uint32_t WakeEvent() {
   static std::once_flag once;
   std::call_once(once, [] {
-    // Ctrl+C and termination signals keep their usual meaning for a console program.
+    // SDL would make a quit event of Ctrl+C and SIGTERM: Ctrl+C keeps its usual meaning for
+    // a program started from a terminal, and the end of the session is the session module's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) testmode::Diag("events", SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) diag::Report("events", SDL_GetError());
     gWakeEvent = SDL_RegisterEvents(1);
   });
   return gWakeEvent;

@@ -11,7 +11,7 @@
 namespace messages {
 
 enum : uint32_t {
-  WM_DESTROY = 0x0002,  // the window is gone: another program destroyed it
+  WM_DESTROY = 0x0002,  // the window is gone (another program destroyed it), or its session ended
   WM_SETFOCUS = 0x0007,
   WM_KILLFOCUS = 0x0008,
   WM_PAINT = 0x000F,

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/testmode.h"
+#include "platform/diag.h"
 
 namespace parport {
 
@@ -38,7 +38,7 @@ struct TState {
 TState gState;
 
 bool Fail(const std::string& why) {
-  if (why != gState.LastWhy) testmode::Diag("parallel port", why);
+  if (why != gState.LastWhy) diag::Report("parallel port", why);
   gState.LastWhy = why;
   return false;
 }

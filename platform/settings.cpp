@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/diag.h"
 #include "platform/files.h"
-#include "platform/testmode.h"
 #include "platform/text.h"
 
 namespace settings {
@@ -90,7 +90,7 @@ void NoteUnreadableLines(std::string_view windowsPath, const std::string& lines)
                          [](char c) { return static_cast<unsigned char>(c) < ' ' && c != '\t'; }))
       why = "control characters";
     if (why)
-      testmode::Diag("settings " + std::string(windowsPath),
+      diag::Report("settings " + std::string(windowsPath),
                      "line " + std::to_string(number) + " is ignored: " + why);
     return true;
   });
@@ -224,7 +224,7 @@ std::optional<std::vector<std::string>> RegistryLines() {
   const std::string path = std::string(kWindowsFolder) + "\\REGISTRY.REG";
   files::TBoundedLines read = files::ReadTextLinesWithin(path, files::kScriptFileBounds);
   if (read.Result == files::TLinesResult::Read) return std::move(read.Lines);
-  if (read.Result != files::TLinesResult::Missing) testmode::Diag("registry " + path, read.Why);
+  if (read.Result != files::TLinesResult::Missing) diag::Report("registry " + path, read.Why);
   return std::nullopt;
 }
 
@@ -298,7 +298,7 @@ text::ParsedInt ReadProfileNumber(std::string_view windowsPath, std::string_view
   text::ParsedInt n = text::ParseInt(value);
   if (!n.complete && !value.empty() && !std::exchange(f->noted, true)) {
     std::string what = "[" + std::string(section) + "] " + std::string(key) + "=" + value;
-    testmode::Diag("settings " + std::string(windowsPath), what + " is not a whole number");
+    diag::Report("settings " + std::string(windowsPath), what + " is not a whole number");
   }
   return n;
 }

@@ -14,7 +14,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/testmode.h"
+#include "platform/diag.h"
 
 namespace sockets {
 
@@ -37,7 +37,7 @@ std::string EndpointText(uint32_t address, uint16_t port) {
 
 // Says why, and gives the socket back closed.
 int Failed(int socket, const std::string& what) {
-  testmode::Diag(what, std::strerror(errno));
+  diag::Report(what, std::strerror(errno));
   if (socket >= 0) ::close(socket);
   return -1;
 }
@@ -104,7 +104,7 @@ uint32_t Resolve(std::string_view host) {
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   if (const int e = ::getaddrinfo(name.c_str(), nullptr, &hints, &found); e != 0 || !found) {
-    testmode::Diag("resolve " + name, e != 0 ? ::gai_strerror(e) : "no address");
+    diag::Report("resolve " + name, e != 0 ? ::gai_strerror(e) : "no address");
     return 0;
   }
   const uint32_t a = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;

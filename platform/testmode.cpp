@@ -190,11 +190,7 @@ void Trace(std::string_view kind, std::string_view cp1252Text) {
   AppendLine(line);
 }
 
-void Diag(std::string_view what, std::string_view why) {
-  std::string line = text::Cp1252ToUtf8(what) + ": " + std::string(why);
-  std::fprintf(stderr, "brelvin: %s\n", line.c_str());
-  AppendLine("diag " + line);
-}
+void TraceLine(std::string_view utf8Line) { AppendLine(std::string(utf8Line)); }
 
 void TraceKeyWait(int col, int row, const std::vector<std::string>& rows) {
   std::string block = "keywait\ncursor " + std::to_string(col) + " " + std::to_string(row);

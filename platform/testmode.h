@@ -40,10 +40,8 @@ std::optional<ScriptEvent> PollScriptEvent(std::size_t textRoom = SIZE_MAX);
 
 // Appends "kind text" (text in Windows-1252, written as UTF-8), or just "kind".
 void Trace(std::string_view kind, std::string_view text = {});
-// A system service failed (a device, a font, a library, a file): one line "brelvin: <what>:
-// <why>" on standard error, always, and "diag <what>: <why>" in the trace. What is
-// Windows-1252 (it may hold the system's own names); why is the system's UTF-8 message.
-void Diag(std::string_view what, std::string_view why);
+// Appends a line written in UTF-8 already (a diag line, platform/diag.h).
+void TraceLine(std::string_view utf8Line);
 // The "keywait" record: cursor (1-based) and the 25 rows, trailing blanks removed.
 void TraceKeyWait(int col, int row, const std::vector<std::string>& rows);
 // Where "shot:" pictures go: BRELVIN_TEST_SHOTS, else the current folder.

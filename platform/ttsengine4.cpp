@@ -13,7 +13,7 @@ namespace ttsengine4 {
 
 struct TAudioDest {
   bool toFile = false;
-  std::shared_ptr<espeak::TWaveFile> file;  // set by FileDestSet
+  std::shared_ptr<wavefile::TWaveFile> file;  // set by FileDestSet
 };
 
 struct TEnumerator {
@@ -114,7 +114,7 @@ std::shared_ptr<TAudioDest> CreateFileDest() {
 
 int32_t FileDestSet(TAudioDest& dest, std::string_view fileName, uint32_t flags) {
   if (!dest.toFile || flags != 1 || fileName.empty() || !espeak::Ready()) return E_INVALIDARG;
-  auto file = std::make_shared<espeak::TWaveFile>();
+  auto file = std::make_shared<wavefile::TWaveFile>();
   if (!file->Open(fileName, espeak::SampleRate())) return E_FAIL;
   dest.file = std::move(file);
   return NOERROR;

@@ -10,7 +10,7 @@
 namespace voice5 {
 
 struct TSpFileStream {
-  std::shared_ptr<espeak::TWaveFile> file;  // while open
+  std::shared_ptr<wavefile::TWaveFile> file;  // while open
 };
 
 struct TSpeakCompleteEvent {};
@@ -101,7 +101,7 @@ std::shared_ptr<TSpFileStream> CreateFileStream(int registration) {
 
 int32_t Open(TSpFileStream& stream, std::string_view fileName, int mode, bool) {
   if (mode != SSFMCreateForWrite || fileName.empty() || !espeak::Ready()) return E_INVALIDARG;
-  auto file = std::make_shared<espeak::TWaveFile>();
+  auto file = std::make_shared<wavefile::TWaveFile>();
   if (!file->Open(fileName, espeak::SampleRate())) return E_FAIL;
   stream.file = std::move(file);
   return S_OK;

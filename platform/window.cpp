@@ -6,8 +6,9 @@
 #include <filesystem>
 
 #include "platform/audio.h"
+#include "platform/diag.h"
 #include "platform/messages.h"
-#include "platform/testmode.h"
+#include "platform/session.h"
 #include "platform/text.h"
 #include "platform/window_state.h"
 #include "platform/window_x11.h"
@@ -40,7 +41,7 @@ bool EnsureVideo() {
   if (!HasGpu()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-  testmode::Diag("video", SDL_GetError());
+  diag::Report("video", SDL_GetError());
   return false;
 }
 
@@ -87,7 +88,7 @@ void ShowWhenMapped() {
   switch (x11::LookAtMap(gState.Window, why)) {
     case x11::TMapProgress::Waiting: return;
     case x11::TMapProgress::Failed:
-      testmode::Diag("window", why);
+      diag::Report("window", why);
       std::exit(kNeverShownStatus);
     case x11::TMapProgress::Mapped: break;
   }
@@ -99,11 +100,16 @@ void ShowWhenMapped() {
   audio::HoldOutput(false);
 }
 
-// The console hears once that the window is gone.
+// The console hears once that the window is gone, or that the session it is shown in ended
+// (a logout, a shutdown, its terminal closed): either way nobody will use it any more, and the
+// program keeps what it can and ends as a close ends it.
 void ReportGone() {
-  if (gState.GoneReported || x11::Gone().empty()) return;
+  if (gState.GoneReported) return;
+  std::string_view gone = x11::Gone(), ended = session::Ended();
+  if (gone.empty() && ended.empty()) return;
   gState.GoneReported = true;
-  testmode::Diag("window", x11::Gone());
+  if (gone.empty()) diag::Report("session", ended);
+  else diag::Report("window", gone);
   messages::Post(messages::WM_DESTROY);
 }
 
@@ -140,7 +146,7 @@ bool SdlDriverShows() {
                     : display && *display
                         ? "the X display " + std::string(display) + " cannot be opened"
                         : std::string("there is none (DISPLAY is not set)");
-  testmode::Diag("display", why);
+  diag::Report("display", why);
   return false;
 }
 
@@ -164,7 +170,7 @@ bool Create(std::string_view caption, int width, int height) {
                                    SDL_WINDOWPOS_UNDEFINED, width, height,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!gState.Window) {
-    testmode::Diag("window", SDL_GetError());
+    diag::Report("window", SDL_GetError());
     return false;
   }
   // The window maps while the program goes on drawing into it and queueing its first words,
@@ -259,7 +265,7 @@ void ShowAndRaise() {
   // SDL would wait for ever for a window manager that does not map the window.
   std::string why;
   if (!x11::MapAndAwait(gState.Window, why)) {
-    testmode::Diag("window", why);
+    diag::Report("window", why);
     return;
   }
   SDL_ShowWindow(gState.Window);

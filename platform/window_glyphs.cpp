@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "platform/bitmapfont.h"
+#include "platform/diag.h"
 #include "platform/fontfiles.h"
-#include "platform/testmode.h"
 #include "platform/text.h"
 #include "platform/window_state.h"
 
@@ -96,7 +96,7 @@ void LoadFont(std::string_view face, int height, int width, int weight) {
     gState.Metrics.cellWidth = width > 0 ? width : std::max(1, advance);
   } else {
     std::string why = file.empty() ? "no font file found" : file + ": " + TTF_GetError();
-    testmode::Diag("font " + std::string(face), why + "; the built-in letters are used");
+    diag::Report("font " + std::string(face), why + "; the built-in letters are used");
     gState.Metrics.cellHeight = height;
     gState.Metrics.cellWidth = width > 0 ? width : height / 2;
     gState.Metrics.ascent = height * 3 / 4;

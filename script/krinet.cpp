@@ -1,8 +1,8 @@
 #include "script/krinet.h"
 
 #include "console/KrCrt.h"
+#include "platform/diag.h"
 #include "platform/sockets.h"
-#include "platform/testmode.h"
 #include "script/krscriptWait.h"
 
 #include <cerrno>
@@ -77,7 +77,7 @@ bool SocketSend(int Socket, std::string_view Bytes, int TimeoutSec) {
   while (!Bytes.empty()) {
     const int sent = sockets::SendSome(Socket, Bytes);
     if (sent < 0) {
-      testmode::Diag("script send", std::strerror(errno));
+      diag::Report("script send", std::strerror(errno));
       return false;
     }
     Bytes.remove_prefix(static_cast<std::size_t>(sent));
@@ -86,7 +86,7 @@ bool SocketSend(int Socket, std::string_view Bytes, int TimeoutSec) {
         krscript::PauseStep(stalledMs, kSendPollMs, int64_t{TimeoutSec} * 1000);
     if (step == krscript::TWaitStep::Break) return false;
     if (step == krscript::TWaitStep::PastBound) {
-      testmode::Diag("script send", "the peer took nothing for " + std::to_string(TimeoutSec) + " s");
+      diag::Report("script send", "the peer took nothing for " + std::to_string(TimeoutSec) + " s");
       return false;
     }
   }

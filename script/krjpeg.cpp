@@ -3,19 +3,19 @@
 #include <string>
 
 #include "console/KrCrt.h"
-#include "platform/jpeg.h"
-#include "platform/testmode.h"
+#include "platform/diag.h"
+#include "platform/picture.h"
 
 namespace krjpeg {
 
 bool LoadJpegPicture(std::string_view JpegFile) {
-  window::Image picture;
+  window::Image image;
   std::string why;
-  if (!jpeg::DecodeFile(JpegFile, picture, why)) {
-    testmode::Diag(std::string("picture ") + std::string(JpegFile), why);
+  if (!picture::DecodeJpegFile(JpegFile, image, why)) {
+    diag::Report(std::string("picture ") + std::string(JpegFile), why);
     return false;
   }
-  KrCrt::SetPicture(std::move(picture));
+  KrCrt::SetPicture(std::move(image));
   return true;
 }
 

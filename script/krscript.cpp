@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "console/KrCrt.h"
-#include "platform/testmode.h"
+#include "platform/diag.h"
 #include "platform/text.h"
 #include "script/krscriptInternal.h"
 #include "speech/krwin.h"
@@ -106,7 +106,7 @@ void ResetRunState() {
 void SayLine(std::string_view Text) { krwin::WriteLnSpoken(std::string(Text)); }
 
 void DiagScriptLimit(std::string_view Why) {
-  testmode::Diag("script line " + std::to_string(CurrentScriptLine), Why);
+  diag::Report("script line " + std::to_string(CurrentScriptLine), Why);
 }
 
 bool DispatchCommand(std::string_view Keyword, std::string_view Args) {
@@ -172,7 +172,7 @@ std::jthread StartTicker() {
         gLookDue.store(true, std::memory_order_relaxed);
     });
   } catch (const std::system_error& e) {
-    testmode::Diag("script run: the window's messages wait for its end", e.what());
+    diag::Report("script run: the window's messages wait for its end", e.what());
     return {};
   }
 }

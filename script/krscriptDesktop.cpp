@@ -24,8 +24,6 @@ constexpr int kClipboardBuffer = 256;             // TRANSFERE DE
 constexpr int kPasteBuffer = 255;                 // TRANSFERE PARA, CAPTURA CAMPO
 constexpr uint16_t kKeyDelayMs = 100;
 constexpr int64_t kTitleLookMs = 500;  // ESPERA's looks at the foreground title
-// ESPERA pauses in steps this long, so that Ctrl+Break stops it at once.
-constexpr int64_t kWaitStepMs = 100;
 constexpr int kTitleTop = 4;  // CLICA's origin below a window's top edge
 
 // A command that needs the desktop says so when there is none; the run then ends.
@@ -111,15 +109,6 @@ std::optional<desktop::TWindowAction> WindowActionOf(std::string_view word) {
   if (word == "MAXIMIZA") return desktop::TWindowAction::Maximize;
   if (word == "MINIMIZA") return desktop::TWindowAction::Minimize;
   return std::nullopt;
-}
-
-// Pauses Ms milliseconds in short steps; false as soon as Ctrl+Break asks the run to stop.
-bool PauseUnlessBreak(int64_t Ms) {
-  for (int64_t waited = 0; waited < Ms;) {
-    const auto step = static_cast<uint16_t>(std::min(Ms - waited, kWaitStepMs));
-    if (PauseStep(waited, step) == TWaitStep::Break) return false;
-  }
-  return true;
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "console/KrCrt.h"
+#include "platform/diag.h"
 #include "platform/files.h"
 #include "platform/sockets.h"
-#include "platform/testmode.h"
 #include "platform/text.h"
 #include "script/krscriptInternal.h"
 #include "speech/krwin.h"
@@ -192,7 +192,7 @@ bool CmdOpenFile(std::string_view Args) {
   // Appending never truncates: a missing file is created, an existing one grows.
   channel->TextFile = files::OpenChannelStream(name, append);
   if (!channel->TextFile) {
-    testmode::Diag("script file " + text::ReportText(name), std::strerror(errno));
+    diag::Report("script file " + text::ReportText(name), std::strerror(errno));
     return Fail("Erro na abertura do arquivo " + text::ReportText(name));
   }
   channel->Open = true;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/diag.h"
 #include "platform/files.h"
-#include "platform/testmode.h"
 #include "platform/text.h"
 #include "script/krrandom.h"
 #include "script/krscriptInternal.h"
@@ -243,7 +243,7 @@ bool LoadScript(std::string_view FileName) {
   files::TBoundedLines read = files::ReadTextLinesWithin(FileName, files::kScriptFileBounds);
   if (read.Result != files::TLinesResult::Read) {
     if (read.Result != files::TLinesResult::Missing)
-      testmode::Diag("script " + std::string(FileName), read.Why);
+      diag::Report("script " + std::string(FileName), read.Why);
     return false;
   }
   text::FileLinesToCp1252(read.Lines);

@@ -3,6 +3,7 @@
 // after a bound on the time they count.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -21,6 +22,18 @@ inline TWaitStep PauseStep(int64_t& WaitedMs, uint16_t StepMs, int64_t BoundMs =
   if (KrCrt::BreakRequested) return TWaitStep::Break;
   WaitedMs += StepMs;
   return WaitedMs > BoundMs ? TWaitStep::PastBound : TWaitStep::Paused;
+}
+
+// ESPERA pauses in steps this long, so that Ctrl+Break stops it at once.
+inline constexpr int64_t kPauseStepMs = 100;
+
+// Pauses Ms milliseconds in short steps; false as soon as Ctrl+Break asks the run to stop.
+inline bool PauseUnlessBreak(int64_t Ms) {
+  for (int64_t waited = 0; waited < Ms;) {
+    const auto step = static_cast<uint16_t>(std::min(Ms - waited, kPauseStepMs));
+    if (PauseStep(waited, step) == TWaitStep::Break) return false;
+  }
+  return true;
 }
 
 }  // namespace krscript

@@ -3,17 +3,8 @@
 #include "console/KrCrt.h"
 #include "platform/messages.h"
 #include "platform/audio.h"
-#include "speech/krsapi.h"
 
 namespace krSapi5 {
-
-namespace {
-
-// Never destroyed: a voice still held at the end of the run would stop its speech through the
-// speech worker and the mixer, which may be gone by then.
-TVoiceAdapter& gAdapter = *new TVoiceAdapter{voice5::Registration5, nullptr, nullptr, nullptr};
-
-}  // namespace
 
 bool AdapterInit(TVoiceAdapter& a, int Voice, int Speed, const std::string& OutFile) {
   a.Voice = voice5::CreateVoice(a.Registration);
@@ -78,27 +69,5 @@ void AdapterStop(TVoiceAdapter& a) {
   voice5::Speak(*a.Voice, " ", voice5::SVSFPurgeBeforeSpeak);
   KrCrt::PauseMs(50);
 }
-
-bool Sapi5Init(int Voice, int Speed, const std::string& OutFile) {
-  return AdapterInit(gAdapter, Voice, Speed, OutFile);
-}
-void Sapi5Close() { AdapterClose(gAdapter); }
-void Sapi5Speak(const std::string& Text) { AdapterSpeak(gAdapter, Text); }
-bool Sapi5IsSpeaking() { return AdapterIsSpeaking(gAdapter); }
-void Sapi5Stop() { AdapterStop(gAdapter); }
-
-void RegisterEngine() {
-  krsapi::TSpeechEngine e;
-  e.Init = [](int voice, int speed, int, const std::string& outFile) {
-    return Sapi5Init(voice, speed, outFile);
-  };
-  e.Close = Sapi5Close;
-  e.Speak = Sapi5Speak;
-  e.IsSpeaking = [](bool) { return Sapi5IsSpeaking(); };
-  e.Stop = Sapi5Stop;
-  krsapi::RegisterSpeechEngine(krsapi::EngineSapi5, e);
-}
-
-void ResetForTests() { AdapterRelease(gAdapter); }
 
 }  // namespace krSapi5

@@ -8,6 +8,7 @@
 
 #include "console/KrCrt.h"
 #include "console/KrCrtKeyCodes.h"
+#include "platform/diag.h"
 #include "platform/espeak.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
@@ -135,7 +136,7 @@ std::vector<std::string> ReportStartFailure(int result) {
     why += "; there is no settings file " + ini + " (" + files::HostPath(ini) + ")";
     said.push_back(std::string("Falta o arquivo de configuração "_w) + ini);
   }
-  testmode::Diag("the recorded voice cannot start (" + std::to_string(result) + ")", text::Cp1252ToUtf8(why));
+  diag::Report("the recorded voice cannot start (" + std::to_string(result) + ")", text::Cp1252ToUtf8(why));
   return said;
 }
 
@@ -166,7 +167,7 @@ void PlaySoundFile(const std::string& path, bool silentWhenMissing) {
   krwav::TPlayResult played = krwav::PlayWaveFile(path);
   if (played.Outcome == krwav::TPlayOutcome::Played) return;
   if (silentWhenMissing && played.Outcome == krwav::TPlayOutcome::Missing) return;
-  if (gState.SoundsNotPlayed.insert(path).second) testmode::Diag("sound " + path, played.Why);
+  if (gState.SoundsNotPlayed.insert(path).second) diag::Report("sound " + path, played.Why);
 }
 
 std::string SoundFilePath(const std::string& name) {

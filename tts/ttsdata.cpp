@@ -1,7 +1,7 @@
 #include "tts/ttsdata.h"
 
+#include "platform/diag.h"
 #include "platform/files.h"
-#include "platform/testmode.h"
 #include "platform/text.h"
 
 namespace ttsdata {
@@ -19,7 +19,7 @@ std::vector<std::string> SplitDataLines(std::string_view content) {
 void ReportDataError(std::string_view fileName, int lineNumber, std::string_view why) {
   std::string where(fileName.empty() ? std::string_view("(data)") : fileName);
   if (lineNumber > 0) where += ":" + std::to_string(lineNumber);
-  testmode::Diag("built-in voice data " + where, text::Cp1252ToUtf8(why));
+  diag::Report("built-in voice data " + where, text::Cp1252ToUtf8(why));
 }
 
 }  // namespace ttsdata

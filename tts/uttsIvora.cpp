@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "console/KrCrt.h"
+#include "platform/diag.h"
 #include "platform/files.h"
-#include "platform/testmode.h"
 #include "platform/text.h"
 #include "speech/krwav.h"
 #include "tts/mbrola.h"
@@ -51,9 +51,9 @@ void SetErrorText(std::string_view why) {
 }
 
 // Start failures of the synthesizer and the output file are said once, for whoever looks.
-void ReportFailure(std::string_view why) { testmode::Diag("built-in voice", why); }
+void ReportFailure(std::string_view why) { diag::Report("built-in voice", why); }
 void ReportFileFailure(std::string_view why) {
-  testmode::Diag("built-in voice output " + S.outputFileName, why);
+  diag::Report("built-in voice output " + S.outputFileName, why);
 }
 
 // A registered database name gives its path; an unknown one is a path itself.

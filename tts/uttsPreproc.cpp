@@ -1,5 +1,6 @@
 #include "tts/uttsPreproc.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -14,6 +15,9 @@ namespace {
 struct TAbbreviation {
   std::string abbreviation;  // upper case
   std::string expansion;
+  // Written in lower case in the file: one that ends sentences ("etc.", "a.C."), whose period
+  // before a capital stays. One written with a capital may stand before a name ("Sr. Silva").
+  bool endsSentences;
 };
 
 struct TNounGender {
@@ -24,6 +28,7 @@ struct TNounGender {
 
 struct TState {
   std::vector<TAbbreviation> abbreviations;
+  std::vector<std::size_t> partedAbbreviations;  // those of several parts ("A.C", "P. EX")
   std::vector<TNounGender> genders;
 };
 TState S;
@@ -236,14 +241,32 @@ struct TWalk {
   }
 };
 
+// Where the text on each side of the sign at w.i is, past one blank: before is the index just
+// after the character before it (0 when there is none), after the index of the one after it.
+struct TSides {
+  std::size_t before, after;
+};
+TSides SidesOf(const TWalk& w) {
+  TSides sides{w.i, w.i + 1};
+  if (sides.before > 0 && w.s[sides.before - 1] == ' ') --sides.before;
+  if (w.At(sides.after, ' ')) ++sides.after;
+  return sides;
+}
+
 // A sign at w.i between two numbers, with or without blanks ("3 x 4", "8÷2", "10 - 4", "3 - 5 =
 // -2").
 bool BetweenNumbers(const TWalk& w) {
-  std::size_t before = w.i, after = w.i + 1;
-  if (before > 0 && w.s[before - 1] == ' ') --before;
-  if (w.At(after, ' ')) ++after;
+  auto [before, after] = SidesOf(w);
   if (w.At(after, '-')) ++after;
   return before > 0 && w.DigitAt(before - 1) && w.DigitAt(after);
+}
+
+// A sign at w.i between a closing bracket and a number, or a number and an opening bracket ("(1 +
+// 2) x 3", "2 x (3 + 4)").
+bool BesideBracket(const TWalk& w) {
+  auto [before, after] = SidesOf(w);
+  return before > 0 && ((w.At(before - 1, ')') && w.DigitAt(after)) ||
+                        (w.DigitAt(before - 1) && w.At(after, '(')));
 }
 
 // The operation a sign between two numbers names; empty for other signs.
@@ -378,15 +401,15 @@ std::string ReadWordToken(TWalk& w) {
 
 // The gender of what the number just read counts: the word in lower case after it and a blank,
 // past "mil" ("duas mil pessoas") and through an abbreviation written with its period ("2
-// págs."), or the times sign before another number ("2 x 3" is duas vezes três, as "2 vezes 3"
-// is). One counts a singular and any other number a plural, so that a word after it in the
-// other number ("a questão 2 trata de", "1 vezes 5") counts nothing, and so does a capital,
-// which starts a title or the next line of a slide ("Fase 1 Escolha"); but "das" after any
-// number counts some of many ("uma das alunas"). What is no feminine noun gives 'm'.
+// págs."), or the times sign before another number or a bracket ("2 x 3" is duas vezes três, as
+// "2 vezes 3" is). One counts a singular and any other number a plural, so that a word after it
+// in the other number ("a questão 2 trata de", "1 vezes 5") counts nothing, and so does a
+// capital, which starts a title or the next line of a slide ("Fase 1 Escolha"); but "das" after
+// any number counts some of many ("uma das alunas"). What is no feminine noun gives 'm'.
 char CountedGender(const TWalk& w, int64_t value) {
   const TWalk sign{w.s, w.At(w.i, ' ') ? w.i + 1 : w.i};
   if (sign.i < w.s.size() && OperationName(static_cast<unsigned char>(w.s[sign.i])) == "vezes" &&
-      BetweenNumbers(sign))
+      (BetweenNumbers(sign) || BesideBracket(sign)))
     return value == 1 ? 'm' : NounGender("vezes");
   bool plural = value != 1, pastThousand = false;
   for (std::size_t k = w.i; w.At(k, ' ') && w.LowerLetterAt(k + 1);) {
@@ -415,9 +438,19 @@ struct TMeasure {
 };
 constexpr TMeasure kMeasures[] = {
     {"km/h", "quilômetro por hora"_w, "quilômetros por hora"_w},
+    {"km²"_w, "quilômetro quadrado"_w, "quilômetros quadrados"_w},
+    {"km2", "quilômetro quadrado"_w, "quilômetros quadrados"_w},
     {"km", "quilômetro"_w, "quilômetros"_w},
+    {"cm²"_w, "centímetro quadrado"_w, "centímetros quadrados"_w},
+    {"cm2", "centímetro quadrado"_w, "centímetros quadrados"_w},
+    {"cm³"_w, "centímetro cúbico"_w, "centímetros cúbicos"_w},
+    {"cm3", "centímetro cúbico"_w, "centímetros cúbicos"_w},
     {"cm", "centímetro"_w, "centímetros"_w},
     {"mm", "milímetro"_w, "milímetros"_w},
+    {"m²"_w, "metro quadrado", "metros quadrados"},
+    {"m2", "metro quadrado", "metros quadrados"},
+    {"m³"_w, "metro cúbico"_w, "metros cúbicos"_w},
+    {"m3", "metro cúbico"_w, "metros cúbicos"_w},
     {"m", "metro", "metros"},
     {"kg", "quilograma", "quilogramas"},
     {"mg", "miligrama", "miligramas"},
@@ -432,21 +465,68 @@ constexpr TMeasure kMeasures[] = {
     {"°"_w, "grau", "graus"},
 };
 
+// The unit whose sign is written at k, not run on into a letter or a digit, and where the sign
+// ends; nothing when no unit stands there.
+const TMeasure* MeasureAt(const TWalk& w, std::size_t k, std::size_t& end) {
+  for (const TMeasure& m : kMeasures) {
+    std::string_view written = w.s.substr(std::min(k, w.s.size()), m.sign.size());
+    const bool same = m.sign.size() == 1 ? written == m.sign : text::EqualNoCase(written, m.sign);
+    end = k + m.sign.size();
+    if (same && !w.LetterAt(end) && !w.DigitAt(end)) return &m;
+  }
+  return nullptr;
+}
+
 // The unit of measure after the number just read, written next to it or after one blank ("5
 // km", "80km/h", "25 °C"); a period after it goes when the sentence goes on ("5 min. depois"),
 // and w moves past it. Nothing, w unchanged, when no unit stands there.
 const TMeasure* ReadMeasure(TWalk& w) {
-  const std::size_t k = w.At(w.i, ' ') ? w.i + 1 : w.i;
-  for (const TMeasure& m : kMeasures) {
-    std::string_view written = w.s.substr(std::min(k, w.s.size()), m.sign.size());
-    const bool same = m.sign.size() == 1 ? written == m.sign : text::EqualNoCase(written, m.sign);
-    std::size_t end = k + m.sign.size();
-    if (!same || w.LetterAt(end) || w.DigitAt(end)) continue;
-    if (w.At(end, '.') && w.At(end + 1, ' ') && w.LowerLetterAt(end + 2)) ++end;
-    w.i = end;
-    return &m;
+  std::size_t end = 0;
+  const TMeasure* m = MeasureAt(w, w.At(w.i, ' ') ? w.i + 1 : w.i, end);
+  if (!m) return nullptr;
+  if (w.At(end, '.') && w.At(end + 1, ' ') && w.LowerLetterAt(end + 2)) ++end;
+  w.i = end;
+  return m;
+}
+
+// The scale word between the number just read and a unit ("8 milhões de km²", "2 mil km"), as
+// written, with its "de"; w moves to the blank before the unit. Empty, w unchanged, when no unit
+// follows a scale word.
+std::string ReadScaleOfMeasure(TWalk& w) {
+  static constexpr std::string_view kScales[] = {"mil",      "milhão"_w,  "milhões"_w, "bilhão"_w,
+                                                 "bilhões"_w, "trilhão"_w, "trilhões"_w};
+  if (!w.At(w.i, ' ')) return "";
+  for (std::string_view scale : kScales) {
+    std::size_t k = w.i + 1 + scale.size(), end = 0;
+    if (!w.Follows(scale, w.i + 1) || w.LetterAt(k)) continue;
+    std::string words(scale);
+    if (scale != "mil" && w.Follows(" de ", k)) {
+      words += " de";
+      k += 3;
+    }
+    if (!w.At(k, ' ') || !MeasureAt(w, k + 1, end)) return "";
+    w.i = k;
+    return words;
   }
-  return nullptr;
+  return "";
+}
+
+// The times sign between the measure just read and another ("4 m x 6 m" is quatro metros por
+// seis metros); w moves past it. False, w unchanged, when no measure follows such a sign.
+bool ReadTimesBetweenMeasures(TWalk& w) {
+  const std::size_t sign = w.At(w.i, ' ') ? w.i + 1 : w.i;
+  if (sign >= w.s.size() || OperationName(static_cast<unsigned char>(w.s[sign])) != "vezes")
+    return false;
+  TWalk next{w.s, w.At(sign + 1, ' ') ? sign + 2 : sign + 1};
+  if (!next.DigitAt(next.i)) return false;
+  ReadValue(next);
+  if (next.At(next.i, ',') && next.DigitAt(next.i + 1)) {
+    ++next.i;
+    ReadValue(next);
+  }
+  if (!ReadMeasure(next)) return false;
+  w.i = sign + 1;
+  return true;
 }
 
 // The ordinal suffix after the number just read ("1º", "2ª", "1o.", "2as."), and a word joined
@@ -494,12 +574,250 @@ std::string ReadNumberToken(TWalk& w, bool whole) {
   if (w.i < w.s.size() && w.s[w.i] != ' ') {
     if (std::string ordinal = ReadOrdinal(w, value); !ordinal.empty()) return ordinal;
   }
+  const std::string scale = ReadScaleOfMeasure(w);
   if (const TMeasure* m = ReadMeasure(w)) {
-    if (!whole) return zeros + TtsNumberToWords(value) + " " + std::string(m->many);
-    char gender = NounGender(m->many.substr(0, m->many.find(' ')));
-    return zeros + CountWords(value, gender) + " " + std::string(value == 1 ? m->one : m->many);
+    std::string out = zeros;
+    if (!whole) out += TtsNumberToWords(value);
+    else out += CountWords(value, NounGender(m->many.substr(0, m->many.find(' '))));
+    if (!scale.empty()) out += " " + scale;
+    out += " " + std::string(value == 1 && whole && scale.empty() ? m->one : m->many);
+    return out + (ReadTimesBetweenMeasures(w) ? " por" : "");
   }
   return zeros + (whole ? CountWords(value, CountedGender(w, value)) : TtsNumberToWords(value));
+}
+
+// A fraction at w.i (a digit): a number under 1000 over 2 to 10, 100 or 1000 ("3/4" três quartos,
+// "1/3" um terço, "7/10" sete décimos), or over a greater number of two digits ("5/12" cinco doze
+// avos); "1/2" before a feminine noun is meia ("1/2 xícara"), and a unit after a fraction is a
+// part of one ("1/2 kg" meio quilograma, "3/4 h" três quartos de hora). A number right after a
+// "/" or before a second one belongs to a date ("25/12/2026"), which reads as its signs. Empty,
+// w unchanged, when no fraction stands there.
+std::string ReadFraction(TWalk& w) {
+  if (w.i > 0 && (w.s[w.i - 1] == '/' || w.LetterAt(w.i - 1))) return "";
+  std::size_t k = w.i;
+  auto number = [&w, &k](int64_t& value) {  // at most four digits
+    const std::size_t from = k;
+    for (value = 0; w.DigitAt(k) && k - from < 4; ++k) value = value * 10 + (w.s[k] - '0');
+    return k > from && !w.DigitAt(k);
+  };
+  int64_t over = 0, under = 0;
+  if (!number(over) || !w.At(k, '/')) return "";
+  ++k;
+  if (!number(under) || w.At(k, '/') || w.LetterAt(k)) return "";
+  const bool named = (under >= 2 && under <= 10) || under == 100 || under == 1000;
+  const bool avos = under > 10 && under < 100 && over < under;
+  if (over >= 1000 || !(named || avos)) return "";
+  w.i = k;
+  const TMeasure* unit = ReadMeasure(w);
+  const std::string_view noun = unit ? unit->one.substr(0, unit->one.find(' ')) : "";
+  if (over == 1 && under == 2) {
+    if (unit) return (NounGender(noun) == 'f' ? "meia " : "meio ") + std::string(unit->one);
+    if (CountedGender(w, 1) == 'f' && !w.Follows(" das")) return "meia";
+  }
+  std::string out(text::Trim(TtsNumberToWords(over)));
+  if (avos) {
+    out += " " + std::string(text::Trim(TtsNumberToWords(under))) + " avos";
+  } else {
+    out += " " + (under == 2   ? std::string("meio")
+                  : under == 3 ? std::string("terço"_w)
+                               : OrdinalToWords('m', under));
+    if (over != 1) out += "s";
+  }
+  return unit ? out + " de " + std::string(unit->one) : out;
+}
+
+// A unit after "o", "no", "do" or "ao" (the word before) and before a number ("no km 12 da
+// estrada" is no quilômetro doze), an area or a volume after them without a number ("o preço do
+// m²"), and any unit after "por" ("R$ 3 por kg"): its name in the singular; w moves past its
+// sign. A sign of one letter is no unit there. Empty, w unchanged, when none stands there.
+std::string ReadUnitAfterArticle(TWalk& w, std::string_view previous) {
+  static constexpr std::string_view kArticles[] = {"o", "no", "do", "ao"};
+  const bool per = previous == "por";
+  if (!per &&
+      std::find(std::begin(kArticles), std::end(kArticles), previous) == std::end(kArticles))
+    return "";
+  std::size_t end = 0;
+  const TMeasure* m = MeasureAt(w, w.i, end);
+  if (!m || m->sign.size() < 2) return "";
+  const bool number = w.At(end, ' ') && w.DigitAt(end + 1);
+  constexpr std::string_view kPowers = "23\xB2\xB3";  // m2, m3, m², m³
+  const bool areaOrVolume = kPowers.find(m->sign.back()) != std::string_view::npos;
+  if (!number && !areaOrVolume && !per) return "";
+  w.i = end;
+  return std::string(m->one);
+}
+
+// The value of a roman numeral from I to MMM written in capitals in its usual form (XIV, not
+// XIIII); 0 for any other word.
+int RomanValue(std::string_view word) {
+  static constexpr std::pair<int, std::string_view> kDigits[] = {
+      {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+      {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+  int value = 0;
+  std::string_view rest = word;
+  for (const auto& [digitValue, digits] : kDigits)
+    for (; rest.starts_with(digits); rest.remove_prefix(digits.size())) value += digitValue;
+  if (!rest.empty() || value == 0 || value > 3000) return 0;
+  std::string usual;
+  for (int left = value; const auto& [digitValue, digits] : kDigits)
+    for (; left >= digitValue; left -= digitValue) usual += digits;
+  return usual == word ? value : 0;
+}
+
+// The words after which a roman numeral is a number ("século XIX", "capítulos V e VI").
+constexpr std::string_view kNumberedWords[] = {
+    "século"_w,  "capítulo"_w,  "parte",  "volume",  "tomo",  "livro",  "lição"_w,  "ato",  "cena",
+    "séculos"_w, "capítulos"_w, "partes", "volumes", "tomos", "livros", "lições"_w, "atos", "cenas"};
+
+// Names of kings, queens and popes, which a roman numeral follows ("João VI", "Elizabete II"),
+// with their gender; "D." before them is Dom or Dona.
+struct TRulerName {
+  std::string_view name;  // lower case
+  char gender;
+};
+constexpr TRulerName kRulerNames[] = {
+    {"adriano", 'm'},   {"afonso", 'm'},     {"alexandre", 'm'},   {"ana", 'f'},
+    {"bento", 'm'},     {"bonifácio"_w, 'm'}, {"carlos", 'm'},     {"catarina", 'f'},
+    {"clemente", 'm'},  {"duarte", 'm'},     {"eduardo", 'm'},     {"elizabete", 'f'},
+    {"elizabeth", 'f'}, {"estêvão"_w, 'm'},  {"felipe", 'm'},      {"fernando", 'm'},
+    {"filipe", 'm'},    {"francisco", 'm'},  {"gregório"_w, 'm'},  {"guilherme", 'm'},
+    {"henrique", 'm'},  {"inocêncio"_w, 'm'}, {"isabel", 'f'},     {"jaime", 'm'},
+    {"jorge", 'm'},     {"josé"_w, 'm'},     {"joão"_w, 'm'},      {"júlio"_w, 'm'},
+    {"leonor", 'f'},    {"leão"_w, 'm'},     {"luís"_w, 'm'},      {"luiz", 'm'},
+    {"manuel", 'm'},    {"maria", 'f'},      {"napoleão"_w, 'm'},  {"nicolau", 'm'},
+    {"paulo", 'm'},     {"pedro", 'm'},      {"pio", 'm'},         {"ricardo", 'm'},
+    {"sancho", 'm'},    {"sebastião"_w, 'm'}, {"sisto", 'm'},      {"urbano", 'm'},
+    {"vitória"_w, 'f'},
+};
+
+const TRulerName* RulerName(std::string_view lower) {
+  for (const TRulerName& r : kRulerNames)
+    if (r.name == lower) return &r;
+  return nullptr;
+}
+
+// The value of the roman numeral written at k and where it ends; 0 when none stands there. Of one
+// letter only I, V and X are numerals ("parte C" is a letter).
+int RomanNumeralAt(const TWalk& w, std::size_t k, std::size_t& end) {
+  end = WordEnd(w, k);
+  const std::string_view word = w.s.substr(k, end - k);
+  const int value = RomanValue(word);
+  return word.size() == 1 && value > 10 ? 0 : value;
+}
+
+// A numeral's value as said: an ordinal up to ten, in the gender given, a cardinal from eleven.
+std::string NumeralWords(int value, char gender) {
+  if (value <= 10) return OrdinalToWords(gender, value);
+  return std::string(text::Trim(TtsNumberToWords(value)));
+}
+
+// A roman numeral at w.i after the word that takes it (previous, in lower case), read as a number
+// (NumeralWords) in that word's gender ("século terceiro", "lição quinta", "João sexto",
+// "Elizabete segunda", "século dezenove", "Luís quatorze"), with the numerals of the same word
+// after "e", "a", "ao", "ou" or a comma ("séculos XV e XVI"). After a name none is past XXXIX,
+// and one letter before a period and a capital is an initial ("João V. Santos"). Empty, w
+// unchanged, when none stands there.
+std::string ReadRomanNumeral(TWalk& w, std::string_view previous) {
+  std::size_t end = 0;
+  const int value = RomanNumeralAt(w, w.i, end);
+  if (value == 0) return "";
+  const bool numbered = std::find(std::begin(kNumberedWords), std::end(kNumberedWords),
+                                  previous) != std::end(kNumberedWords);
+  const TRulerName* ruler = numbered ? nullptr : RulerName(previous);
+  if (ruler) {
+    const bool initial = end - w.i == 1 && w.Follows(". ", end) && w.LetterAt(end + 2) &&
+                         !w.LowerLetterAt(end + 2);
+    if (value > 39 || initial) return "";
+  } else if (!numbered) {
+    return "";
+  }
+  const char gender = ruler ? ruler->gender : NounGender(previous);
+  std::string out = NumeralWords(value, gender);
+  w.i = end;
+  static constexpr std::string_view kJoins[] = {" e ", " a ", " ao ", " ou ", ", "};
+  for (bool more = numbered; more;) {
+    more = false;
+    for (std::string_view join : kJoins) {
+      const int next = w.Follows(join) ? RomanNumeralAt(w, w.i + join.size(), end) : 0;
+      if (next == 0) continue;
+      out += std::string(join) + NumeralWords(next, gender);
+      w.i = end;
+      more = true;
+      break;
+    }
+  }
+  return out;
+}
+
+// "D." before the name of a king or a queen ("D. João VI", "D. Maria I") is Dom or Dona; w moves
+// past the period. Empty, w unchanged, before any other word.
+std::string ReadDom(TWalk& w) {
+  if (!w.At(w.i, 'D') || !w.Follows(". ", w.i + 1) || !w.LetterAt(w.i + 3)) return "";
+  const std::size_t end = WordEnd(w, w.i + 3);
+  const TRulerName* ruler = RulerName(text::LowerCp1252(w.s.substr(w.i + 3, end - w.i - 3)));
+  if (!ruler) return "";
+  w.i += 2;
+  return ruler->gender == 'f' ? "Dona" : "Dom";
+}
+
+const TAbbreviation* FindAbbreviation(std::string_view word) {
+  const std::string upper = text::UpperCp1252(word);
+  for (const auto& entry : S.abbreviations)
+    if (entry.abbreviation == upper) return &entry;
+  return nullptr;
+}
+
+// What becomes of the period that closes an abbreviation.
+enum class TPeriod { kNone, kGoes, kStays };
+
+// The period at k after abbreviation a: none closes it there (a letter or a digit follows,
+// "a.b"); it goes, as the sentence goes on ("Sr. Silva", "Obs.: ligue", "etc., e"); or it stays
+// to end the sentence: at the text's end, before a closing bracket, a quote or a line break, and
+// before a capital after one that ends sentences ("753 a.C. Depois").
+TPeriod PeriodAfter(const TWalk& w, const TAbbreviation& a, std::size_t k) {
+  if (!w.At(k, '.')) return TPeriod::kNone;
+  if (EndsSentence(w, k)) return TPeriod::kStays;
+  if (w.At(k + 1, ':') || w.At(k + 1, ',') || w.At(k + 1, ';')) return TPeriod::kGoes;
+  if (!w.At(k + 1, ' ')) return TPeriod::kNone;
+  if (a.endsSentences && w.LetterAt(k + 2) && !w.LowerLetterAt(k + 2)) return TPeriod::kStays;
+  return TPeriod::kGoes;
+}
+
+// The abbreviation of several parts that starts at w.i ("a.C.", "p. ex."), and where it ends
+// before its period; nothing when none starts there.
+const TAbbreviation* PartedAbbreviationAt(const TWalk& w, std::size_t& end) {
+  for (std::size_t index : S.partedAbbreviations) {
+    const TAbbreviation& a = S.abbreviations[index];
+    end = w.i + a.abbreviation.size();
+    if (w.At(end, '.') &&
+        text::UpperCp1252(w.s.substr(w.i, a.abbreviation.size())) == a.abbreviation)
+      return &a;
+  }
+  return nullptr;
+}
+
+// Reads the word at w.i, or the abbreviation that starts there in its words: one written with its
+// period, of a word or of several ("Sr.", "a.C.", "p. ex."), or with "ª" for its feminine ("Profª"
+// and "Prof.ª" as "Profa."), whose period goes or stays as PeriodAfter says.
+std::string ReadWordOrAbbreviation(TWalk& w) {
+  std::size_t end = 0;
+  bool periodNeeded = true;
+  const TAbbreviation* a = PartedAbbreviationAt(w, end);
+  if (!a) {
+    end = WordEnd(w, w.i);
+    const std::string word(w.s.substr(w.i, end - w.i));
+    const std::size_t sign = w.At(end, '.') ? end + 1 : end;
+    if (w.At(sign, kFeminineOrdinalSign) && (a = FindAbbreviation(word + "a"))) {
+      end = sign + 1;
+      periodNeeded = false;
+    } else if (w.At(end, '.')) {
+      a = FindAbbreviation(word);
+    }
+  }
+  const TPeriod period = a ? PeriodAfter(w, *a, end) : TPeriod::kNone;
+  if (!a || (periodNeeded && period == TPeriod::kNone)) return ReadWordToken(w);
+  w.i = end + (period == TPeriod::kGoes ? 1 : 0);
+  return a->expansion;
 }
 
 // Hands each entry of a data file to take, with its line number: the lines trimmed, less the
@@ -526,6 +844,7 @@ bool LoadAbbreviations(std::string_view fileName) {
 
 bool LoadAbbreviationsText(std::string_view content, std::string_view fileName) {
   S.abbreviations.clear();
+  S.partedAbbreviations.clear();
   ForEachEntry(content, [&](int number, std::string_view line) {
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
@@ -537,8 +856,14 @@ bool LoadAbbreviationsText(std::string_view content, std::string_view fileName) 
       return false;
     }
     std::string_view expansion = text::Trim(line.substr(eq + 1).substr(0, kMaxExpansion));
-    S.abbreviations.push_back(
-        {text::UpperCp1252(text::Trim(line.substr(0, eq))), std::string(expansion)});
+    std::string_view written = text::Trim(line.substr(0, eq));
+    std::string abbreviation = text::UpperCp1252(written);
+    if (abbreviation.find_first_of(". ") != std::string::npos)
+      S.partedAbbreviations.push_back(S.abbreviations.size());
+    const bool endsSentences =
+        !written.empty() && text::UpperCp1252Char(static_cast<unsigned char>(written[0])) !=
+                                static_cast<unsigned char>(written[0]);
+    S.abbreviations.push_back({std::move(abbreviation), std::string(expansion), endsSentences});
     return true;
   });
   return true;
@@ -547,10 +872,8 @@ bool LoadAbbreviationsText(std::string_view content, std::string_view fileName) 
 int AbbreviationCount() { return int(S.abbreviations.size()); }
 
 std::string LookupAbbreviation(std::string_view word) {
-  std::string upper = text::UpperCp1252(word);
-  for (const auto& entry : S.abbreviations)
-    if (entry.abbreviation == upper) return entry.expansion;
-  return "";
+  const TAbbreviation* entry = FindAbbreviation(word);
+  return entry ? entry->expansion : "";
 }
 
 bool LoadNounGenders(std::string_view fileName) {
@@ -644,6 +967,8 @@ std::string PreprocessText(std::string_view input) {
   TWalk w{input};
   std::string out;
   const std::string_view s = input;
+  std::string previous;  // the last word read, in lower case, and where it ended
+  std::size_t previousEnd = std::string_view::npos;
   while (w.i < s.size()) {
     auto c = static_cast<unsigned char>(s[w.i]);
     std::string_view around = s.substr(w.i == 0 ? 0 : w.i - 1, 3);
@@ -654,13 +979,15 @@ std::string PreprocessText(std::string_view input) {
       out += "menos ";
       ++w.i;
     } else if (std::string_view operation = OperationName(c);
-               !operation.empty() && BetweenNumbers(w)) {
+               !operation.empty() && (BetweenNumbers(w) || BesideBracket(w))) {
       out += " " + std::string(operation) + " ";
       ++w.i;
     } else if (std::string money = ReadMoney(w); !money.empty()) {
       out += money + " ";
     } else if (std::string time = IsDigit(c) ? ReadTime(w) : ""; !time.empty()) {
       out += time + " ";
+    } else if (std::string fraction = IsDigit(c) ? ReadFraction(w) : ""; !fraction.empty()) {
+      out += fraction + " ";
     } else if (IsDigit(c)) {
       // A number written onto a word is a name ("F1"), which counts nothing.
       out += ReadNumberToken(w, w.i == 0 || !w.LetterAt(w.i - 1)) + " ";
@@ -674,18 +1001,18 @@ std::string PreprocessText(std::string_view input) {
       out += "número "_w;
       w.i += 2;
     } else if (kLetterSet[c]) {
-      std::string word = ReadWordToken(w);
-      std::string expansion;
-      // Before a period that ends the sentence too ("etc.", "5 km.", "(ver fig.)"); that period
-      // stays, to end it.
-      const bool finalPeriod = EndsSentence(w, w.i);
-      if (finalPeriod || w.Follows(". ")) expansion = LookupAbbreviation(word);
-      if (!expansion.empty()) {
-        out += expansion;
-        if (!finalPeriod) ++w.i;  // the period goes, the blank stays
-      } else {
-        out += word;
-      }
+      // The word before, when only a blank stands between, tells a unit after an article ("no
+      // km 12") and a roman numeral that is a number ("século XIX").
+      const std::string_view before = w.i > 0 && previousEnd == w.i - 1 && s[w.i - 1] == ' '
+                                          ? std::string_view(previous)
+                                          : std::string_view();
+      std::string words = ReadUnitAfterArticle(w, before);
+      if (words.empty()) words = ReadDom(w);
+      if (words.empty() && !before.empty()) words = ReadRomanNumeral(w, before);
+      if (words.empty()) words = ReadWordOrAbbreviation(w);
+      out += words;
+      previous = text::LowerCp1252(std::string_view(words).substr(words.rfind(' ') + 1));
+      previousEnd = w.i;
     } else if (w.Follows("...")) {
       out += "... ";
       w.i += 3;

@@ -1,6 +1,7 @@
 // Text normalisation of the built-in voice: numbers (in the gender of the noun they count),
-// ordinals, units of measure, arithmetic, abbreviations and symbols become Portuguese words,
-// and a few punctuation marks pass through for the prosody.
+// ordinals, fractions, roman numerals after the words that take them, units of measure,
+// arithmetic, abbreviations and symbols become Portuguese words, and a few punctuation marks
+// pass through for the prosody.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 
 #include "console/KrCrt.h"
 #include "game/qeexibe.h"
-#include "platform/jpeg.h"
+#include "platform/picture.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "support/jpeg_writer.h"
@@ -66,9 +66,9 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
 void BM_DecodeBackground(benchmark::State& state) {
   Setup& s = Shared();
   for (auto _ : state) {
-    window::Image picture;
+    window::Image image;
     std::string why;
-    benchmark::DoNotOptimize(jpeg::Decode(s.background, picture, why));
+    benchmark::DoNotOptimize(picture::DecodeJpeg(s.background, image, why));
   }
 }
 BENCHMARK(BM_DecodeBackground)->Unit(benchmark::kMillisecond);

@@ -36,6 +36,41 @@ bounded "${play[@]}" "key:Esc"
 has "diag picture enorme.bmp: picture of 65535x65535 pixels is larger than 16777216 pixels in all"
 has "say continuou"
 
+scenario="a bitmap saved over by another just after it was opened is drawn as the file opened"
+# Preloaded, it renames $work/outro.bmp over the picture just after the program opened it: a
+# 4 x 4 picture of 8 bits a pixel, its 256 colours all red, in place of 24 bits of green.
+preload="$build/testlibs/libswap_opened.so"
+[ -f "$preload" ] || fail "$preload was not built"
+program_game 'IMAGEM "quadro.bmp"' 'LE &'
+python3 -c '
+import struct, sys
+def bmp(name, bpp, palette, pixels):
+    row = (4 * bpp + 31) // 32 * 4
+    offset = 14 + 40 + len(palette)
+    head = b"BM" + struct.pack("<IHHI", offset + row * 4, 0, 0, offset)
+    head += struct.pack("<IiiHHIIiiII", 40, 4, 4, 1, bpp, 0, row * 4, 2835, 2835, 0, 0)
+    open(name, "wb").write(head + palette + pixels * 4)
+bmp(sys.argv[1], 24, b"", b"\x00\xff\x00" * 4)
+bmp(sys.argv[2], 8, b"\x00\x00\xff\x00" * 256, b"\x00" * 4)' "$games/aaa/quadro.bmp" "$work/outro.bmp"
+export BRELVIN_TEST_SHOTS="$work"
+bounded_launcher=("${launcher[@]}")
+launcher=(env LD_PRELOAD="$preload" BRELVIN_SWAP_OPENED="$games/aaa/quadro.bmp"
+  BRELVIN_SWAP_WITH="$work/outro.bmp" "${launcher[@]}")
+bounded "${play[@]}" "shot:quadro" "key:Enter" "key:Esc"
+launcher=("${bounded_launcher[@]}")
+[ ! -e "$work/outro.bmp" ] || fail "$scenario: the picture was never replaced"
+# The picture's 16 pixels at the window's top-left corner, as "R G B" each.
+drawn=$(python3 -c '
+import struct, sys
+f = open(sys.argv[1], "rb").read()
+offset, w, h = struct.unpack_from("<I", f, 10)[0], *struct.unpack_from("<ii", f, 18)
+stride = (w * 3 + 3) // 4 * 4
+for y in range(4):
+    for x in range(4):
+        b, g, r = f[offset + (h - 1 - y) * stride + 3 * x:][:3]
+        print(r, g, b)' "$work/quadro.bmp" | sort -u)
+[ "$drawn" = "0 255 0" ] || fail "$scenario: drawn as $(echo $drawn), not all green"
+
 # A value of 1 MB in $N; each command below fails for it and says so, the value cut.
 mega=('SEJA $N "XXXXXXXX"')
 for i in $(seq 17); do mega+=('CONCATENA $N $N'); done

@@ -24,6 +24,7 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "support/editor_window.h"
+#include "support/pump_until.h"
 #include "support/reset_game.h"
 
 namespace {
@@ -123,12 +124,7 @@ class SectionEditTest : public consoletest::ConsoleTest {
   // Keeps the message pumps going, as the console waiting for a key does, until Done holds
   // (a minute at most); whether it held.
   static bool PumpUntil(const std::function<bool()>& Done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!Done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      KrCrt::PauseMs(50);
-    }
-    return true;
+    return testsupport::PumpUntil(Done, std::chrono::minutes(1), [] { KrCrt::PauseMs(50); });
   }
 };
 

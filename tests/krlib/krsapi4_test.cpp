@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/ttsengine4.h"
 #include "speech/krsapi.h"
 #include "speech/krwav.h"
+#include "support/pump_until.h"
 #include "support/reset_krlib.h"
 #include "support/temp_root.h"
 
@@ -20,14 +22,10 @@ namespace {
 const std::vector<espeak::TVoiceInfo> kVoices = {
     {"Brasil A", "br-a", "pt-br"}, {"Portugal", "pt-c", "pt"}, {"Brasil B", "br-b", "pt-br"}};
 
+// Waits as the console does, with its own messages handled.
 template <typename Pred>
-bool PumpUntil(Pred done, uint64_t limitMs = 5000) {
-  uint64_t start = messages::NowMs();
-  while (!done()) {
-    if (messages::NowMs() - start > limitMs) return false;
-    KrCrt::PauseMs(1);
-  }
-  return true;
+bool PumpUntil(Pred done) {
+  return testsupport::PumpUntil(done, std::chrono::seconds(5), [] { KrCrt::PauseMs(1); });
 }
 
 bool Quiet() { return !krsapi4::Sapi4IsSpeaking(false); }

@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "platform/ttsengine4.h"
 #include "platform/voice5.h"
+#include "support/pump_until.h"
 #include "support/reset_platform.h"
 #include "support/temp_root.h"
 
@@ -29,16 +30,6 @@ const std::vector<espeak::TVoiceInfo> kVoices = {
     {"Portuguese (Brazil)", "roa/pt-BR", "pt-br"},
     {"Pontic", "x/pnt", "pnt"},
 };
-
-template <typename Pred>
-bool WaitFor(Pred done, uint64_t limitMs = 5000) {
-  uint64_t start = messages::NowMs();
-  while (!done()) {
-    if (messages::NowMs() - start > limitMs) return false;
-    messages::PauseMs(1);
-  }
-  return true;
-}
 
 uint32_t Le32(const std::string& s, std::size_t at) {
   auto b = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(s[at + i])); };
@@ -110,12 +101,12 @@ TEST_F(EspeakTest, StartSoonStartsOnceWithoutWaiting) {
   espeak::UseSynthForTests(std::make_unique<SlowStart>(starts, go));
   // Should StartSoon wait for the start, this lets it go after a while.
   std::thread letGo([&] {
-    WaitFor([&] { return go.load(); }, 2000);
+    testsupport::PumpUntil([&] { return go.load(); }, std::chrono::seconds(2));
     go = true;
   });
   espeak::StartSoon();
   bool returnedWhileStarting = !go;
-  ASSERT_TRUE(WaitFor([&] { return starts == 1; }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return starts == 1; }));
   espeak::StartSoon();
   go = true;
   letGo.join();
@@ -147,7 +138,7 @@ TEST_F(EspeakTest, CancelDuringSpeechLeavesNothingBehind) {
   espeak::HoldFakeSynth(true);
   uint64_t a = espeak::Queue(Text("uma frase longa"));
   espeak::Queue(Text("nunca dita"));
-  ASSERT_TRUE(WaitFor(espeak::FakeSynthHolding));
+  ASSERT_TRUE(testsupport::PumpUntil(espeak::FakeSynthHolding));
   EXPECT_FALSE(espeak::Idle());
   espeak::Cancel();
   EXPECT_TRUE(espeak::Idle());
@@ -172,7 +163,7 @@ TEST_F(EspeakTest, IdleWaitsForTheMixerToPlayEverything) {
   espeak::Queue(Text(std::string(40, 'a')));  // half a second of sound
   // The text is done: what is left of it waits in the mixer.
   std::vector<TNoticeKind> kinds;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(testsupport::PumpUntil([&] {
     for (auto n : espeak::TakeNotices()) kinds.push_back(n.kind);
     return std::find(kinds.begin(), kinds.end(), TNoticeKind::TextDone) != kinds.end();
   }));
@@ -184,7 +175,7 @@ TEST_F(EspeakTest, IdleWaitsForTheMixerToPlayEverything) {
 }
 
 TEST_F(EspeakTest, WaveFileHoldsEverySampleWithItsLength) {
-  auto file = std::make_shared<espeak::TWaveFile>();
+  auto file = std::make_shared<wavefile::TWaveFile>();
   ASSERT_TRUE(file->Open("c:\\fala.wav", espeak::SampleRate()));
   auto r = Text("ola!");
   r.file = file;
@@ -269,7 +260,7 @@ TEST_F(EspeakTest, SpeakCompleteIsSignalledWhileIdleAndPurgeEndsSpeech) {
   EXPECT_TRUE(voice5::WaitForSingleObject(done, 0));
   espeak::HoldFakeSynth(true);
   ASSERT_EQ(voice5::Speak(*v, "longa", voice5::SVSFlagsAsync | voice5::SVSFIsNotXML), 0);
-  ASSERT_TRUE(WaitFor(espeak::FakeSynthHolding));
+  ASSERT_TRUE(testsupport::PumpUntil(espeak::FakeSynthHolding));
   EXPECT_FALSE(voice5::WaitForSingleObject(done, 20));
   ASSERT_EQ(voice5::Speak(*v, " ", voice5::SVSFPurgeBeforeSpeak), 0);
   EXPECT_TRUE(voice5::WaitForSingleObject(done, 0));

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/jpeg.h"
+#include "platform/picture.h"
 #include "support/jpeg_writer.h"
 #include "support/temp_root.h"
 
@@ -33,7 +33,7 @@ TEST(Jpeg, DecodesColourGreyAndCmykAsRgb) {
                         Case{JpegKind::AdobeCmyk, 0xFF0000, 0x0000FF}}) {
     window::Image picture;
     std::string why;
-    ASSERT_TRUE(jpeg::Decode(EncodeJpeg(TwoColours(), c.kind), picture, why)) << why;
+    ASSERT_TRUE(picture::DecodeJpeg(EncodeJpeg(TwoColours(), c.kind), picture, why)) << why;
     EXPECT_EQ(picture.width, 32);
     EXPECT_EQ(picture.height, 16);
     ASSERT_EQ(picture.pixels.size(), 32u * 16u);
@@ -43,7 +43,7 @@ TEST(Jpeg, DecodesColourGreyAndCmykAsRgb) {
   // A grey picture keeps its levels in all three channels.
   window::Image picture;
   std::string why;
-  ASSERT_TRUE(jpeg::Decode(EncodeJpeg(SolidImage(8, 8, 0x808080), JpegKind::Gray), picture, why));
+  ASSERT_TRUE(picture::DecodeJpeg(EncodeJpeg(SolidImage(8, 8, 0x808080), JpegKind::Gray), picture, why));
   EXPECT_TRUE(NearColour(picture.pixels[0], 0x808080)) << std::hex << picture.pixels[0];
 }
 
@@ -59,32 +59,32 @@ TEST(Jpeg, RefusesWhatIsNotAWholePictureWithAReason) {
                         Case{"header only", good.substr(0, 20)},
                         Case{"cut in the middle", good.substr(0, good.size() / 2)},
                         Case{"damaged data", damaged},
-                        Case{"too wide", EncodeJpeg(SolidImage(jpeg::MaxSide + 1, 1, 0))},
-                        Case{"too high", EncodeJpeg(SolidImage(1, jpeg::MaxSide + 1, 0))}}) {
+                        Case{"too wide", EncodeJpeg(SolidImage(picture::MaxSide + 1, 1, 0))},
+                        Case{"too high", EncodeJpeg(SolidImage(1, picture::MaxSide + 1, 0))}}) {
     window::Image picture = SolidImage(2, 2, 7);
     std::string why;
-    EXPECT_FALSE(jpeg::Decode(c.bytes, picture, why)) << c.name;
+    EXPECT_FALSE(picture::DecodeJpeg(c.bytes, picture, why)) << c.name;
     EXPECT_FALSE(why.empty()) << c.name;
     EXPECT_EQ(picture.width, 0) << c.name;
     EXPECT_TRUE(picture.pixels.empty()) << c.name;
   }
   window::Image picture;
   std::string why;
-  EXPECT_TRUE(jpeg::Decode(EncodeJpeg(SolidImage(jpeg::MaxSide, 1, 0)), picture, why)) << why;
+  EXPECT_TRUE(picture::DecodeJpeg(EncodeJpeg(SolidImage(picture::MaxSide, 1, 0)), picture, why)) << why;
 }
 
 // A picture stretched over an area is decoded scaled down as far as it still covers it.
 TEST(Jpeg, DecodesScaledToTheAreaItCovers) {
   const std::string bytes = EncodeJpeg(SolidImage(64, 48, 0x00FF00));
   struct Case {
-    jpeg::TFitArea fit;
+    picture::TFitArea fit;
     int width, height;
   };
   for (const Case& c : {Case{{}, 64, 48}, Case{{8, 6}, 8, 6}, Case{{9, 6}, 16, 12},
                         Case{{32, 24}, 32, 24}, Case{{33, 10}, 64, 48}, Case{{100, 100}, 64, 48}}) {
     window::Image picture;
     std::string why;
-    ASSERT_TRUE(jpeg::Decode(bytes, picture, why, c.fit)) << why;
+    ASSERT_TRUE(picture::DecodeJpeg(bytes, picture, why, c.fit)) << why;
     EXPECT_EQ(picture.width, c.width) << c.fit.Width << "x" << c.fit.Height;
     EXPECT_EQ(picture.height, c.height) << c.fit.Width << "x" << c.fit.Height;
     EXPECT_TRUE(NearColour(picture.pixels[0], 0x00FF00));
@@ -98,7 +98,7 @@ TEST(Jpeg, HugeClaimsAreRefusedByTheirBound) {
   const std::string progressive = EncodeJpeg(SolidImage(16, 16, 0), JpegKind::Progressive);
   struct Case {
     std::string bytes;
-    jpeg::TFitArea fit;
+    picture::TFitArea fit;
     std::string why;
   };
   for (const Case& c : {
@@ -112,7 +112,7 @@ TEST(Jpeg, HugeClaimsAreRefusedByTheirBound) {
                 "picture of 16385x16 pixels is larger than 16384 pixels a side"}}) {
     window::Image picture;
     std::string why;
-    EXPECT_FALSE(jpeg::Decode(c.bytes, picture, why, c.fit)) << c.why;
+    EXPECT_FALSE(picture::DecodeJpeg(c.bytes, picture, why, c.fit)) << c.why;
     EXPECT_EQ(why, c.why);
     EXPECT_TRUE(picture.pixels.empty()) << c.why;
   }
@@ -132,14 +132,14 @@ TEST(Jpeg, RepeatedScansAreRefusedByTheirBound) {
     std::string bytes;
     std::string why;  // empty: decoded
   };
-  for (const Case& c : {Case{RepeatLastScan(small, jpeg::MaxScans), ""},
-                        Case{RepeatLastScan(small, jpeg::MaxScans + 1),
+  for (const Case& c : {Case{RepeatLastScan(small, picture::MaxScans), ""},
+                        Case{RepeatLastScan(small, picture::MaxScans + 1),
                              "the picture has more than 500 scans"},
                         Case{RepeatLastScan(large, 71),
                              "the picture's scans decode more than 268435456 coefficients"}}) {
     window::Image picture;
     std::string why;
-    EXPECT_EQ(jpeg::Decode(c.bytes, picture, why), c.why.empty()) << c.why;
+    EXPECT_EQ(picture::DecodeJpeg(c.bytes, picture, why), c.why.empty()) << c.why;
     EXPECT_EQ(why, c.why);
     EXPECT_EQ(picture.pixels.empty(), !c.why.empty()) << c.why;
     if (c.why.empty()) {
@@ -153,14 +153,14 @@ TEST(Jpeg, DecodesFilesByTheirWindowsName) {
   root.Write("c/jogo/Foto.jpg", EncodeJpeg(SolidImage(8, 8, 0x00FF00)));
   window::Image picture;
   std::string why;
-  ASSERT_TRUE(jpeg::DecodeFile("c:\\jogo\\FOTO.JPG", picture, why)) << why;
+  ASSERT_TRUE(picture::DecodeJpegFile("c:\\jogo\\FOTO.JPG", picture, why)) << why;
   EXPECT_TRUE(NearColour(picture.pixels[0], 0x00FF00));
-  EXPECT_FALSE(jpeg::DecodeFile("c:\\jogo\\nada.jpg", picture, why));
+  EXPECT_FALSE(picture::DecodeJpegFile("c:\\jogo\\nada.jpg", picture, why));
   EXPECT_FALSE(why.empty());
 
   // A file beyond any picture allowed is refused before it is read (sparse: it takes no room).
   ASSERT_EQ(::truncate((root.path() + "/c/jogo/Foto.jpg").c_str(), (off_t{64} << 20) + 1), 0);
-  EXPECT_FALSE(jpeg::DecodeFile("c:\\jogo\\Foto.jpg", picture, why));
+  EXPECT_FALSE(picture::DecodeJpegFile("c:\\jogo\\Foto.jpg", picture, why));
   EXPECT_EQ(why, "the file is larger than 64 MB");
 }
 

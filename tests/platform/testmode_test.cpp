@@ -1,4 +1,5 @@
 #include "platform/backends.h"
+#include "platform/diag.h"
 #include "platform/testmode.h"
 
 #include <gtest/gtest.h>
@@ -105,14 +106,14 @@ TEST(TestMode, DiagGoesToStandardErrorAndTrace) {
   std::filesystem::remove(trace);
 
   ::testing::internal::CaptureStderr();
-  testmode::Diag("font Lucida", "not found");
+  diag::Report("font Lucida", "not found");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "brelvin: font Lucida: not found\n");
   EXPECT_FALSE(std::filesystem::exists(trace));
 
   ::setenv("BRELVIN_TEST_TRACE", trace.c_str(), 1);
   backends::Choose();
   ::testing::internal::CaptureStderr();
-  testmode::Diag("picture ção.bmp"_w, "No such file or directory");
+  diag::Report("picture ção.bmp"_w, "No such file or directory");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "brelvin: picture ção.bmp: No such file or directory\n");
   std::stringstream ss;

@@ -3,6 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <vector>
+
+#include "platform/messages.h"
+#include "platform/session.h"
+
 #include "support/reset_platform.h"
 
 namespace {
@@ -31,6 +37,27 @@ TEST_F(WindowTest, AWindowWithoutAnXServerIsShownAtOnce) {
   SDL_Window* w = SDL_GetWindowFromID(static_cast<Uint32>(window::Handle()));
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
+  window::Destroy();
+}
+
+// A session that ends before the window exists is told once the window pumps, and only once
+// however many signals come: each telling would save the game being edited again.
+TEST_F(WindowTest, TheEndOfTheSessionIsToldOnceTheWindowExists) {
+  int told = 0;
+  messages::SetHandler([&](const messages::Message& m) { told += m.msg == messages::WM_DESTROY; });
+  session::UseBackend(session::CaughtSignals);
+  std::raise(SIGTERM);
+  messages::PumpAll();
+  EXPECT_EQ(told, 0);
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(window::Create("janela", 160, 120));
+  messages::PumpAll();
+  std::raise(SIGHUP);
+  std::raise(SIGTERM);
+  messages::PumpAll();
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "brelvin: session: asked to end (SIGTERM: a logout, a shutdown, or another program)\n");
   window::Destroy();
 }
 

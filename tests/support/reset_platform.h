@@ -13,6 +13,7 @@
 #include "platform/media.h"
 #include "platform/messages.h"
 #include "platform/parport.h"
+#include "platform/session.h"
 #include "platform/settings.h"
 #include "platform/testmode.h"
 #include "platform/ttsengine4.h"
@@ -29,6 +30,7 @@ inline void ResetPlatform() {
   parport::ResetForTests();
   media::ResetForTests();
   window::ResetForTests();
+  session::ResetForTests();
   audio::ResetForTests();
   files::ResetFilesForTests();
   settings::ResetForTests();

@@ -1,6 +1,7 @@
 // Whole sentences of a classroom read by the built-in voice's normalisation with its real data:
 // numbers agree with the feminine nouns they count, arithmetic, units of measure, and the period
-// that ends a sentence before a bracket, a quote or a line break.
+// that ends a sentence before a bracket, a quote or a line break; areas and volumes, a unit
+// before its number, fractions, roman numerals and the school's abbreviations.
 #include <gtest/gtest.h>
 
 #include "normalised.h"
@@ -76,18 +77,102 @@ const Sentence kSentences[] = {
     {"Leia o texto.\nDepois responda.", "Leia o texto.Depois responda."},
     {"Ele disse \"Bom dia.\" e saiu.", "Ele disse aspas Bom dia. aspas e saiu."},
     {"Acesse site.com agora.", "Acesse site ponto com agora."},
-    // Dates, roman numerals and the names of signs stay as they are read.
+    // Dates and the names of signs stay as they are read; a century is a number.
     {"Hoje é 25/12/2026, século XXI, Tom & Ana.",
-     "Hoje é vinte e cinco barra doze barra dois mil e vinte e seis , século XXI, Tom é comercial "
-     "Ana."},
+     "Hoje é vinte e cinco barra doze barra dois mil e vinte e seis , século vinte e um, Tom é "
+     "comercial Ana."},
 };
 
-TEST(ClassroomReading, SentencesReadAsATeacherReadsThem) {
+const Sentence kMoreSentences[] = {
+    // Areas and volumes after a number, singular after 1; ² and ³ elsewhere keep their names.
+    {"O terreno tem 300 m² e a sala 1 m².",
+     "O terreno tem trezentos metros quadrados e a sala um metro quadrado ."},
+    {"O cubo tem 27 cm³, a garrafa 1 cm3 de ar e o tanque 2,5 m3.",
+     "O cubo tem vinte e sete centímetros cúbicos , a garrafa um centímetro cúbico de ar e o "
+     "tanque dois vírgula cinco metros cúbicos ."},
+    {"A Amazônia tem 5 milhões de km², o parque 2 mil km2 e a praça 1 km².",
+     "A Amazônia tem cinco milhões de quilômetros quadrados , o parque dois mil quilômetros "
+     "quadrados e a praça um quilômetro quadrado ."},
+    {"O quadrado de 3 é 3² e o cubo é 3³.",
+     "O quadrado de três é três elevado ao quadrado e o cubo é três elevado ao cubo ."},
+    // A unit before its number, an area after an article and any unit after "por".
+    {"O acidente foi no km 45 da rodovia, do km 3 ao km 10.",
+     "O acidente foi no quilômetro quarenta e cinco da rodovia, do quilômetro três ao quilômetro "
+     "dez ."},
+    {"O preço do m² subiu: R$ 50 o m² e R$ 3 por kg; o km ficou.",
+     "O preço do metro quadrado subiu: cinqüenta reais o metro quadrado e três reais por "
+     "quilograma; o cáême ficou."},
+    // The times sign between measures, and beside a bracket.
+    {"A horta mede 3 m x 5 m e a foto 10 cm × 15 cm.",
+     "A horta mede três metros por cinco metros e a foto dez centímetros por quinze centímetros ."},
+    {"Resolva (4 + 2) x 5 e 3 x (2 + 1).",
+     "Resolva (quatro mais dois ) vezes cinco e três vezes (dois mais um )."},
+    // Fractions; a date keeps its bars, and so does a number over a year.
+    {"Use 1/2 xícara de leite e 3/4 de um litro; 2/3 da turma e 1/5 dos alunos.",
+     "Use meia xícara de leite e três quartos de um litro; dois terços da turma e um quinto dos "
+     "alunos."},
+    {"Faltam 7/10, 9/100 e 3/1000; 4/12 é 1/3 e 1/2 de 8 é 4.",
+     "Faltam sete décimos , nove centésimos e três milésimos ; quatro doze avos é um terço e um "
+     "meio de oito é quatro ."},
+    {"Junte 1/2 kg de farinha, 3/4 l de leite e espere 1/2 h ou 1/4 de hora.",
+     "Junte meio quilograma de farinha, três quartos de litro de leite e espere meia hora ou um "
+     "quarto de hora."},
+    {"A prova é em 10/11/2026 e a lei é a 9394/96.",
+     "A prova é em dez barra onze barra dois mil e vinte e seis e a lei é a nove mil e trezentos e "
+     "noventa e quatro barra noventa e seis ."},
+    // Roman numerals after the words that take them and after a ruler's name: ordinals to ten,
+    // in the word's gender, cardinals from eleven; "D." before a ruler's name.
+    {"O século V e o século XXI, o capítulo III e a lição IX; leia a parte II do livro IV, volume "
+     "XII.",
+     "O século quinto e o século vinte e um, o capítulo terceiro e a lição nona; leia a parte "
+     "segunda do livro quarto, volume doze."},
+    {"No ato II, cena III, do tomo I.", "No ato segundo, cena terceira, do tomo primeiro."},
+    {"Nos séculos XV e XVI, leia os capítulos III a V e as partes I, II ou IV.",
+     "Nos séculos quinze e dezesseis, leia os capítulos terceiro a quinto e as partes primeira, "
+     "segunda ou quarta."},
+    {"D. Pedro I e D. Pedro II; D. Maria I; Henrique VIII, Luís XV, Pio XII e o papa João Paulo "
+     "II.",
+     "Dom Pedro primeiro e Dom Pedro segundo; Dona Maria primeira; Henrique oitavo, Luís quinze, "
+     "Pio doze e o papa João Paulo segundo."},
+    {"Marque a parte C e o item IV.", "Marque a parte sê e o item IV."},
+    // The school's abbreviations; one that ends a sentence still ends it.
+    {"Veja, p. ex., a pág. 12 e as págs. 20 e 21 do cap. 3.",
+     "Veja, por exemplo, a página doze e as páginas vinte e vinte e um do capítulo três ."},
+    {"A Profª Ana, a Prof.ª Bia e o Prof. Caio falaram com a Sra. Lima e a Srta. Rosa.",
+     "A professora Ana, a professora Bia e o professor Caio falaram com a senhora Lima e a "
+     "senhorita Rosa."},
+    {"Obs.: no séc. XVI, ligue para o tel. 3333-4444.",
+     "observação: no século dezesseis, ligue para o telefone três três três três traço quatro "
+     "quatro quatro quatro ."},
+    {"Atenas viveu no séc. V a.C. e Roma caiu em 476 d.C. Depois veio a Idade Média.",
+     "Atenas viveu no século quinto antes de Cristo e Roma caiu em quatrocentos e setenta e seis "
+     "depois de Cristo. Depois veio a Idade Média."},
+    {"Leve lápis, papel etc. Depois entre. Nasceu em 100 a.C.",
+     "Leve lápis, papel etcétera. Depois entre. Nasceu em cem antes de Cristo."},
+    {"A escola fica a alguns km. Depois dela, a praça.",
+     "A escola fica a alguns quilômetros. Depois dela, a praça."},
+    // Telephone numbers, ranges with "-", dates and the names of signs stay as they are read.
+    {"Ligue 3333-4444, leia as págs. 10-12 e traga \"lápis\" & borracha em 25/12/2026.",
+     "Ligue três três três três traço quatro quatro quatro quatro , leia as páginas um zero traço "
+     "um dois e traga aspas lápis aspas é comercial borracha em vinte e cinco barra doze barra "
+     "dois mil e vinte e seis ."},
+};
+
+void ExpectRead(const Sentence* first, const Sentence* last) {
   testsupport::ResetTts();
   ASSERT_TRUE(uttsPreproc::LoadAbbreviations(voicedata::File("portug.abr")));
   ASSERT_TRUE(uttsPreproc::LoadNounGenders(voicedata::File("portug.gen")));
-  for (const Sentence& s : kSentences) EXPECT_EQ(normalised::Of(s.text), s.words) << s.text;
+  for (const Sentence* s = first; s != last; ++s)
+    EXPECT_EQ(normalised::Of(s->text), s->words) << s->text;
   testsupport::ResetTts();
+}
+
+TEST(ClassroomReading, SentencesReadAsATeacherReadsThem) {
+  ExpectRead(std::begin(kSentences), std::end(kSentences));
+}
+
+TEST(ClassroomReading, MeasuresFractionsNumeralsAndAbbreviationsReadAsATeacherReadsThem) {
+  ExpectRead(std::begin(kMoreSentences), std::end(kMoreSentences));
 }
 
 }  // namespace

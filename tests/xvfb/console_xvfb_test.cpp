@@ -12,6 +12,7 @@
 
 #include "console/KrCrt.h"
 #include "platform/window.h"
+#include "support/pump_until.h"
 #include "support/reset_krlib.h"
 #include "support/temp_root.h"
 
@@ -27,8 +28,7 @@ using xvfbtest::ScreenShot;
 // Pumps the window's messages until `shown` holds, or for long enough to say it never will.
 template <typename Condition>
 void PumpUntil(Condition shown) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!shown() && std::chrono::steady_clock::now() < deadline) KrCrt::PauseMs(5);
+  testsupport::PumpUntil(shown, std::chrono::seconds(10), [] { KrCrt::PauseMs(5); });
 }
 
 TEST(ConsoleXvfb, ScreenShowsTheConsole) {

@@ -10,8 +10,11 @@ close_window="${3:-}"
 build="$(dirname "$program")"
 work="$(mktemp -d)"
 pid=""
+# The program is killed outright where a test gives it up: a SIGTERM would have it save and
+# say goodbye at its next look at the messages, into a folder being removed, or never when it
+# hangs.
 cleanup() {
-  [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+  [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -92,7 +95,7 @@ wait_end() {
     ((SECONDS < end)) || break
     sleep 0.1
   done
-  kill "$pid" 2>/dev/null || true
+  kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=""
   status=124
@@ -136,6 +139,26 @@ quiet() {
     sleep 0.1
   done
   fail "the program never fell silent"
+}
+# edit_name: at the edit menu of the sample game aventura, its name changed in the general
+# data form (an X added) and not saved yet.
+edit_name() {
+  start
+  type_keys 0.3 e Return d End X Escape s
+  quiet
+}
+aventura="$BRELVIN_ROOT/c/tarquo/brelvin/aventura/floresta.brl"
+name_edit_kept() {
+  grep -aq '^NOME DO JOGO=Aventura na florestaX' "$aventura" || fail "the edit was lost"
+}
+# other_copy_writes: another copy of the program saves aventura meanwhile; its file is kept
+# beside for other_copy_kept, which fails when it was written over.
+other_copy_writes() {
+  printf 'NOME DO JOGO=Outra cópia\r\n' >> "$aventura"
+  cp "$aventura" "$work/other-copy.brl"
+}
+other_copy_kept() {
+  cmp -s "$aventura" "$work/other-copy.brl" || fail "the other copy's game file was written over"
 }
 # at_main_prompt: waits until the greeting has been heard and the program has fallen silent
 # after it: quiet alone takes a voice that has not begun yet for a silent program.

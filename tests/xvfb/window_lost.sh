@@ -6,7 +6,6 @@
 # changed the game file meanwhile, which is then left as that copy wrote it.
 # Arguments: the program, the source folder.
 source "$(dirname "$0")/desktop_program.bash"
-game="$BRELVIN_ROOT/c/tarquo/brelvin/aventura/floresta.brl"
 
 # taken HOW WHY EXPECTED: the window taken away with xdotool HOW; the program says WHY and
 # EXPECTED (patterns) on standard error, says goodbye and ends.
@@ -35,26 +34,18 @@ if in_part killed; then
   taken windowkill "the connection to the X display broke" "broke"
 fi
 
-# The game's name changed in the general data form and left unsaved, at the edit menu.
-edit_name() {
-  start
-  type_keys 0.3 e Return d End X Escape s
-  quiet
-}
-
 if in_part edited; then
   scenario="destroyed while a game is edited"
   edit_name
   destroyed "the game being edited was saved in"
-  grep -aq '^NOME DO JOGO=Aventura na florestaX' "$game" || fail "the edit was lost"
+  name_edit_kept
 fi
 
 if in_part other_copy; then
   scenario="destroyed while a game another copy changed is edited"
   edit_name
-  printf 'NOME DO JOGO=Outra cópia\r\n' >> "$game"
-  cp "$game" "$work/other-copy.brl"
+  other_copy_writes
   destroyed "the game being edited was not saved: another copy changed"
-  cmp -s "$game" "$work/other-copy.brl" || fail "the other copy's game file was written over"
+  other_copy_kept
 fi
 echo "ok"

@@ -1,6 +1,9 @@
-// JPEG pictures decoded with libjpeg-turbo into window::Image (0xRRGGBB pixels). Grayscale and
-// CMYK pictures come out as RGB. Damaged data, a cut-off file and pictures beyond the bounds
-// below are refused with the reason; nothing is ever half decoded.
+// Pictures read from files and decoded into window::Image (0xRRGGBB pixels): JPEG pictures
+// (libjpeg-turbo; grayscale and CMYK come out as RGB) and Windows bitmaps. A picture file is
+// read once, within a bound, and decoded from the bytes read: its header and its pixels come
+// from the same file, even when another one takes its name meanwhile. Damaged data, a cut-off
+// file and pictures beyond the bounds below are refused with the reason; nothing is ever half
+// decoded.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +13,7 @@
 
 #include "platform/window.h"
 
-namespace jpeg {
+namespace picture {
 
 // A picture may be at most this many pixels a side,
 inline constexpr int MaxSide = 16384;
@@ -32,11 +35,9 @@ inline constexpr int64_t MaxCoefficientsDecoded = int64_t{1} << 28;
 
 // A picture file may be at most this large: the largest picture allowed is a few tens of
 // megabytes even at the highest quality. Bitmap pictures are held to this bound and to
-// MaxPixels as well.
+// MaxPixels as well. A file larger than that (also one that grows past it while it is read)
+// is refused with the reason, as is one that cannot be read.
 inline constexpr std::size_t MaxFileBytes = std::size_t{64} << 20;
-// Reads a picture file (Windows-form path) whole, within MaxFileBytes; false, with Why, when it
-// is larger (also when it grows past it while it is read) or cannot be read.
-bool ReadPictureFile(std::string_view WindowsPath, std::string& Bytes, std::string& Why);
 
 // The area a picture is stretched over; a picture larger than it is decoded scaled down by
 // 1/2, 1/4 or 1/8, as far as it still covers the area. Width 0: at its own size.
@@ -45,10 +46,16 @@ struct TFitArea {
 };
 
 // Decodes a JPEG picture held in memory. On failure Picture is left empty and Why says why.
-bool Decode(std::string_view Bytes, window::Image& Picture, std::string& Why,
-            TFitArea Fit = {});
-// The same for a file (Windows-form path).
-bool DecodeFile(std::string_view WindowsPath, window::Image& Picture, std::string& Why,
+bool DecodeJpeg(std::string_view Bytes, window::Image& Picture, std::string& Why,
                 TFitArea Fit = {});
+// The same for a file (Windows-form path).
+bool DecodeJpegFile(std::string_view WindowsPath, window::Image& Picture, std::string& Why,
+                    TFitArea Fit = {});
 
-}  // namespace jpeg
+// A Windows bitmap file (Windows-form path) with the 40-byte header, uncompressed, bottom-up,
+// of 1, 4, 8, 16, 24 or 32 bits a pixel, decoded at its own size. Its headers are looked at as
+// soon as they are read: a bitmap of another kind or of more than MaxPixels is refused before
+// the rest of the file is read. On failure Picture is left empty and Why says why.
+bool DecodeBmpFile(std::string_view WindowsPath, window::Image& Picture, std::string& Why);
+
+}  // namespace picture

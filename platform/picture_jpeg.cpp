@@ -1,20 +1,15 @@
-#include "platform/jpeg.h"
-
-#include <sys/stat.h>
+// JPEG pictures of the picture module, decoded with libjpeg-turbo.
+#include "platform/picture.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <new>
-#include <optional>
-#include <utility>
 
 // jpeglib.h needs size_t and FILE declared before it, jerror.h needs jpeglib.h.
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "platform/files.h"
-
-namespace jpeg {
+namespace picture {
 
 namespace {
 
@@ -156,7 +151,7 @@ bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorManager& err, WorkMonitor& w
 
 }  // namespace
 
-bool Decode(std::string_view bytes, window::Image& picture, std::string& why, TFitArea fit) {
+bool DecodeJpeg(std::string_view bytes, window::Image& picture, std::string& why, TFitArea fit) {
   picture = window::Image{};
   jpeg_decompress_struct cinfo{};
   ErrorManager err{};
@@ -179,31 +174,4 @@ bool Decode(std::string_view bytes, window::Image& picture, std::string& why, TF
   return ok;
 }
 
-bool ReadPictureFile(std::string_view windowsPath, std::string& bytes, std::string& why) {
-  // Read, not mapped: a picture that another program shortens while it is decoded (a game
-  // folder may be shared) then only comes out cut short and is refused; a mapping would take
-  // the program down. Only a regular file is opened: a FIFO would block the open.
-  const std::string host = files::HostPath(windowsPath);
-  struct stat st;
-  std::optional<std::string> content;
-  if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    content = files::ReadHostFile(host, MaxFileBytes);
-  if (content) {
-    bytes = std::move(*content);
-    return true;
-  }
-  // Also a file that grew past the bound while it was read.
-  bool large = ::stat(host.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > MaxFileBytes;
-  why = large ? "the file is larger than " + std::to_string(MaxFileBytes >> 20) + " MB"
-              : "cannot be read";
-  return false;
-}
-
-bool DecodeFile(std::string_view windowsPath, window::Image& picture, std::string& why,
-                TFitArea fit) {
-  picture = window::Image{};
-  std::string bytes;
-  return ReadPictureFile(windowsPath, bytes, why) && Decode(bytes, picture, why, fit);
-}
-
-}  // namespace jpeg
+}  // namespace picture
