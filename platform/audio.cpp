@@ -25,15 +25,18 @@ constexpr int kDeviceChannels = 2;
 constexpr int kDeviceFrames = 512;
 
 // Converts PCM of any supported format to the device's stereo 16-bit frames, resampling
-// linearly. The position between input frames carries over from block to block, so that a
-// sound cut into blocks plays as one.
+// linearly. The position between input frames carries over from call to call, so that a
+// sound cut into blocks, or a block converted a piece at a time, plays as one.
 struct Resampler {
   PcmFormat format;
-  double position = 0;  // in input frames, relative to the next block's first frame
-  int16_t last[2] = {0, 0};
+  double position = 0;  // in input frames, relative to the first frame of the next call
+  int16_t last[2] = {0, 0};  // frame -1: the last frame used up before
 
-  void Convert(const uint8_t* data, std::size_t bytes, std::vector<int16_t>& out) {
-    if (format.samplesPerSec == 0 || format.channels == 0) return;
+  // Converts the frames of data into out, at most `most` device frames of them; gives the
+  // bytes used up (all of them once the data is converted), after which the next call goes on.
+  std::size_t Convert(const uint8_t* data, std::size_t bytes, std::vector<int16_t>& out,
+                      std::size_t most = SIZE_MAX) {
+    if (format.samplesPerSec == 0 || format.channels == 0) return bytes;
     std::size_t width = format.bitsPerSample == 16 ? 2 : 1;
     std::size_t frameBytes = width * format.channels;
     std::size_t frames = bytes / frameBytes;
@@ -43,11 +46,16 @@ struct Resampler {
       return static_cast<int16_t>((p[0] - 128) << 8);
     };
     double step = static_cast<double>(format.samplesPerSec) / kDeviceRate;
-    // Frame -1 is the last frame of the previous block.
-    while (frames > 0) {
+    std::size_t used = frames;
+    for (std::size_t made = 0; frames > 0; ++made) {
       double floor = std::floor(position);
       auto base = static_cast<long>(floor);
       if (base + 1 >= static_cast<long>(frames)) break;
+      if (made == most) {
+        // The frames before the one the next output starts from are used up.
+        used = static_cast<std::size_t>(std::max(base, 0L));
+        break;
+      }
       double frac = position - floor;
       for (int c = 0; c < 2; ++c) {
         double a = base < 0 ? last[c] : sample(static_cast<std::size_t>(base), c);
@@ -56,17 +64,24 @@ struct Resampler {
       }
       position += step;
     }
-    if (frames > 0) {
-      for (int c = 0; c < 2; ++c) last[c] = sample(frames - 1, c);
-      position -= static_cast<double>(frames);
+    if (used > 0) {
+      for (int c = 0; c < 2; ++c) last[c] = sample(used - 1, c);
+      position -= static_cast<double>(used);
     }
+    return used == frames ? bytes : used * frameBytes;
   }
 };
 
+// A block is converted a piece of this many device frames at a time as it plays, never
+// whole: a block of a low rate makes hundreds of device frames of each of its own (64 KB at
+// 100 Hz make some 115 MB).
+constexpr std::size_t kPieceFrames = 4096;
+
 struct PendingBlock {
   WaveHeader* header;
-  std::vector<int16_t> samples;
-  std::size_t played = 0;
+  std::size_t converted = 0;     // bytes of the block's data converted so far
+  std::vector<int16_t> samples;  // the piece converted last
+  std::size_t played = 0;        // of the piece's samples
 };
 
 // The mixer's state, guarded by gLock.
@@ -98,15 +113,29 @@ TState gState;
 
 // The device opens on first use. While nothing sounds for a few seconds it closes, since
 // an open device plays silence all the time and so costs processor time at every prompt;
-// the next sound opens it again. A device that cannot be opened leaves the layer in
+// the next sound opens it again. A device that cannot be opened at first leaves the layer in
 // immediate mode. A reset keeps the device, and the one chosen.
 constexpr uint64_t kCloseAfterSilenceMs = 3000;
+// A device that worked and then stops by itself, its sound server gone, is opened again: a
+// try at most this often while none opens.
+constexpr uint64_t kReopenEveryMs = 1000;
 
 // The device's state, guarded by gOpenLock unless said otherwise.
 struct TDevice {
   bool Tried = false;
-  bool Works = false;  // a device was opened and nothing failed since
+  // A device was opened at first: until then, and for good when it could not be, every
+  // block completes at once. Read under gLock, set under both locks.
+  bool Works = false;
   SDL_AudioDeviceID Id = 0;  // 0 while closed
+  // The device open stopped by itself (its sound server went away). SDL goes on calling the
+  // mixer at its pace, into nothing, so that what is queued keeps its time until a new
+  // device opens in its place.
+  bool Lost = false;
+  // No device opens again: sound completes at once until one does. Read under gLock, set
+  // under both locks.
+  bool Unavailable = false;
+  uint64_t ReopenAt = 0;  // the next try to open one again, while none opens
+  bool ReopenFailureSaid = false;  // said once until a device opens again
   std::atomic<bool> Sounded{false};  // the audio thread mixed something since the last look
   uint64_t ActiveAt = 0;  // when the device last had something to play; under gLock
   bool CloserInstalled = false;
@@ -140,15 +169,24 @@ void MixWave(int32_t* mix, std::size_t count) {
   std::size_t i = 0;
   while (i < count && !gState.WaveBlocks.empty()) {
     PendingBlock& b = gState.WaveBlocks.front();
+    if (b.played == b.samples.size()) {
+      if (b.converted < b.header->length) {
+        b.samples.clear();
+        b.played = 0;
+        b.converted += gState.WaveResampler.Convert(b.header->data + b.converted,
+                                                    b.header->length - b.converted, b.samples,
+                                                    kPieceFrames);
+      } else {
+        PostDone(b.header);
+        gState.WaveBlocks.pop_front();
+      }
+      continue;
+    }
     std::size_t n = std::min(count - i, b.samples.size() - b.played);
     for (std::size_t k = 0; k < n; ++k) mix[i + k] += b.samples[b.played + k];
     i += n;
     b.played += n;
     gState.WaveFramesPlayed += n / kDeviceChannels;
-    if (b.played >= b.samples.size()) {
-      PostDone(b.header);
-      gState.WaveBlocks.pop_front();
-    }
   }
 }
 
@@ -187,80 +225,137 @@ void Callback(void*, Uint8* stream, int len) {
 // and closing the device wait for its thread, whose callback takes it.
 std::mutex gOpenLock;
 
-bool OpenDeviceLocked() {
+// A device of our format, paused; 0 when none opens (SDL_GetError says why).
+SDL_AudioDeviceID OpenSdlDevice() {
   SDL_AudioSpec want{}, have{};
   want.freq = kDeviceRate;
   want.format = AUDIO_S16SYS;
   want.channels = kDeviceChannels;
   want.samples = kDeviceFrames;
   want.callback = Callback;
-  gDevice.Id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (gDevice.Id == 0) {
-    diag::Report("audio device", std::string(SDL_GetError()) + "; no sound will be heard");
-    return false;
-  }
-  SDL_PauseAudioDevice(gDevice.Id, 0);
-  return true;
+  return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
 }
 
-// Run by the message pumps: a device silent for long enough closes.
-void CloseWhenSilent() {
-  std::lock_guard open(gOpenLock);
-  if (gDevice.Id == 0) return;
-  uint64_t now = messages::NowMs();
+// The device opened becomes the one that plays; a lost one it replaces closes first, so that
+// the two never mix at once.
+void PlayOnLocked(SDL_AudioDeviceID id) {
+  if (gDevice.Id != 0) SDL_CloseAudioDevice(gDevice.Id);
+  gDevice.Id = id;
+  gDevice.Lost = false;
+  gDevice.ReopenAt = 0;
+  gDevice.ReopenFailureSaid = false;
   {
     std::lock_guard lock(gLock);
-    if (gDevice.Sounded.exchange(false) || SoundingLocked()) gDevice.ActiveAt = now;
-    if (now - gDevice.ActiveAt < kCloseAfterSilenceMs) return;
+    gDevice.Unavailable = false;
+    gDevice.ActiveAt = messages::NowMs();
   }
+  SDL_PauseAudioDevice(id, 0);
+}
+
+void CloseLocked() {
   SDL_CloseAudioDevice(gDevice.Id);
   gDevice.Id = 0;
+  gDevice.Lost = false;
+}
+
+// SDL stops a device whose sound server went away; it never starts again by itself.
+void NoticeLossLocked() {
+  if (gDevice.Id == 0 || gDevice.Lost || SDL_GetAudioDeviceStatus(gDevice.Id) != SDL_AUDIO_STOPPED)
+    return;
+  gDevice.Lost = true;
+  diag::Report("audio device", "lost (its sound server went away); it is opened again for "
+                               "what is still to be heard");
+}
+
+// Opens the device again, after it closed for silence or in place of one lost. While none
+// opens, a lost device paces what is queued; with none open, sound completes at once.
+void ReopenLocked() {
+  uint64_t now = messages::NowMs();
+  if (now >= gDevice.ReopenAt) {
+    if (SDL_AudioDeviceID id = OpenSdlDevice()) {
+      PlayOnLocked(id);
+      return;
+    }
+    gDevice.ReopenAt = now + kReopenEveryMs;
+    if (!std::exchange(gDevice.ReopenFailureSaid, true))
+      diag::Report("audio device", std::string(SDL_GetError()) +
+                                       "; it is tried again while there is sound to be heard");
+  }
+  if (gDevice.Id != 0) return;
+  std::lock_guard lock(gLock);
+  gDevice.Unavailable = true;
+}
+
+// Run by the message pumps: a device silent for long enough closes, a lost one too; one lost
+// is opened again while it has something to play (a gap between two sounds keeps it, as the
+// pace of what comes next).
+void LookAfterDevice() {
+  std::lock_guard open(gOpenLock);
+  if (gDevice.Id == 0) return;
+  NoticeLossLocked();
+  uint64_t now = messages::NowMs();
+  bool sounding = false;
+  uint64_t silentFor = 0;
+  {
+    std::lock_guard lock(gLock);
+    sounding = gDevice.Sounded.exchange(false) || SoundingLocked();
+    if (sounding) gDevice.ActiveAt = now;
+    silentFor = now - gDevice.ActiveAt;
+  }
+  if (gDevice.Lost && sounding) ReopenLocked();
+  else if (silentFor >= kCloseAfterSilenceMs) CloseLocked();
 }
 
 void InstallCloser() {
   if (gDevice.CloserInstalled || !gDevice.Works) return;
   gDevice.CloserInstalled = true;
-  messages::AddIdleTask(CloseWhenSilent);
+  messages::AddIdleTask(LookAfterDevice);
 }
 
 }  // namespace
 
 void CloseForExit() {
   std::lock_guard open(gOpenLock);
-  if (gDevice.Id != 0) SDL_CloseAudioDevice(gDevice.Id);
-  gDevice.Id = 0;
+  if (gDevice.Id != 0) CloseLocked();
   std::lock_guard lock(gLock);
   gDevice.ClosedForExit = true;
 }
 
 namespace {
 
-// Opens the device on first use and again after it closed for silence; a failure leaves
-// the layer in immediate mode. Every sound passes here before it is queued, and counts as
-// activity, so that the device cannot close between this and the queueing.
+// Opens the device on first use and again after it closed for silence or was lost; a
+// failure at first leaves the layer in immediate mode. Every sound passes here before it is
+// queued, and counts as activity, so that the device cannot close between this and the
+// queueing.
 void EnsureDevice() {
   std::lock_guard open(gOpenLock);
   if (gDevice.ClosedForExit) return;
   InstallCloser();
-  if (gDevice.Tried && (!gDevice.Works || gDevice.Id != 0)) {
-    if (gDevice.Id != 0) {
-      std::lock_guard lock(gLock);
-      gDevice.ActiveAt = messages::NowMs();
+  if (!std::exchange(gDevice.Tried, true)) {
+    if (!gDevice.Backend->Start()) return;
+    SDL_AudioDeviceID id = OpenSdlDevice();
+    if (id == 0) {
+      diag::Report("audio device", std::string(SDL_GetError()) + "; no sound will be heard");
+      return;
     }
+    {
+      std::lock_guard lock(gLock);
+      gDevice.Works = true;
+    }
+    PlayOnLocked(id);
+    // The audio thread must stop before the mixer's state is destroyed at exit.
+    if (!std::exchange(gDevice.ExitCloserRegistered, true)) std::atexit(CloseForExit);
+    InstallCloser();
     return;
   }
-  bool first = !gDevice.Tried;
-  gDevice.Tried = true;
-  if (first && !gDevice.Backend->Start()) return;
-  gDevice.Works = OpenDeviceLocked();
   if (!gDevice.Works) return;
-  {
-    std::lock_guard lock(gLock);
-    gDevice.ActiveAt = messages::NowMs();
+  NoticeLossLocked();
+  if (gDevice.Id == 0 || gDevice.Lost) {
+    ReopenLocked();
+    return;
   }
-  // The audio thread must stop before the mixer's state is destroyed at exit.
-  if (!std::exchange(gDevice.ExitCloserRegistered, true)) std::atexit(CloseForExit);
-  InstallCloser();
+  std::lock_guard lock(gLock);
+  gDevice.ActiveAt = messages::NowMs();
 }
 
 bool StartSdlAudio() {
@@ -269,7 +364,7 @@ bool StartSdlAudio() {
   return false;
 }
 
-bool ImmediateLocked() { return gDevice.ClosedForExit || !gDevice.Works; }
+bool ImmediateLocked() { return gDevice.ClosedForExit || !gDevice.Works || gDevice.Unavailable; }
 
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -361,9 +456,7 @@ int WaveOutWrite(WaveHeader& header) {
     PostDone(&header);
     return MMSYSERR_NOERROR;
   }
-  PendingBlock b{&header, {}, 0};
-  gState.WaveResampler.Convert(header.data, header.length, b.samples);
-  gState.WaveBlocks.push_back(std::move(b));
+  gState.WaveBlocks.push_back(PendingBlock{&header, 0, {}, 0});
   return MMSYSERR_NOERROR;
 }
 
@@ -380,6 +473,7 @@ int WaveOutReset() {
   if (!gState.WaveOpen) return MMSYSERR_INVALHANDLE;
   for (auto& b : gState.WaveBlocks) PostDone(b.header);
   gState.WaveBlocks.clear();
+  gState.WaveResampler = Resampler{gState.WaveFormat};  // what comes next starts anew
   return MMSYSERR_NOERROR;
 }
 
@@ -492,10 +586,11 @@ const std::vector<RecordedBlock>& RecordedWritesForTests() { return gState.Recor
 void SetImmediateForTests(bool immediate) {
   UseDevice(immediate ? NoDevice : SdlDevice);
   std::lock_guard open(gOpenLock);
-  if (gDevice.Id != 0) SDL_CloseAudioDevice(gDevice.Id);
-  gDevice.Id = 0;
+  if (gDevice.Id != 0) CloseLocked();
+  gDevice.ReopenAt = 0;
+  gDevice.ReopenFailureSaid = false;
   std::lock_guard lock(gLock);
-  gDevice.Tried = gDevice.Works = false;
+  gDevice.Tried = gDevice.Works = gDevice.Unavailable = false;
 }
 
 void HoldOutput(bool hold) {

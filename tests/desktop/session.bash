@@ -21,6 +21,30 @@ session_skip() {
   exit 77
 }
 
+# sound_server_start FOLDER: a sound server of our own whose default (and only) sink, "nulo",
+# plays into nothing; its monitor is what the sink "played". It keeps its socket, runtime
+# files and log (pulse.log) in FOLDER, exports PULSE_SERVER, PULSE_RUNTIME_PATH and
+# PULSE_STATE_PATH, and sets $sound_server to its process id; false when it did not start
+# within ten seconds. Started again with the same FOLDER, it listens on the same socket.
+sound_server_start() {
+  export PULSE_SERVER="unix:$1/pulse.socket"
+  export PULSE_RUNTIME_PATH="$1/pulse" PULSE_STATE_PATH="$1/pulse"
+  mkdir -m 700 -p "$PULSE_RUNTIME_PATH"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=no \
+    --log-target=file:"$1/pulse.log" \
+    -L "module-null-sink sink_name=nulo rate=48000 channels=2" \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$1/pulse.socket" \
+    >/dev/null 2>&1 &
+  sound_server=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  pactl info >/dev/null 2>&1 || return 1
+  pactl set-default-sink nulo >/dev/null
+}
+
 session_start() {
   local tool
   for tool in Xvfb openbox pulseaudio pactl parec xdotool; do
@@ -47,23 +71,10 @@ session_start() {
   openbox >"$SESSION/openbox.log" 2>&1 &
   session_pids+=($!)
 
-  # A sound server of our own whose default (and only) sink plays into nothing; its monitor
-  # is what the sink "played".
-  export PULSE_SERVER="unix:$SESSION/pulse.socket"
-  export PULSE_RUNTIME_PATH="$SESSION/pulse" PULSE_STATE_PATH="$SESSION/pulse"
-  mkdir -m 700 -p "$PULSE_RUNTIME_PATH"
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=no \
-    --log-target=file:"$SESSION/pulse.log" \
-    -L "module-null-sink sink_name=nulo rate=48000 channels=2" \
-    -L "module-native-protocol-unix auth-anonymous=1 socket=$SESSION/pulse.socket" \
-    >/dev/null 2>&1 &
-  session_pids+=($!)
-  for ((i = 0; i < 100; i++)); do
-    pactl info >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  pactl info >/dev/null 2>&1 || { cat "$SESSION/pulse.log"; session_skip "PulseAudio did not start"; }
-  pactl set-default-sink nulo >/dev/null
+  local up=0
+  sound_server_start "$SESSION" && up=1
+  session_pids+=("$sound_server")
+  ((up)) || { cat "$SESSION/pulse.log"; session_skip "PulseAudio did not start"; }
   # A window mapped while openbox is still starting may never be shown: wait until it frames
   # new windows.
   "$1" || session_skip "openbox did not start"

@@ -8,6 +8,7 @@
 using namespace std::string_literals;
 
 #include "platform/messages.h"
+#include "support/allocations/allocations.h"
 #include "support/reset_platform.h"
 
 namespace {
@@ -139,6 +140,35 @@ TEST_P(AudioDeviceTest, ClosesAfterSilenceAndOpensAgainForTheNextSound) {
   EXPECT_FALSE(audio::DeviceOpen());
   messages::SetVirtualClockForTests(false);
   play(1);
+  EXPECT_EQ(audio::WaveOutClose(), audio::MMSYSERR_NOERROR);
+}
+
+// A block is converted to the device's rate a piece at a time as it plays: four blocks of
+// 64 KB at 100 Hz, queued as the wave player queues them, made some 460 MB of device samples
+// at once. The pieces make the whole block: 20 frames at 100 Hz play for 19 frames' time,
+// 441 device frames each.
+TEST_P(AudioDeviceTest, BlocksOfALowRateAreConvertedAsTheyPlay) {
+  ASSERT_EQ(audio::WaveOutOpen({100, 8, 1}), audio::MMSYSERR_NOERROR);
+  std::vector<uint8_t> data(65534, 200);
+  audio::WaveHeader h[5];
+  auto write = [&](int i, std::size_t bytes) {
+    h[i].data = data.data();
+    h[i].length = static_cast<uint32_t>(bytes);
+    h[i].user = static_cast<uintptr_t>(i + 1);
+    audio::WaveOutPrepareHeader(h[i]);
+    ASSERT_EQ(audio::WaveOutWrite(h[i]), audio::MMSYSERR_NOERROR);
+  };
+  write(0, 20);
+  PumpUntil(1);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(audio::WaveOutFramesPlayed()), 19 * 441, 2);
+  testsupport::TAllocations memory;
+  for (int i = 1; i < 5; ++i) write(i, data.size());
+  messages::PauseMs(100);
+  EXPECT_LT(memory.Peak(), 1 << 20);
+  audio::WaveOutReset();
+  PumpUntil(5);
+  EXPECT_EQ(done.size(), 5u);
   EXPECT_EQ(audio::WaveOutClose(), audio::MMSYSERR_NOERROR);
 }
 
