@@ -325,13 +325,10 @@ for voice in espeak-ng built-in recorded; do
     built-in) set_ini TIPOSAPI 3 ;;
     recorded) set_ini SAPI NAO ;;
   esac
-  for key in QEDESIST QEOPPRIN QEOPSET QEOPCAO; do
-    python3 -c '
-import sys, wave
-with wave.open(sys.argv[1], "wb") as w:
-    w.setnchannels(1); w.setsampwidth(1); w.setframerate(11025); w.writeframes(bytes([128]) * 1000)' \
-      "$BRELVIN_ROOT/c/tarquo/som/brelvin/$key.wav"
-  done
+  messages="$BRELVIN_ROOT/c/tarquo/som/brelvin"
+  python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import soundmonitor
+soundmonitor.silent_waves(*sys.argv[2:])' "$source/tests/desktop" \
+    "$messages/QEDESIST.wav" "$messages/QEOPPRIN.wav" "$messages/QEOPSET.wav" "$messages/QEOPCAO.wav"
   game 'seja A ""' 'repete B 3000' 'concatena A "palavra "' 'fim repete' 'fala A'
   start
   type_keys "$gap" e Return d End X Escape s
