@@ -308,7 +308,9 @@ done
 # the message folder, so that the sound heard after the key is the text's alone. A text of 3000
 # words with no punctuation: the recorded voice makes it into seconds of sound at a time.
 stop_rows=("fala A|ctrl+Pause" "fala A|Return" "escreve A|ctrl+Pause" "escreve A|Return")
-# sound_end_ms OFFSET: how long after OFFSET bytes of played sound the last sound ended.
+# sound_end_ms OFFSET: how long after OFFSET bytes of played sound the last sound ended. Taken
+# once quiet: the device, sounding up to the key, has been silent for a second, not for the
+# three after which it closes and its file would begin anew.
 sound_end_ms() {
   python3 -c '
 import sys
