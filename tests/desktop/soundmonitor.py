@@ -13,6 +13,7 @@ import struct
 import subprocess
 import threading
 import time
+import wave
 
 RATE = 48000
 LOUD = 2000           # a sample above this is sound
@@ -84,6 +85,11 @@ class SoundMonitor:
             time.sleep(0.05)
         return False
 
+    def last_sound(self):
+        """When the last loud sample sounded (the monotonic clock), or -1 before any."""
+        with self._lock:
+            return self._last["any"]
+
     def close(self):
         self._proc.kill()
         self._proc.wait()
@@ -100,3 +106,14 @@ def marker_wave(path, ms=200, rate=48000):
         "<IHHIIHH", 16, 1, 2, rate, rate * 4, 4, 16) + b"data" + struct.pack("<I", len(data))
     with open(path, "wb") as f:
         f.write(header + bytes(data))
+
+
+def silent_waves(*paths):
+    """WAV files of a tenth of a second of silence, 8-bit 11025 Hz mono as recorded messages
+    are: a message recorded so says nothing."""
+    for path in paths:
+        with wave.open(path, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(1)
+            w.setframerate(11025)
+            w.writeframes(bytes([128]) * 1102)

@@ -11,8 +11,8 @@
 # Each run is bounded: a program that takes neither is killed after a minute.
 # Arguments: the program, the source folder, the window-closing helper. It runs in parts side
 # by side (in_part): forms, passes, section, edited_program, edited_section, connection,
-# given_up, pause, keyread, media, send, console, speech_espeak_ng, speech_built_in and
-# speech_recorded.
+# given_up, pause, keyread, media, send, console, speech_espeak_ng, speech_built_in,
+# speech_recorded, stop_espeak_ng, stop_built_in and stop_recorded.
 source "$(dirname "$0")/desktop_program.bash"
 gap=0.3
 
@@ -312,5 +312,72 @@ for voice in espeak-ng built-in recorded; do
   type_keys "$gap" Escape s Escape
   wait_end 60
   [ "$status" -eq 0 ] || fail "status $status after the editor and the main prompt were left"
+done
+# Every voice falls silent at once when a key or Ctrl+Break cuts a long text short, in FALA and
+# in ESCREVE alike: a row each of what the edited game's program does and what stops it. The
+# prompts that follow (the break's "Desistiu", the edit menu's screen) are recorded silences in
+# the message folder, so that the sound heard after the key is the text's alone. A text of 3000
+# words with no punctuation: the recorded voice makes it into seconds of sound at a time.
+stop_rows=("fala A|ctrl+Pause" "fala A|Return" "escreve A|ctrl+Pause" "escreve A|Return")
+# sound_end_ms OFFSET: how long after OFFSET bytes of played sound the last sound ended. Taken
+# once quiet: the device, sounding up to the key, has been silent for a second, not for the
+# three after which it closes and its file would begin anew.
+sound_end_ms() {
+  python3 -c '
+import sys
+with open(sys.argv[1], "rb") as f:
+    f.seek(int(sys.argv[2]))
+    data = f.read()
+frames = memoryview(data)[:len(data) // 4 * 4].cast("h")
+loud = [i for i in range(0, len(frames), 2) if max(abs(frames[i]), abs(frames[i + 1])) > 300]
+print(loud[-1] * 1000 // (2 * 44100) if loud else 0)' "$SDL_DISKAUDIOFILE" "$1"
+}
+for voice in espeak-ng built-in recorded; do
+  in_part "stop_${voice//-/_}" || continue
+  case "$voice" in
+    built-in) set_ini TIPOSAPI 3 ;;
+    recorded) set_ini SAPI NAO ;;
+  esac
+  messages="$BRELVIN_ROOT/c/tarquo/som/brelvin"
+  python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import soundmonitor
+soundmonitor.silent_waves(*sys.argv[2:])' "$source/tests/desktop" \
+    "$messages/QEDESIST.wav" "$messages/QEOPPRIN.wav" "$messages/QEOPSET.wav" "$messages/QEOPCAO.wav"
+  game 'seja A ""' 'repete B 3000' 'concatena A "palavra "' 'fim repete' 'fala A'
+  start
+  type_keys "$gap" e Return d End X Escape s
+  quiet
+  # stopped_after COMMAND KEY PLAY-KEY...: the game's program says or writes the text with
+  # COMMAND, then reads two keys silently; played with PLAY-KEY..., KEY stops the text two
+  # seconds into it, and its sound ends at once (a second leaves a loaded machine room).
+  stopped_after() {
+    local command="$1" key="$2" tries at ms
+    shift 2
+    printf '%s\n' 'seja A ""' 'repete B 3000' 'concatena A "palavra "' 'fim repete' \
+      "$command" 'le mudo B &' 'le mudo B &' | crlf > "$games/aaa/aaa.pro"
+    type_keys "$gap" "$@"
+    for ((tries = 0; tries < 60; tries++)); do sounding 2 && break; done
+    [ "$tries" -lt 60 ] || fail "the text was not spoken"
+    at=$(audio_size)
+    xdotool key "$key"
+    quiet
+    ms=$(sound_end_ms "$at")
+    echo "$scenario: silent $ms ms after the key"
+    [ "$ms" -lt 1000 ] || fail "the text went on for $ms ms after the key"
+  }
+  for row in "${stop_rows[@]}"; do
+    IFS='|' read -r command key <<< "$row"
+    scenario="the edited game's $command of 3000 words, $voice voice, $key"
+    stopped_after "$command" "$key" x
+    # Back at the edit menu: the break ends the key read the program then waits in.
+    [ "$key" = ctrl+Pause ] || { xdotool key ctrl+Pause; quiet; }
+  done
+  # A player's key, in the game played from the main prompt; there Ctrl+Break ends the program.
+  type_keys "$gap" Escape s
+  quiet
+  scenario="the played game's fala A of 3000 words, $voice voice, Return"
+  stopped_after "fala A" Return "${play[@]}"
+  xdotool key ctrl+Pause
+  wait_end 60
+  [ "$status" -eq 255 ] || fail "status $status after Ctrl+Break in the played game"
 done
 echo "ok"

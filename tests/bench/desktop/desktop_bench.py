@@ -8,6 +8,9 @@ figures of the program beside those of a second build of it (--vs) when one is g
   first    Enter on the title card of a game chosen afresh from the main prompt -> first sample
            of its first place's sound, a place that also speaks its text; trials some seconds
            apart, so that the sound device has closed for the silence, as a player pauses
+  stop     a key or Ctrl+Break while the edited game's program says (FALA) or writes (ESCREVE) a
+           text of 3000 words -> the last sample of the text at the null sink, with each voice
+           (espeak-ng, the recorded voice, the built-in voice: the settings' engine switched)
   idle     processor time per second while the program waits at the main prompt
   startup  start of the program -> its window mapped, -> the title drawn in it, and -> the
            first sample of the title's speech
@@ -153,6 +156,70 @@ def first(args, monitor):
         report("first", program, brelvin, paplay)
 
 
+INI = os.path.join(os.environ.get("BRELVIN_ROOT", ""), "c", "windows", "HALVUM.INI")
+VOICES = {"espeak-ng": {}, "recorded": {"SAPI": "NAO"}, "built-in": {"TIPOSAPI": "3"}}
+STOP_ROWS = [("fala A", "ctrl+Pause"), ("fala A", "Return"),
+             ("escreve A", "ctrl+Pause"), ("escreve A", "Return")]
+# The game's program: a text of 3000 words, the command, then two silent key reads.
+STOP_PROGRAM = ['seja A ""', "repete B 3000", 'concatena A "palavra "', "fim repete", None,
+                "le mudo B &", "le mudo B &"]
+
+
+def set_voice(settings, original):
+    """The settings file as installed, with the voice's keys set."""
+    lines = []
+    for line in original.split(b"\r\n"):
+        name = line.split(b"=", 1)[0].decode("latin-1")
+        lines.append(("%s=%s" % (name, settings[name])).encode() if name in settings else line)
+    with open(INI, "wb") as f:
+        f.write(b"\r\n".join(lines))
+
+
+def stop_trial(monitor, program_file, command, stop_key):
+    """From the edit menu: plays the game, stops its text after two seconds of it; the seconds
+    from the key to the text's last sample, then back at the edit menu."""
+    with open(program_file, "wb") as f:
+        f.write("\r\n".join(command if line is None else line for line in STOP_PROGRAM).encode())
+    t = time.monotonic()
+    key("x")
+    monitor.first_after(t, "any", 30)
+    time.sleep(2)
+    t = time.monotonic()
+    key(stop_key)
+    calm(monitor, 1.0)
+    end = max(0.0, monitor.last_sound() - t)
+    if stop_key != "ctrl+Pause":
+        key("ctrl+Pause")  # ends the program's second key read
+        calm(monitor, 1.0)
+    return end
+
+
+def stopping(args, monitor):
+    """Per program and voice: the rows of what the program does and what stops it, a trial of
+    each in turn."""
+    with open(INI, "rb") as f:
+        original = f.read()
+    program_file = os.path.join(os.environ["BRELVIN_ROOT"], "c", "jogos", "marcas", "marcas.pro")
+    for program in args.programs:
+        for voice, settings in VOICES.items():
+            set_voice(settings, original)
+            proc = start(program)
+            spoken(monitor, time.monotonic() - 1)  # the title
+            for k in ["e", "Return", "d", "End", "X", "Escape", "s"]:  # edit it, with a change
+                key(k)
+                time.sleep(0.3)
+                calm(monitor, 1.0)
+            ends = {row: [] for row in STOP_ROWS}
+            for _ in range(args.runs):
+                for row in STOP_ROWS:
+                    ends[row].append(stop_trial(monitor, program_file, *row))
+            stop(proc)
+            for (command, stop_key), got in ends.items():
+                print("stop   %-28s %-9s %-10s %-10s %s" % (program, voice, command, stop_key, ms(got)))
+                sys.stdout.flush()
+    set_voice({}, original)
+
+
 def cpu_seconds(pid):
     """Time on a processor of every thread of the process, in nanoseconds' precision."""
     total = 0
@@ -238,7 +305,7 @@ def run(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["media", "first", "idle", "startup", "greeting", "run"])
+    parser.add_argument("what", choices=["media", "first", "stop", "idle", "startup", "greeting", "run"])
     parser.add_argument("programs", nargs="+")
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--seconds", type=float, default=20)
@@ -258,6 +325,8 @@ def main():
             media(args, monitor)
         elif args.what == "first":
             first(args, monitor)
+        elif args.what == "stop":
+            stopping(args, monitor)
         elif args.what == "idle":
             idle(args, monitor)
         elif args.what == "greeting":

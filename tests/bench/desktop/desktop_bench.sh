@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Times the program on a desktop of its own (Xvfb, openbox, a PulseAudio null sink), run by
 # hand from the source folder:
-#   tests/bench/desktop/desktop_bench.sh media|first|idle|startup|greeting|run [--busy] [--runs N] PROGRAM...
+#   tests/bench/desktop/desktop_bench.sh media|first|stop|idle|startup|greeting|run [--busy] [--runs N] PROGRAM...
 # Each PROGRAM (build/brelvin, and a baseline build of it) is measured in the same run, and
 # the media latency beside paplay of the same file. The drive tree is the installed one, with
 # a games root holding only the benchmark's game: places without pictures or effects, each
 # with a place sound that is loud from its first sample; for "first", one place that speaks
-# its text and ends the game, else 60 places without text.
+# its text and ends the game, for "stop" one place and a program that speaks a long text, else
+# 60 places without text.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source="$(cd "$here/../../.." && pwd)"
@@ -23,7 +24,12 @@ sed -i 's/^DIRJOGOS=.*/DIRJOGOS=c:\\jogos\r/' "$ini"
 game="$BRELVIN_ROOT/c/jogos/marcas"
 mkdir -p "$game"
 {
-  if [ "${1:-}" = first ]; then
+  if [ "${1:-}" = stop ]; then
+    # One place; the game's program says or writes a text of 3000 words and then reads two keys
+    # silently, the first a key that stops the text.
+    printf '[DADOS GERAIS]\nNOME DO JOGO=Marcas\nSCRIPT=marcas.pro\n\n[MODELO]\nLUGARES=1\n'
+    printf '\n[LUGAR 1]\nNOME=L1\nNÚMERO DE SLIDES=1\n\n[SLIDE 1 1]\n0=capa\n'
+  elif [ "${1:-}" = first ]; then
     printf '[DADOS GERAIS]\nNOME DO JOGO=Marcas\n\n[MODELO]\nFUNDO=\nFONTE DO TEXTO=Arial,24,NÃO\nLUGARES=1\n'
     printf '\n[LUGAR 1]\nNOME=L1\nRESPOSTA ESPERADA=\nLUGAR OK=\nLUGAR ERRO=\nPONTUAÇÃO=0\n'
     printf 'TERMINADOR=SIM\nNÚMERO DE SLIDES=1\nMÍDIA=marca.wav\nCOR DO FUNDO=Azul\nCOR DA LETRA=\nFUNDO=\n'
@@ -40,5 +46,13 @@ mkdir -p "$game"
   fi
 } | iconv -f UTF-8 -t WINDOWS-1252 | sed 's/$/\r/' > "$game/marcas.brl"
 python3 -c "import sys; sys.path.insert(0, '$source/tests/desktop'); import soundmonitor; soundmonitor.marker_wave('$game/marca.wav')"
+if [ "${1:-}" = stop ]; then
+  # What is said after the text is cut short (the break's "Desistiu", the edit menu's screen) is
+  # recorded silence: the sound after the key is the text's alone.
+  messages="$BRELVIN_ROOT/c/tarquo/som/brelvin"
+  python3 -c "import sys; sys.path.insert(0, '$source/tests/desktop'); import soundmonitor
+soundmonitor.silent_waves(*sys.argv[1:])" \
+    "$messages/QEDESIST.wav" "$messages/QEOPPRIN.wav" "$messages/QEOPSET.wav" "$messages/QEOPCAO.wav"
+fi
 
 python3 "$here/desktop_bench.py" "$@"
