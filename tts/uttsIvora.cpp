@@ -200,6 +200,7 @@ bool NextLines(TPhrases& p, std::vector<std::string>& lines) {
     from = 1;
   }
   std::size_t to = words.size();
+  const bool cutAtWord = uttsProsodia::EndsAtWord(words);
   if (!final) words.push_back(p.next.front());
   std::vector<std::string> patterned =
       uttsProsodia::AssignPitchPatterns(words, true, from, to, p.lastPattern);
@@ -207,8 +208,9 @@ bool NextLines(TPhrases& p, std::vector<std::string>& lines) {
   p.lastPattern = patterned.back();
   std::vector<std::string> phones = uttsPortug::WordsToPhones(patterned);
   // The text's closing pause only after its last phrase. A phrase (or a piece) ends with a
-  // pause of its own, so no filler and no change of a word's last phone reaches across.
-  if (!final) phones.pop_back();
+  // pause of its own, so no filler and no change of a word's last phone reaches across; a
+  // piece cut at a word keeps the closing pause as its own, a breath in a long run of words.
+  if (!final && !cutAtWord) phones.pop_back();
   lines = uttsProsodia::MakeMbrolaLines(phones, S.durationFactor, S.pitchFactor);
   return true;
 }

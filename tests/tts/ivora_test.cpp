@@ -404,30 +404,35 @@ TEST_F(Ivora, TheAdapterFindsItsFilesFromTheSettings) {
 }
 
 // What stops the player between phrases (a key, or Ctrl+Break asking the running script to
-// stop) leaves the rest of the text unmade; the key stays for its reader.
+// stop) leaves the rest of the text unmade; the key stays for its reader. A phrase with no
+// mark at all is made in pieces, and stops as soon.
 TEST_F(Ivora, AStoppedTextIsNotMadeOnPastItsPhrase) {
   ASSERT_TRUE(Init());
   enum class Stop { None, Key, Break };
   KrCrt::BreakEnabled = false;  // as while a game is edited: the break asks the script to stop
-  for (const Stop stop : {Stop::None, Stop::Key, Stop::Break}) {
-    fake_->calls.clear();
-    if (stop == Stop::Key) KrCrt::PushKey('q');
-    const bool cutsShort = KrCrt::SetBreakCutsShort(true);
-    if (stop == Stop::Break) KrCrt::OnConsoleKeyDown(keys::VK_CANCEL, messages::ModCtrl, 0);
-    uttsIvora::TtsSpeak("Sol. Lua. Mar.");
-    KrCrt::SetBreakCutsShort(cutsShort);
-    KrCrt::ClearBreakRequest();
-    const std::vector<std::string> writes = Writes();
-    auto made = [&](const char* word) {
-      return std::find(writes.begin(), writes.end(), std::string(";") + word + "\r\n") !=
-             writes.end();
-    };
-    const int row = static_cast<int>(stop);
-    EXPECT_TRUE(made("Sol")) << row;
-    EXPECT_EQ(made("Lua"), stop == Stop::None) << row;
-    EXPECT_EQ(made("Mar"), stop == Stop::None) << row;
-    if (stop == Stop::Key) {
-      EXPECT_EQ(KrCrt::ReadKeyChar(), 'q');
+  std::string run = "Sol";
+  for (int i = 0; i < 200; ++i) run += " e sol";
+  for (const std::string& text : {std::string("Sol. Lua. Mar."), run + " e Lua e Mar"}) {
+    for (const Stop stop : {Stop::None, Stop::Key, Stop::Break}) {
+      fake_->calls.clear();
+      if (stop == Stop::Key) KrCrt::PushKey('q');
+      const bool cutsShort = KrCrt::SetBreakCutsShort(true);
+      if (stop == Stop::Break) KrCrt::OnConsoleKeyDown(keys::VK_CANCEL, messages::ModCtrl, 0);
+      uttsIvora::TtsSpeak(text);
+      KrCrt::SetBreakCutsShort(cutsShort);
+      KrCrt::ClearBreakRequest();
+      const std::vector<std::string> writes = Writes();
+      auto made = [&](const char* word) {
+        return std::find(writes.begin(), writes.end(), std::string(";") + word + "\r\n") !=
+               writes.end();
+      };
+      const std::string row = text.substr(0, 14) + " / stop " + std::to_string(int(stop));
+      EXPECT_TRUE(made("Sol")) << row;
+      EXPECT_EQ(made("Lua"), stop == Stop::None) << row;
+      EXPECT_EQ(made("Mar"), stop == Stop::None) << row;
+      if (stop == Stop::Key) {
+        EXPECT_EQ(KrCrt::ReadKeyChar(), 'q');
+      }
     }
   }
 }
