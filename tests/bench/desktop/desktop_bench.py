@@ -299,7 +299,8 @@ def run(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["media", "first", "idle", "startup", "greeting", "answer", "run"])
+    parser.add_argument("what", choices=["media", "first", "idle", "startup", "greeting", "answer",
+                                         "run"])
     parser.add_argument("programs", nargs="+")
     parser.add_argument("--runs", type=int, help="trials (20), walks for answer (1)")
     parser.add_argument("--seconds", type=float, default=20)

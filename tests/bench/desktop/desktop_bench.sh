@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the program on a desktop of its own (Xvfb, openbox, a PulseAudio null sink), run by
 # hand from the source folder:
-#   tests/bench/desktop/desktop_bench.sh media|first|idle|startup|greeting|answer|run [--busy] [--runs N] PROGRAM...
+#   tests/bench/desktop/desktop_bench.sh media|first|idle|startup|greeting|answer|run [--busy]
+#       [--runs N] PROGRAM...
 # Each PROGRAM (build/brelvin, and a baseline build of it) is measured in the same run, and
 # the media latency beside paplay of the same file. The drive tree is the installed one, with
 # a games root holding only the benchmark's game: places without pictures or effects, each
@@ -55,7 +56,8 @@ if [ "${1:-}" = answer ]; then
   # More folders for the chooser; the games as they were, for each walk to start from.
   for other in animais cores frutas; do
     mkdir -p "$game/../$other"
-    sed "s/^NOME DO JOGO=Marcas/NOME DO JOGO=$other/" "$game/marcas.brl" > "$game/../$other/$other.brl"
+    sed "s/^NOME DO JOGO=Marcas/NOME DO JOGO=$other/" "$game/marcas.brl" \
+      > "$game/../$other/$other.brl"
   done
   cp -a "$BRELVIN_ROOT/c/jogos" "$SESSION/jogos"
 fi
