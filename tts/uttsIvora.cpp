@@ -39,6 +39,8 @@ struct TState {
   std::array<int16_t, kReadSamples> readBuffer{};
   std::array<uint8_t, kWaveHeaderSize + kReadBytes> playImage{};
   int heldBytes = 0;  // samples gathered in playImage behind its header
+  int playBytes = 0;  // what the next image is gathered to
+  bool opening = false;  // the utterance has given only silence so far
 };
 TState S;
 
@@ -132,18 +134,29 @@ void PlayHeld() {
   krwav::PlayWaveImage(std::string_view(reinterpret_cast<const char*>(S.playImage.data()),
                                         std::size_t(kWaveHeaderSize + S.heldBytes)));
   S.heldBytes = 0;
+  S.playBytes = std::min(2 * S.playBytes, kPlayBlockBytes);
 }
 
-// Samples go into the file at once, or are gathered into half-second images for the player.
+// Samples go into the file at once, or are gathered into images for the player, each given
+// before it would reach its size. The silence an utterance opens with is not played: its
+// sound starts with its first word.
 void Deliver(int bytes, bool& result) {
   if (S.outputToFile) {
     if (!WriteOutput(S.readBuffer.data(), std::size_t(bytes))) result = false;
     return;
   }
-  if (S.heldBytes + bytes >= kPlayBlockBytes && S.heldBytes > 0) PlayHeld();
-  std::memcpy(S.playImage.data() + kWaveHeaderSize + S.heldBytes, S.readBuffer.data(),
-              std::size_t(bytes));
+  const int16_t* from = S.readBuffer.data();
+  if (S.opening) {
+    const int16_t* sound =
+        std::find_if(from, from + bytes / 2, [](int16_t sample) { return sample != 0; });
+    bytes -= int(sound - from) * 2;
+    from = sound;
+    S.opening = bytes == 0;
+  }
+  if (S.heldBytes + bytes >= S.playBytes && S.heldBytes > 0) PlayHeld();
+  std::memcpy(S.playImage.data() + kWaveHeaderSize + S.heldBytes, from, std::size_t(bytes));
   S.heldBytes += bytes;
+  if (S.heldBytes >= S.playBytes) PlayHeld();
 }
 
 // Between phrases: what the player stops for (a key, or Ctrl+Break asking the running script
@@ -200,6 +213,7 @@ bool NextLines(TPhrases& p, std::vector<std::string>& lines) {
     from = 1;
   }
   std::size_t to = words.size();
+  const bool cutAtWord = uttsProsodia::EndsAtWord(words);
   if (!final) words.push_back(p.next.front());
   std::vector<std::string> patterned =
       uttsProsodia::AssignPitchPatterns(words, true, from, to, p.lastPattern);
@@ -207,8 +221,9 @@ bool NextLines(TPhrases& p, std::vector<std::string>& lines) {
   p.lastPattern = patterned.back();
   std::vector<std::string> phones = uttsPortug::WordsToPhones(patterned);
   // The text's closing pause only after its last phrase. A phrase (or a piece) ends with a
-  // pause of its own, so no filler and no change of a word's last phone reaches across.
-  if (!final) phones.pop_back();
+  // pause of its own, so no filler and no change of a word's last phone reaches across; a
+  // piece cut at a word keeps the closing pause as its own, a breath in a long run of words.
+  if (!final && !cutAtWord) phones.pop_back();
   lines = uttsProsodia::MakeMbrolaLines(phones, S.durationFactor, S.pitchFactor);
   return true;
 }
@@ -283,6 +298,8 @@ bool TtsSpeak(std::string_view text) {
   krwav::WaveFastPlayback = krwav::WaveCutSpeech = false;
   mbrola::reset_MBR();
   S.heldBytes = 0;
+  S.playBytes = kFirstPlayBytes;
+  S.opening = true;
   TPhrases phrases;
   phrases.text = normalised;
   std::vector<std::string> lines;

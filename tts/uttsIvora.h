@@ -12,8 +12,12 @@ inline constexpr int kSampleRate = 16000;
 inline constexpr int kWaveHeaderSize = 44;
 // One read from the synthesizer: at most this many samples.
 inline constexpr int kReadSamples = 16000;
-// Samples gathered for the wave player go out once they reach half a second.
+// Samples gathered for the wave player go out once they reach half a second; the first of
+// an utterance as soon as they reach a twentieth, and each next one twice as long as the one
+// before, so that the first words are heard as soon as they are made and the player still
+// holds enough not to run dry.
 inline constexpr int kPlayBlockBytes = 16000;
+inline constexpr int kFirstPlayBytes = 1600;
 // The smallest image handed to the wave player; shorter ones are padded with silence.
 inline constexpr int kMinPlayBytes = 256;
 

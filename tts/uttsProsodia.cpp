@@ -279,16 +279,28 @@ bool OpensWithQuestionWord(const std::vector<std::string>& items, std::size_t fi
   return word && std::string_view(*word).substr(1, 2) == kQuestionWordKey;
 }
 
+// The words of items [first, end) up to the first stressed one join the opening words of a
+// phrase or clause handed out in pieces, unless those hold a stressed word already.
+void KeepOpening(std::vector<std::string>& opening, const std::vector<std::string>& items,
+                 std::size_t first) {
+  if (FirstStressed(opening, 0)) return;
+  const std::string* stressed = FirstStressed(items, first);
+  std::size_t upTo = stressed ? std::size_t(stressed - items.data()) + 1 : items.size();
+  opening.insert(opening.end(), items.begin() + std::ptrdiff_t(first),
+                 items.begin() + std::ptrdiff_t(upTo));
+}
+
 }  // namespace
 
 std::vector<std::string> NextKeyedPhrase(std::string_view text, TPhraseReader& reader) {
   std::vector<std::string> items;
   std::size_t clause = 0;  // the first item of the phrase's last clause
   bool punctuation = false;
-  // The phrase opens with the words it began with in an earlier piece, if any.
-  auto phraseOpensWithQuestionWord = [&] {
-    if (FirstStressed(reader.opening, 0)) return OpensWithQuestionWord(reader.opening, 0);
-    return OpensWithQuestionWord(items, 0);
+  // The phrase, and its clause cut at a word, open with the words they began with in an
+  // earlier piece, if any.
+  auto opensWithQuestionWord = [&](const std::vector<std::string>& opening, std::size_t first) {
+    if (first == 0 && FirstStressed(opening, 0)) return OpensWithQuestionWord(opening, 0);
+    return OpensWithQuestionWord(items, first);
   };
   for (std::string token = NextProsodyToken(text, reader.pos, punctuation); !token.empty();
        token = NextProsodyToken(text, reader.pos, punctuation)) {
@@ -297,7 +309,8 @@ std::vector<std::string> NextKeyedPhrase(std::string_view text, TPhraseReader& r
       key = token;
       token = token.substr(0, 1);
       // A question opened by a question word falls at its end, where a yes/no question rises.
-      if (token == "?" && (phraseOpensWithQuestionWord() || OpensWithQuestionWord(items, clause)))
+      if (token == "?" && (opensWithQuestionWord(reader.opening, 0) ||
+                           opensWithQuestionWord(reader.clauseOpening, clause)))
         key = kWhQuestionKey;
     } else {
       key = LookupProsodyKeyword(token);
@@ -308,19 +321,25 @@ std::vector<std::string> NextKeyedPhrase(std::string_view text, TPhraseReader& r
     if (token[0] == '!' || token[0] == '.' || token[0] == '?') {
       items.push_back("[--]");
       reader.opening.clear();
+      reader.clauseOpening.clear();
       break;
     }
-    // A long phrase goes out in pieces after its commas; its opening words stay known.
-    if (token[0] == ',' && items.size() >= kPieceWords) {
-      if (!FirstStressed(reader.opening, 0)) {
-        const std::string* stressed = FirstStressed(items, 0);
-        std::size_t upTo = stressed ? std::size_t(stressed - items.data()) + 1 : items.size();
-        reader.opening.insert(reader.opening.end(), items.begin(), items.begin() + upTo);
-      }
+    // A long phrase goes out in pieces after its commas, or after a word where no comma
+    // comes; its opening words, and those of a clause cut, stay known.
+    const bool atComma = token[0] == ',' && items.size() >= kPieceWords;
+    if (atComma || (!punctuation && items.size() >= kLongestPiece)) {
+      KeepOpening(reader.opening, items, 0);
+      if (atComma || clause > 0) reader.clauseOpening.clear();
+      if (!atComma) KeepOpening(reader.clauseOpening, items, clause);
       break;
     }
   }
   return items;
+}
+
+bool EndsAtWord(const std::vector<std::string>& piece) {
+  return !piece.empty() && piece.back().size() > 4 &&
+         uttsPreproc::IsLetter(static_cast<unsigned char>(piece.back()[4]));
 }
 
 std::vector<std::string> SplitIntoKeyedWords(std::string_view text) {

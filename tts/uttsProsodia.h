@@ -25,17 +25,22 @@ int ProsodyBaseHertz();
 // "[" + key + "]" + token per word or punctuation mark, "[--]" at phrase ends.
 std::vector<std::string> SplitIntoKeyedWords(std::string_view text);
 // Where a reading of the keyed words a phrase at a time stands: the next byte of the text, and
-// the opening words (up to the first stressed one) of a phrase handed out in pieces.
+// the opening words (up to the first stressed one) of a phrase handed out in pieces and of its
+// clause that a piece cut at a word.
 struct TPhraseReader {
   std::size_t pos = 0;
-  std::vector<std::string> opening;
+  std::vector<std::string> opening, clauseOpening;
 };
 // A phrase ends at "!", "." or "?"; one of more words than this goes out in pieces, each
-// ending after a comma.
+// ending after a comma, or, where a piece reaches twice this with no comma since, after a
+// word: no piece is longer, whatever the text.
 inline constexpr std::size_t kPieceWords = 64;
+inline constexpr std::size_t kLongestPiece = 2 * kPieceWords;
 // The same for the next phrase or piece of one (without the text's opening "[--]"), the
 // reader moved past it; empty at the end of the text.
 std::vector<std::string> NextKeyedPhrase(std::string_view text, TPhraseReader& reader);
+// The piece was cut after a word, not at a mark (a comma or the phrase's end).
+bool EndsAtWord(const std::vector<std::string>& piece);
 // Pattern of three digits + "|" + token per item.
 std::vector<std::string> AssignPitchPatterns(const std::vector<std::string>& words, bool useRules);
 // The same for words[from, to) only, in a text whose patterns before them ended with `before`

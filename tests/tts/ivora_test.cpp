@@ -150,17 +150,20 @@ TEST_F(Ivora, AnErrorResetsTheSynthesizerAndTheOtherLinesAreStillSent) {
   }
 }
 
-TEST_F(Ivora, SamplesReachThePlayerInHalfSecondImages) {
+// The first image goes out as soon as it holds a twentieth of a second, each next one may be
+// twice as long, up to half a second.
+TEST_F(Ivora, SamplesReachThePlayerInImagesGrowingToHalfASecond) {
   struct Case {
     int samplesPerLine, maxRead;
     std::vector<std::size_t> blocks;  // bytes of each image handed on
   } cases[] = {
       // 110 bytes in all: one image of 256, the rest silence.
       {5, 1 << 30, {256}},
-      // 6000 bytes a line: what is held goes out before it would reach 16000.
-      {3000, 1 << 30, {12000, 12000, 12000, 12000, 12000, 6000}},
+      // 6000 bytes a line: what is held goes out before it would reach 3200, 6400, 12800 and
+      // then 16000 bytes.
+      {3000, 1 << 30, {6000, 6000, 6000, 12000, 12000, 12000, 12000}},
       // Reads of 2000 bytes gather to 14000.
-      {3000, 1000, {14000, 14000, 14000, 14000, 10000}},
+      {3000, 1000, {2000, 2000, 6000, 12000, 14000, 14000, 14000, 2000}},
       // A single read of 32000 bytes travels whole.
       {16000, 1 << 30, std::vector<std::size_t>(11, 32000)},
   };
@@ -197,6 +200,50 @@ TEST_F(Ivora, SamplesReachThePlayerInHalfSecondImages) {
         break;
       }
   }
+}
+
+// The first sound of a phrase reaches the player while the rest of the phrase is still being
+// made, however short it is; the silence the utterance opens with is not played, but a file
+// keeps it.
+TEST_F(Ivora, TheFirstSoundIsPlayedWhileItsPhraseIsMadeAndItsOpeningSilenceIsNot) {
+  const std::string phrase("Sol e mar e rio e lua e céu e flor."_w);
+  fake_->samplesPerLine = 100;  // 200 bytes a line: the whole phrase less than half a second
+  fake_->silentSamples = 150;
+  ASSERT_TRUE(Init());
+  audio::RecordWritesForTests(true);
+  std::size_t linesWhenPlayed = 0;  // lines written when the first image had been played
+  KrCrt::KeyWaiting();  // the console's window, before its procedure is watched
+  messages::PumpAll();
+  messages::SetHandler([&](const messages::Message& m) {
+    if (m.msg != messages::MM_WOM_DONE) return;
+    krwav::WaveOutDoneHandler(0, m.wParam, m.lParam);
+    if (linesWhenPlayed == 0) linesWhenPlayed = Writes().size();
+  });
+  EXPECT_TRUE(uttsIvora::TtsSpeak(phrase));
+  messages::PumpAll();
+  messages::SetHandler(nullptr);
+  const std::size_t lines = Writes().size();
+  EXPECT_GT(linesWhenPlayed, 0u);
+  EXPECT_LT(linesWhenPlayed, lines);
+  const auto& written = audio::RecordedWritesForTests();
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(Sample(written.front().bytes, 0), 1);
+  std::size_t played = 0;
+  for (const auto& block : written) played += block.bytes.size();
+  EXPECT_EQ(played, 2 * (100 * lines - 150));
+
+  testsupport::ResetTts();
+  *fake_ = fakembrola::TRecord{};
+  fake_->samplesPerLine = 100;
+  fake_->silentSamples = 150;
+  uttsIvora::TtsSetOutputFile("c:\\fala.wav");
+  ASSERT_TRUE(Init());
+  EXPECT_TRUE(uttsIvora::TtsSpeak(phrase));
+  uttsIvora::TtsClose();
+  const std::string file = root_.Read("c/fala.wav");
+  ASSERT_EQ(file.size(), 44 + 2 * 100 * lines);
+  EXPECT_EQ(Sample(file.substr(44), 149), 0);
+  EXPECT_EQ(Sample(file.substr(44), 150), 1);
 }
 
 TEST_F(Ivora, AWaveFileHoldsEveryUtteranceAndItsHeaderIsRightAfterClose) {
@@ -404,30 +451,35 @@ TEST_F(Ivora, TheAdapterFindsItsFilesFromTheSettings) {
 }
 
 // What stops the player between phrases (a key, or Ctrl+Break asking the running script to
-// stop) leaves the rest of the text unmade; the key stays for its reader.
+// stop) leaves the rest of the text unmade; the key stays for its reader. A phrase with no
+// mark at all is made in pieces, and stops as soon.
 TEST_F(Ivora, AStoppedTextIsNotMadeOnPastItsPhrase) {
   ASSERT_TRUE(Init());
   enum class Stop { None, Key, Break };
   KrCrt::BreakEnabled = false;  // as while a game is edited: the break asks the script to stop
-  for (const Stop stop : {Stop::None, Stop::Key, Stop::Break}) {
-    fake_->calls.clear();
-    if (stop == Stop::Key) KrCrt::PushKey('q');
-    const bool cutsShort = KrCrt::SetBreakCutsShort(true);
-    if (stop == Stop::Break) KrCrt::OnConsoleKeyDown(keys::VK_CANCEL, messages::ModCtrl, 0);
-    uttsIvora::TtsSpeak("Sol. Lua. Mar.");
-    KrCrt::SetBreakCutsShort(cutsShort);
-    KrCrt::ClearBreakRequest();
-    const std::vector<std::string> writes = Writes();
-    auto made = [&](const char* word) {
-      return std::find(writes.begin(), writes.end(), std::string(";") + word + "\r\n") !=
-             writes.end();
-    };
-    const int row = static_cast<int>(stop);
-    EXPECT_TRUE(made("Sol")) << row;
-    EXPECT_EQ(made("Lua"), stop == Stop::None) << row;
-    EXPECT_EQ(made("Mar"), stop == Stop::None) << row;
-    if (stop == Stop::Key) {
-      EXPECT_EQ(KrCrt::ReadKeyChar(), 'q');
+  std::string run = "Sol";
+  for (int i = 0; i < 200; ++i) run += " e sol";
+  for (const std::string& text : {std::string("Sol. Lua. Mar."), run + " e Lua e Mar"}) {
+    for (const Stop stop : {Stop::None, Stop::Key, Stop::Break}) {
+      fake_->calls.clear();
+      if (stop == Stop::Key) KrCrt::PushKey('q');
+      const bool cutsShort = KrCrt::SetBreakCutsShort(true);
+      if (stop == Stop::Break) KrCrt::OnConsoleKeyDown(keys::VK_CANCEL, messages::ModCtrl, 0);
+      uttsIvora::TtsSpeak(text);
+      KrCrt::SetBreakCutsShort(cutsShort);
+      KrCrt::ClearBreakRequest();
+      const std::vector<std::string> writes = Writes();
+      auto made = [&](const char* word) {
+        return std::find(writes.begin(), writes.end(), std::string(";") + word + "\r\n") !=
+               writes.end();
+      };
+      const std::string row = text.substr(0, 14) + " / stop " + std::to_string(int(stop));
+      EXPECT_TRUE(made("Sol")) << row;
+      EXPECT_EQ(made("Lua"), stop == Stop::None) << row;
+      EXPECT_EQ(made("Mar"), stop == Stop::None) << row;
+      if (stop == Stop::Key) {
+        EXPECT_EQ(KrCrt::ReadKeyChar(), 'q');
+      }
     }
   }
 }

@@ -308,6 +308,43 @@ TEST_F(RealProsody, QuestionsWithAQuestionWordFallAndTheOthersRise) {
     EXPECT_GT(EndRatio(q), 1.1) << q << Dump(q);
 }
 
+// A phrase past 64 keyed words ends after its next comma; with no comma by twice that, after
+// a word, so that no piece grows with the text. A question opened by a question word falls at
+// its end wherever it was cut.
+TEST_F(RealProsody, ALongPhraseIsCutAtACommaOrElseAtAWord) {
+  auto words = [](int n, const std::string& word = "sol ") {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += word;
+    return out;
+  };
+  struct {
+    std::string text;
+    std::vector<std::size_t> pieces;  // the items of each
+    std::string end;  // the last piece's last item before the phrase's end
+  } cases[] = {
+      {words(200) + ".", {128, 74}, "[..]."},
+      {words(300), {128, 128, 44}, "[XX]sol"},  // no mark at all
+      {words(69) + ", " + words(10) + ".", {70, 12}, "[..]."},
+      {"sol, " + words(199) + ".", {128, 75}, "[..]."},  // a comma before the bound cuts nothing
+      {words(127) + ": " + words(5) + ".", {129, 6}, "[..]."},  // after a word, not a mark
+      {words(60) + ", " + words(200) + ", sol.", {128, 128, 9}, "[..]."},
+      {"sol, onde fica " + words(70, "o sol ") + "?", {128, 18}, "[?Q]?"},
+      {"sol, " + words(70, "o sol ") + "?", {128, 16}, "[??]?"},
+  };
+  for (const auto& c : cases) {
+    uttsProsodia::TPhraseReader reader;
+    std::vector<std::size_t> pieces;
+    std::vector<std::string> piece, last;
+    while (!(piece = uttsProsodia::NextKeyedPhrase(c.text, reader)).empty()) {
+      pieces.push_back(piece.size());
+      last = piece;
+    }
+    EXPECT_EQ(pieces, c.pieces) << c.text;
+    if (!last.empty() && last.back() == "[--]") last.pop_back();
+    EXPECT_EQ(last.empty() ? "" : last.back(), c.end) << c.text;
+  }
+}
+
 // Between the 5th and the 95th percentile of the pitch points of everyday sentences, the voice
 // spans about five semitones, as a lively reader does.
 TEST_F(RealProsody, ThePitchSpansAboutFiveSemitones) {

@@ -12,7 +12,7 @@
 # Arguments: the program, the source folder, the window-closing helper. It runs in parts side
 # by side (in_part): forms, passes, section, edited_program, edited_section, connection,
 # given_up, pause, keyread, media, send, console, speech_espeak_ng, speech_built_in,
-# speech_recorded, stop_espeak_ng, stop_built_in and stop_recorded.
+# speech_recorded, speech_built_in_unmarked, stop_espeak_ng, stop_built_in and stop_recorded.
 source "$(dirname "$0")/desktop_program.bash"
 gap=0.3
 
@@ -290,16 +290,21 @@ sounding() {
   done
 }
 # A text spoken for hours (a sentence doubled fourteen times, some 800 KB), by espeak-ng as
-# installed, by the built-in voice and by the recorded voice: a part each.
-for voice in espeak-ng built-in recorded; do
-  in_part "speech_${voice//-/_}" || continue
-  scenario="the edited game's FALA of a long text, $voice voice, Ctrl+Break"
+# installed, by the built-in voice and by the recorded voice: a part each. And one with no
+# mark at all for the built-in voice ("Sr. 12,5% 3° " doubled sixteen times, some 850 KB),
+# which it makes in pieces cut at a word.
+for part in espeak-ng built-in recorded built-in-unmarked; do
+  in_part "speech_${part//-/_}" || continue
+  voice="${part%-unmarked}"
+  sentence="Uma frase que se diz muitas e muitas vezes. " doublings=14
+  [ "$voice" = "$part" ] || sentence="Sr. 12,5% 3° " doublings=16
+  scenario="the edited game's FALA of a long text, $part voice, Ctrl+Break"
   case "$voice" in
     built-in) set_ini TIPOSAPI 3 ;;
     recorded) set_ini SAPI NAO ;;
   esac
-  game 'seja A "Uma frase que se diz muitas e muitas vezes. "' 'repete B 14' 'concatena A A' \
-    'fim repete' 'fala A' 'fala "depois"'
+  game "seja A \"$sentence\"" "repete B $doublings" 'concatena A A' 'fim repete' 'fala A' \
+    'fala "depois"'
   start
   type_keys "$gap" e Return d End X Escape s x
   # Past the edit menu's short words: the text has gone on for five seconds.

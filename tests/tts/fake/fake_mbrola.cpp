@@ -45,7 +45,14 @@ int read_MBR(short* buffer, int wanted) {
     throw std::runtime_error("read failed");
   }
   int n = std::min({wanted, R.pending, R.maxRead});
-  for (int i = 0; i < n; ++i) buffer[i] = short(R.nextValue++);
+  for (int i = 0; i < n; ++i) {
+    if (R.silent > 0) {
+      --R.silent;
+      buffer[i] = 0;
+    } else {
+      buffer[i] = short(R.nextValue++);
+    }
+  }
   R.pending -= n;
   Log("read " + std::to_string(n));
   return n;
@@ -56,6 +63,7 @@ int reset_MBR() {
   Log("reset");
   R.error = 0;
   R.pending = 0;
+  R.silent = R.silentSamples;
   return 1;
 }
 int lastError_MBR() {

@@ -15,6 +15,7 @@ struct TRecord {
   std::string throwMarker;  // the first read after a line holding it throws, with an error
   int samplesPerLine = 0;   // each line written makes this many samples ready
   int maxRead = 1 << 30;    // samples one read gives at most
+  int silentSamples = 0;    // the first samples read after a reset are silence
   // Recorded: "init <path>", "noerror <n>", "reset", "write <line>", "flush", "error <n>",
   // "read <n>", "close".
   std::vector<std::string> calls;
@@ -23,6 +24,7 @@ struct TRecord {
   int error = 0;
   bool throwNext = false;
   int nextValue = 1;  // samples count up, so that their order shows in what is heard
+  int silent = 0;
 };
 
 // The library's own symbol.
