@@ -648,16 +648,19 @@ std::string ReadUnitAfterArticle(TWalk& w, std::string_view previous) {
 }
 
 // The value of a roman numeral from I to MMM written in capitals in its usual form (XIV, not
-// XIIII); 0 for any other word.
+// XIIII); 0 for any other word. The sum stops past MMM: a word of a few million M would
+// overflow it.
 int RomanValue(std::string_view word) {
   static constexpr std::pair<int, std::string_view> kDigits[] = {
       {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
       {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+  constexpr int kLargest = 3000;
   int value = 0;
   std::string_view rest = word;
   for (const auto& [digitValue, digits] : kDigits)
-    for (; rest.starts_with(digits); rest.remove_prefix(digits.size())) value += digitValue;
-  if (!rest.empty() || value == 0 || value > 3000) return 0;
+    for (; value <= kLargest && rest.starts_with(digits); rest.remove_prefix(digits.size()))
+      value += digitValue;
+  if (!rest.empty() || value == 0 || value > kLargest) return 0;
   std::string usual;
   for (int left = value; const auto& [digitValue, digits] : kDigits)
     for (; left >= digitValue; left -= digitValue) usual += digits;

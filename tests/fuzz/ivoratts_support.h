@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "platform/files.h"
@@ -42,6 +43,14 @@ inline void LoadProjectData() {
     std::abort();
 }
 
+// A text (Windows-1252) through the normalisation, the prosody and the phonetic rules to the
+// synthesizer's lines, at a speed and pitch factor.
+inline void Speak(std::string_view text, double factor) {
+  auto keyed = uttsProsodia::SplitIntoKeyedWords(uttsPreproc::PreprocessText(text));
+  auto patterned = uttsProsodia::AssignPitchPatterns(keyed, true);
+  uttsProsodia::MakeMbrolaLines(uttsPortug::WordsToPhones(patterned), factor, factor);
+}
+
 // Numbers, ordinals, abbreviations, symbols, every accented letter and every mark the
 // prosody knows, slow and low, fast and high, and plain; counts of feminine nouns, arithmetic
 // and units of measure.
@@ -62,12 +71,7 @@ inline void SpeakSamples() {
        "(Ande 5 km/h, 1 min. depois 25 \xB0" "C.)\nN\xBA 7 na 2\xAA-feira.",
        1.0},
   };
-  for (const auto& sample : kSamples) {
-    auto keyed = uttsProsodia::SplitIntoKeyedWords(uttsPreproc::PreprocessText(sample.text));
-    auto patterned = uttsProsodia::AssignPitchPatterns(keyed, true);
-    uttsProsodia::MakeMbrolaLines(uttsPortug::WordsToPhones(patterned), sample.factor,
-                                  sample.factor);
-  }
+  for (const auto& sample : kSamples) Speak(sample.text, sample.factor);
 }
 
 }  // namespace ivorattsfuzz

@@ -76,6 +76,10 @@ TEST_F(Preproc, Ordinals) {
       {"01º", "primeiro"},
       {"1999º", "milésimo nongentésimo nonagésimo nono"},
       {"2001º", "dois mil e um"},
+      // A word of capitals far longer than any roman numeral, after a word that takes one, is a
+      // word: its value is not summed on past what an int holds.
+      {"século " + std::string(2'200'000, 'M') + "a",
+       "século " + std::string(2'200'000, 'M') + "a"},
   });
   EXPECT_EQ(text::Cp1252ToUtf8(uttsPreproc::OrdinalToWords('f', 22)), "vigésima segunda");
   EXPECT_EQ(uttsPreproc::OrdinalToWords('m', 0), "zero");
