@@ -16,12 +16,18 @@ figures of the program beside those of a second build of it (--vs) when one is g
            first sample of the title's speech
   greeting start of the program -> first sample of its greeting, beside the speak tool of the
            build saying the same text with the same settings, in turns: tool A B tool A B ...
+  answer   each key of a walk through the main prompt's pop-up menu, the folder chooser, a
+           game's title card and twelve slides, the edit menu, its general data form and its
+           menu (47 keys) -> first sound of its spoken answer, with each voice: espeak-ng, the
+           recorded voice and the built-in voice, the programs in turns within each voice
   run      the given benchmark programs (build/tests/media_bench, effects_time_bench) on the
            session's X server, with sound to the sink
 """
 
 import argparse
 import os
+import re
+import shutil
 import signal
 import statistics
 import subprocess
@@ -295,6 +301,61 @@ def greeting(args, monitor):
         print("greet  %-40s %s" % ("speak tool (same text)" if program == speak else program, ms(got)))
 
 
+# The settings that choose each voice of "answer".
+VOICES = [("espeak-ng", {"SAPI": "SIM", "TIPOSAPI": "5"}),
+          ("recorded", {"SAPI": "NAO"}),
+          ("built-in", {"SAPI": "SIM", "TIPOSAPI": "3"})]
+# The walk of "answer", from the main prompt back to it; each key is answered in speech. The
+# folders are animais, cores, frutas and marcas, each with the same game.
+ANSWER_KEYS = (
+    ["Down", "Down", "Down", "Up", "Up"]  # the main prompt's menu: Jogar Criar Editar Criar Jogar
+    + ["Return", "Down", "Down", "Down", "Up"]  # Jogar: the folder chooser, to frutas
+    + ["Return", "Return"]  # its title card, the first slide
+    + ["Return"] * 11 + ["Left", "Home", "End", "Prior", "Next"]  # the twelve slides
+    + ["Escape", "s", "Return"]  # "Confirma fim?", the end of the game, the main prompt
+    + ["e", "Down", "Return"]  # edit cores: the edit menu
+    + ["d", "Down", "Down", "Down", "Up", "Up", "Escape", "n"]  # the general data form
+    + ["Down", "Down", "Up", "Escape", "s"])  # the edit menu's menu; "Confirma fim?" saves
+
+
+def set_settings(values):
+    """The settings file's keys given new values, the file kept as the program reads it."""
+    path = os.path.join(os.environ["BRELVIN_ROOT"], "c", "windows", "HALVUM.INI")
+    with open(path, "rb") as f:
+        text = f.read()
+    for name, value in values.items():
+        text = re.sub(rb"(?m)^" + name.encode() + rb"=.*\r$", name.encode() + b"=" +
+                      value.encode() + b"\r", text, count=1)
+    with open(path, "wb") as f:
+        f.write(text)
+
+
+def answer(args, monitor):
+    """Per walk, each voice in turn and within it each program in turn, each walking the keys
+    from a fresh copy of the games; before each key the last answer has ended."""
+    games = os.path.join(os.environ["BRELVIN_ROOT"], "c", "jogos")
+    onsets = {(v, p): [] for v, _ in VOICES for p in args.programs}
+    for _ in range(args.runs or 1):
+        for voice, settings in VOICES:
+            set_settings(settings)
+            for program in args.programs:
+                shutil.rmtree(games)
+                shutil.copytree(os.path.join(SESSION, "jogos"), games)
+                proc = start(program)
+                spoken(monitor, time.monotonic() - 1)  # the title and the main prompt
+                calm(monitor, 1.0)
+                for i, name in enumerate(ANSWER_KEYS):
+                    t = time.monotonic()
+                    key(name)
+                    onsets[voice, program].append((monitor.first_after(t, "any", 10), i + 1, name))
+                    calm(monitor, 1.0)
+                stop(proc)
+    for (voice, program), got in onsets.items():
+        late = max((o for o in got if o[0] is not None), default=None)
+        print("answer %-9s %-40s %s%s" % (voice, program, ms([o[0] for o in got]),
+                                            "  worst at key %d (%s)" % late[1:] if late else ""))
+
+
 def run(args):
     for program in args.programs:
         print("run %s" % program)
@@ -305,12 +366,14 @@ def run(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["media", "first", "stop", "idle", "startup", "greeting", "run"])
+    parser.add_argument("what", choices=["media", "first", "stop", "idle", "startup", "greeting", "answer", "run"])
     parser.add_argument("programs", nargs="+")
-    parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--runs", type=int, help="trials (20), walks for answer (1)")
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--busy", action="store_true", help="every processor busy meanwhile")
     args = parser.parse_args()
+    if args.runs is None and args.what != "answer":
+        args.runs = 20
     soundmonitor.marker_wave(MARKER)
     monitor = soundmonitor.SoundMonitor()
     windows = xwatch.MapWatch()
@@ -329,6 +392,8 @@ def main():
             stopping(args, monitor)
         elif args.what == "idle":
             idle(args, monitor)
+        elif args.what == "answer":
+            answer(args, monitor)
         elif args.what == "greeting":
             greeting(args, monitor)
         else:
