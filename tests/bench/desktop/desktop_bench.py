@@ -351,6 +351,9 @@ def answer(args, monitor):
                     calm(monitor, 1.0)
                 stop(proc)
     for (voice, program), got in onsets.items():
+        if args.keys:
+            print("keys   %-9s %-40s %s" % (voice, program, " ".join(
+                "%d:%s=%s" % (i, name, "-" if o is None else "%.0f" % (o * 1000)) for o, i, name in got)))
         late = max((o for o in got if o[0] is not None), default=None)
         print("answer %-9s %-40s %s%s" % (voice, program, ms([o[0] for o in got]),
                                             "  worst at key %d (%s)" % late[1:] if late else ""))
@@ -371,6 +374,7 @@ def main():
     parser.add_argument("programs", nargs="+")
     parser.add_argument("--runs", type=int, help="trials (20), walks for answer (1)")
     parser.add_argument("--seconds", type=float, default=20)
+    parser.add_argument("--keys", action="store_true", help="answer: each key's figure too")
     parser.add_argument("--busy", action="store_true", help="every processor busy meanwhile")
     args = parser.parse_args()
     if args.runs is None and args.what != "answer":

@@ -2,7 +2,7 @@
 # Times the program on a desktop of its own (Xvfb, openbox, a PulseAudio null sink), run by
 # hand from the source folder:
 #   tests/bench/desktop/desktop_bench.sh media|first|stop|idle|startup|greeting|answer|run
-#       [--busy] [--runs N] PROGRAM...
+#       [--busy] [--runs N] [--keys] PROGRAM...
 # Each PROGRAM (build/brelvin, and a baseline build of it) is measured in the same run, and
 # the media latency beside paplay of the same file. The drive tree is the installed one, with
 # a games root holding only the benchmark's game: places without pictures or effects, each
