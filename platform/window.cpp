@@ -194,11 +194,10 @@ bool Create(std::string_view caption, int width, int height) {
   if (gState.Window) return true;
   if (!EnsureVideo()) return false;
   // Centred in the room it has, its frame on the screen; the position asked for is the frame's
-  // (the manager's gravity is north-west).
-  Rect room = ClientRoom();
-  x11::TFrame f = ManagerFrame();
-  int x = room.x + std::max(0, (room.w - width) / 2) - f.Left;
-  int y = room.y + std::max(0, (room.h - height) / 2) - f.Top;
+  // (the manager's gravity is north-west), which the usable area holds as the room its client.
+  Rect area = UsableArea(), room = ClientRoom();
+  int x = area.x + std::max(0, (room.w - width) / 2);
+  int y = area.y + std::max(0, (room.h - height) / 2);
   gState.Window = SDL_CreateWindow(text::Cp1252ToUtf8(caption).c_str(), x, y, width, height,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!gState.Window) {
